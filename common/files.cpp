@@ -1,0 +1,129 @@
+#include "common/files.hpp"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "common/errors.hpp"
+
+namespace records {
+
+namespace {
+
+constexpr std::size_t maxTypedName = 80;
+constexpr std::size_t streamBufferBytes = 1 << 16;
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+struct FileSet::OpenFile {
+    std::string name;
+    bool forReading = false;
+    bool unformatted = false;
+    std::vector<char> buffer;
+    std::fstream stream;
+    std::unique_ptr<TextInput> textIn;
+    std::unique_ptr<TextOutput> textOut;
+    std::unique_ptr<UnformattedInput> binaryIn;
+    std::unique_ptr<UnformattedOutput> binaryOut;
+};
+
+FileSet::FileSet(std::vector<std::string> arguments, Listing& console, std::istream& consoleInput)
+    : arguments_(std::move(arguments)), console_(console), consoleInput_(consoleInput) {}
+
+FileSet::~FileSet() = default;
+
+std::string FileSet::nameFor(int unit) {
+    if (nextArgument_ < arguments_.size()) {
+        std::string name = trimmed(arguments_[nextArgument_++]);
+        if (!name.empty()) return name;
+    }
+    console_.writeConsoleText("File name missing or blank - please enter file name\r\nUNIT " +
+                              std::to_string(unit) + "? ");
+    console_.flush();
+    std::string line;
+    if (!std::getline(consoleInput_, line)) throw RuntimeError(unit, "no file name given");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > maxTypedName) line.resize(maxTypedName);
+    std::string name = trimmed(line);
+    if (name.empty()) throw RuntimeError(unit, "no file name given");
+    return name;
+}
+
+FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
+    auto found = files_.find(unit);
+    if (found != files_.end()) {
+        OpenFile& file = *found->second;
+        if (file.forReading != forReading || file.unformatted != unformatted)
+            throw std::logic_error("unit " + std::to_string(unit) + " used in two ways");
+        return file;
+    }
+    auto file = std::make_unique<OpenFile>();
+    file->name = nameFor(unit);
+    file->forReading = forReading;
+    file->unformatted = unformatted;
+    file->buffer.resize(streamBufferBytes);
+    file->stream.rdbuf()->pubsetbuf(file->buffer.data(), static_cast<std::streamsize>(file->buffer.size()));
+    if (forReading) {
+        // A file read first must exist: opening a mistyped name would give an
+        // empty, successful run.
+        std::error_code error;
+        if (!std::filesystem::exists(file->name, error))
+            throw RuntimeError(unit, "file " + file->name + " does not exist");
+        if (std::filesystem::is_directory(file->name, error))
+            throw RuntimeError(unit, "file " + file->name + " is a directory");
+        file->stream.open(file->name, std::ios::in | std::ios::binary);
+    } else {
+        file->stream.open(file->name, std::ios::out | std::ios::trunc | std::ios::binary);
+    }
+    if (!file->stream.is_open()) throw RuntimeError(unit, "cannot open file " + file->name);
+    if (forReading && unformatted) file->binaryIn = std::make_unique<UnformattedInput>(file->stream, unit);
+    if (forReading && !unformatted) file->textIn = std::make_unique<TextInput>(file->stream, unit, file->name);
+    if (!forReading && unformatted) file->binaryOut = std::make_unique<UnformattedOutput>(file->stream, unit);
+    if (!forReading && !unformatted) file->textOut = std::make_unique<TextOutput>(file->stream, unit);
+    OpenFile& result = *file;
+    files_.emplace(unit, std::move(file));
+    return result;
+}
+
+TextInput& FileSet::textInput(int unit) { return *open(unit, true, false).textIn; }
+TextOutput& FileSet::textOutput(int unit) { return *open(unit, false, false).textOut; }
+UnformattedInput& FileSet::unformattedInput(int unit) { return *open(unit, true, true).binaryIn; }
+UnformattedOutput& FileSet::unformattedOutput(int unit) { return *open(unit, false, true).binaryOut; }
+
+void FileSet::rewind(int unit) {
+    auto found = files_.find(unit);
+    if (found == files_.end()) return;
+    OpenFile& file = *found->second;
+    if (file.binaryIn) file.binaryIn->rewind();
+    else if (file.textIn) file.textIn->rewind();
+    else throw std::logic_error("rewinding an output file");
+}
+
+void FileSet::closeAll() {
+    std::string failure;
+    int failedUnit = 0;
+    for (auto& [unit, file] : files_) {
+        try {
+            if (file->binaryOut) file->binaryOut->close();
+            if (file->textOut) file->textOut->flush();
+            file->stream.close();
+            if (!file->forReading && file->stream.fail()) throw RuntimeError(unit, "write error");
+        } catch (const RuntimeError& error) {
+            if (failure.empty()) {
+                failure = error.what();
+                failedUnit = unit;
+            }
+        }
+    }
+    files_.clear();
+    if (!failure.empty()) throw RuntimeError(failedUnit, failure.substr(failure.find(':') + 2));
+}
+
+}  // namespace records

@@ -1,0 +1,49 @@
+// Binding of numbered files to real files.  Files 5 (the input deck) and 6
+// (the listing) are the console; every other file is opened when the
+// program first uses it, under the next command-line argument not yet used,
+// or under a name typed on the console when the arguments have run out.
+#pragma once
+
+#include <fstream>
+#include <istream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/listing.hpp"
+#include "common/text_io.hpp"
+#include "common/unformatted.hpp"
+
+namespace records {
+
+class FileSet {
+public:
+    FileSet(std::vector<std::string> arguments, Listing& console, std::istream& consoleInput);
+    ~FileSet();
+
+    TextInput& textInput(int unit);
+    TextOutput& textOutput(int unit);
+    UnformattedInput& unformattedInput(int unit);
+    UnformattedOutput& unformattedOutput(int unit);
+
+    bool isOpen(int unit) const { return files_.count(unit) > 0; }
+    // Back to the start of a file; nothing when the file was never opened.
+    void rewind(int unit);
+    // Closes every file, appending the end byte to unformatted files written.
+    // Throws a run-time error when a file cannot be completed.
+    void closeAll();
+
+private:
+    struct OpenFile;
+    OpenFile& open(int unit, bool forReading, bool unformatted);
+    std::string nameFor(int unit);
+
+    std::vector<std::string> arguments_;
+    std::size_t nextArgument_ = 0;
+    Listing& console_;
+    std::istream& consoleInput_;
+    std::map<int, std::unique_ptr<OpenFile>> files_;
+};
+
+}  // namespace records

@@ -1,0 +1,47 @@
+// The frame of a program run: console streams, the listing, the input deck,
+// the numbered files, and the two ways of ending.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/errors.hpp"
+#include "common/files.hpp"
+#include "common/listing.hpp"
+#include "common/text_io.hpp"
+
+namespace records {
+
+struct ProgramIo {
+    std::istream& deck;     // file 5
+    std::ostream& listing;  // file 6, also the console output for prompts and the stop text
+    std::istream& console;  // answers to file-name prompts
+    std::vector<std::string> arguments;  // file names, in the order the files are first used
+};
+
+class Program {
+public:
+    explicit Program(ProgramIo& io);
+
+    TextInput& deck() { return deck_; }
+    Listing& listing() { return listing_; }
+    FileSet& files() { return files_; }
+
+private:
+    Listing listing_;
+    TextInput deck_;
+    FileSet files_;
+};
+
+inline constexpr const char* stopText = "Stop - Program terminated.";
+
+// Runs `body` and ends the program: after the program stop (a ProgramStop
+// thrown by the body, or the body's return) every file is closed, the
+// pending line ended and the stop text written, status 0; after a run-time
+// error the files are closed and its message written instead, status 1.
+int runProgram(ProgramIo& io, const std::function<void(Program&)>& body);
+
+}  // namespace records

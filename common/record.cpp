@@ -1,0 +1,225 @@
+#include "common/record.hpp"
+
+#include <stdexcept>
+
+#include "common/conversion.hpp"
+
+namespace records {
+
+namespace {
+
+[[noreturn]] void typeMismatch(const Layout& layout, std::size_t index) {
+    throw std::logic_error("layout \"" + layout.source() + "\": value " + std::to_string(index + 1) +
+                           " does not match its descriptor");
+}
+
+template <class T>
+const T& valueAs(const Layout& layout, const Value& value, std::size_t index) {
+    const T* held = std::get_if<T>(&value);
+    if (!held) typeMismatch(layout, index);
+    return *held;
+}
+
+std::string formatValue(const Layout& layout, const Step& step, const Value& value, std::size_t index) {
+    switch (step.kind) {
+        case StepKind::integer:
+            return formatInteger(valueAs<std::int32_t>(layout, value, index), step.width);
+        case StepKind::fixed:
+            return formatFixed(valueAs<float>(layout, value, index), step.width, step.decimals);
+        case StepKind::exponent:
+            return formatExponent(valueAs<float>(layout, value, index), step.width, step.decimals);
+        case StepKind::text:
+            return formatText(valueAs<std::string>(layout, value, index), step.width);
+        case StepKind::logical:
+            return formatLogical(valueAs<bool>(layout, value, index), step.width);
+        default:
+            throw std::logic_error("not a value descriptor");
+    }
+}
+
+std::string columnsText(std::size_t first, int width) {
+    return "columns " + std::to_string(first + 1) + "-" + std::to_string(first + static_cast<std::size_t>(width));
+}
+
+}  // namespace
+
+void formatRecords(const Layout& layout, std::span<const Value> values,
+                   const std::function<void(std::string_view)>& emit) {
+    const auto& steps = layout.steps();
+    if (!values.empty() && !layout.hasValueSteps())
+        throw std::logic_error("layout \"" + layout.source() + "\" takes no values");
+    std::string record;
+    std::size_t next = 0;
+    std::size_t index = 0;
+    while (true) {
+        if (index == steps.size()) {
+            if (next == values.size()) break;
+            emit(record);
+            record.clear();
+            index = layout.reversionPoint();
+            continue;
+        }
+        const Step& step = steps[index];
+        if (isValueStep(step.kind)) {
+            if (next == values.size()) break;
+            record += formatValue(layout, step, values[next], next);
+            ++next;
+        } else if (step.kind == StepKind::newRecord) {
+            emit(record);
+            record.clear();
+        } else if (step.kind == StepKind::skip) {
+            record.append(static_cast<std::size_t>(step.width), ' ');
+        } else {
+            record += step.literal;
+        }
+        ++index;
+    }
+    emit(record);
+}
+
+std::vector<std::string> formatRecords(const Layout& layout, std::span<const Value> values) {
+    std::vector<std::string> records;
+    formatRecords(layout, values, [&](std::string_view record) { records.emplace_back(record); });
+    return records;
+}
+
+std::int32_t ReadResult::integer(std::size_t index) const { return std::get<std::int32_t>(values.at(index)); }
+float ReadResult::real(std::size_t index) const { return std::get<float>(values.at(index)); }
+const std::string& ReadResult::text(std::size_t index) const { return std::get<std::string>(values.at(index)); }
+bool ReadResult::logical(std::size_t index) const { return std::get<bool>(values.at(index)); }
+
+void ReadResult::assign(std::size_t index, std::int32_t& target) const {
+    if (has(index)) target = integer(index);
+}
+void ReadResult::assign(std::size_t index, float& target) const {
+    if (has(index)) target = real(index);
+}
+void ReadResult::assign(std::size_t index, std::string& target) const {
+    if (has(index)) target = text(index);
+}
+void ReadResult::assign(std::size_t index, bool& target) const {
+    if (has(index)) target = logical(index);
+}
+
+ReadResult parseRecords(const Layout& layout, int count, const RecordSupplier& next, long& recordNumber) {
+    ReadResult result;
+    const std::size_t wanted =
+        count < 0 ? static_cast<std::size_t>(layout.valueSteps()) : static_cast<std::size_t>(count);
+    if (wanted > 0 && !layout.hasValueSteps())
+        throw std::logic_error("layout \"" + layout.source() + "\" reads no values");
+    result.values.reserve(wanted);
+
+    std::string record;
+    auto take = [&]() -> bool {
+        auto line = next();
+        if (!line) {
+            result.status = ReadStatus::endOfFile;
+            result.problem = "end of file";
+            return false;
+        }
+        ++recordNumber;
+        record = std::move(*line);
+        return true;
+    };
+    if (!take()) return result;
+
+    const auto& steps = layout.steps();
+    std::size_t column = 0;
+    std::size_t index = 0;
+    while (true) {
+        if (index == steps.size()) {
+            if (result.values.size() == wanted) break;
+            if (!take()) return result;
+            column = 0;
+            index = layout.reversionPoint();
+            continue;
+        }
+        const Step& step = steps[index];
+        if (isValueStep(step.kind)) {
+            if (result.values.size() == wanted) break;
+            const auto width = static_cast<std::size_t>(step.width);
+            std::string field;
+            if (column < record.size()) field = record.substr(column, width);
+            field.resize(width, ' ');
+            bool converted = true;
+            switch (step.kind) {
+                case StepKind::integer:
+                    if (auto v = parseInteger(field)) result.values.emplace_back(*v);
+                    else converted = false;
+                    break;
+                case StepKind::fixed:
+                case StepKind::exponent:
+                    if (auto v = parseReal(field, step.decimals)) result.values.emplace_back(*v);
+                    else converted = false;
+                    break;
+                case StepKind::logical:
+                    if (auto v = parseLogical(field)) result.values.emplace_back(*v);
+                    else converted = false;
+                    break;
+                default:
+                    result.values.emplace_back(field);
+                    break;
+            }
+            if (!converted) {
+                result.status = ReadStatus::conversionError;
+                result.problem = "cannot convert \"" + field + "\" in " + columnsText(column, step.width) +
+                                 " of record " + std::to_string(recordNumber);
+                return result;
+            }
+            column += width;
+        } else if (step.kind == StepKind::newRecord) {
+            if (!take()) return result;
+            column = 0;
+        } else {
+            // nX skips columns; a text has no meaning on input and skips its own width.
+            column += step.kind == StepKind::skip ? static_cast<std::size_t>(step.width) : step.literal.size();
+        }
+        ++index;
+    }
+    return result;
+}
+
+ReadResult parseFree(std::span<const FreeItem> items, const RecordSupplier& next, long& recordNumber) {
+    ReadResult result;
+    result.values.reserve(items.size());
+    std::string record;
+    std::size_t column = 0;
+    bool haveRecord = false;
+    while (result.values.size() < items.size()) {
+        if (!haveRecord || column >= record.size()) {
+            auto line = next();
+            if (!line) {
+                result.status = ReadStatus::endOfFile;
+                result.problem = "end of file";
+                return result;
+            }
+            ++recordNumber;
+            record = std::move(*line);
+            column = 0;
+            haveRecord = true;
+        }
+        auto separator = [](char c) { return c == ' ' || c == ',' || c == '\t'; };
+        while (column < record.size() && separator(record[column])) ++column;
+        if (column >= record.size()) continue;
+        const std::size_t start = column;
+        while (column < record.size() && !separator(record[column])) ++column;
+        const std::string item = record.substr(start, column - start);
+        const FreeItem kind = items[result.values.size()];
+        bool converted = true;
+        if (kind == FreeItem::integer) {
+            if (auto v = parseFreeInteger(item)) result.values.emplace_back(*v);
+            else converted = false;
+        } else {
+            if (auto v = parseFreeReal(item)) result.values.emplace_back(*v);
+            else converted = false;
+        }
+        if (!converted) {
+            result.status = ReadStatus::conversionError;
+            result.problem = "cannot convert \"" + item + "\" in record " + std::to_string(recordNumber);
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace records

@@ -1,0 +1,73 @@
+// Turning values into records and records into values by a layout.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/layout.hpp"
+
+namespace records {
+
+// A value of a record: a 32-bit integer (Iw), a 32-bit real (Fw.d, Ew.d), a
+// character string (Aw) or a logical (Lw).
+using Value = std::variant<std::int32_t, float, std::string, bool>;
+
+// Writes `values` by `layout` and hands each finished record to `emit`.
+// When the values run out, the layout goes on up to its next value
+// descriptor and stops there; when the layout runs out while values remain,
+// the record ends and the layout is taken up again at its reversion point.
+// A value whose type does not match its descriptor is a programming error.
+void formatRecords(const Layout& layout, std::span<const Value> values,
+                   const std::function<void(std::string_view)>& emit);
+std::vector<std::string> formatRecords(const Layout& layout, std::span<const Value> values);
+
+enum class ReadStatus { ok, endOfFile, conversionError };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::ok;
+    // The values read, in order.  When the read failed, the values before the
+    // failing field (those a program has already assigned).
+    std::vector<Value> values;
+    // What failed: the field's columns and text, or the end of the file.
+    std::string problem;
+
+    bool ok() const { return status == ReadStatus::ok; }
+    bool endOfFile() const { return status == ReadStatus::endOfFile; }
+    bool conversionError() const { return status == ReadStatus::conversionError; }
+    bool has(std::size_t index) const { return index < values.size(); }
+
+    std::int32_t integer(std::size_t index) const;
+    float real(std::size_t index) const;
+    const std::string& text(std::size_t index) const;
+    bool logical(std::size_t index) const;
+
+    // Assigns value `index` to `target` when it was read; leaves it otherwise.
+    void assign(std::size_t index, std::int32_t& target) const;
+    void assign(std::size_t index, float& target) const;
+    void assign(std::size_t index, std::string& target) const;
+    void assign(std::size_t index, bool& target) const;
+};
+
+// Supplies input records one after the other; an empty optional at the end.
+using RecordSupplier = std::function<std::optional<std::string>()>;
+
+// Reads `count` values by `layout` from records taken from `next` (the first
+// record is taken at once).  Short records read as if padded with blanks;
+// columns beyond the layout are ignored.  `count` below 0 means one value per
+// value descriptor of the layout.  `recordNumber` counts the records taken,
+// for messages.
+ReadResult parseRecords(const Layout& layout, int count, const RecordSupplier& next,
+                        long& recordNumber);
+
+// Free-format reading: values separated by blanks or commas, over as many
+// records as needed; the rest of the last record is ignored.
+enum class FreeItem { integer, real };
+ReadResult parseFree(std::span<const FreeItem> items, const RecordSupplier& next, long& recordNumber);
+
+}  // namespace records

@@ -1,0 +1,72 @@
+#include "common/text_io.hpp"
+
+#include "common/errors.hpp"
+
+namespace records {
+
+TextInput::TextInput(std::istream& in, int unit, std::string name)
+    : in_(in), unit_(unit), name_(std::move(name)) {}
+
+std::optional<std::string> TextInput::nextRecord() {
+    std::string line;
+    if (!std::getline(in_, line)) {
+        if (in_.bad()) throw RuntimeError(unit_, "read error");
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+ReadResult TextInput::read(const Layout& layout, int count) {
+    return parseRecords(layout, count, [this] { return nextRecord(); }, recordNumber_);
+}
+
+ReadResult TextInput::readOrEnd(std::string_view layout, int count) {
+    ReadResult result = read(Layout::of(layout), count);
+    if (result.conversionError()) fail(result);
+    return result;
+}
+
+ReadResult TextInput::readRequired(std::string_view layout, int count) {
+    ReadResult result = read(Layout::of(layout), count);
+    if (!result.ok()) fail(result);
+    return result;
+}
+
+ReadResult TextInput::readFree(std::span<const FreeItem> items) {
+    return parseFree(items, [this] { return nextRecord(); }, recordNumber_);
+}
+
+void TextInput::rewind() {
+    in_.clear();
+    in_.seekg(0);
+    recordNumber_ = 0;
+}
+
+void TextInput::fail(const ReadResult& result) const {
+    std::string where = name_.empty() ? std::string() : " (file " + name_ + ")";
+    if (result.endOfFile()) throw RuntimeError(unit_, "end of file" + where);
+    throw RuntimeError(unit_, result.problem + where);
+}
+
+TextOutput::TextOutput(std::ostream& out, int unit) : out_(out), unit_(unit) {}
+
+void TextOutput::write(const Layout& layout, std::span<const Value> values) {
+    formatRecords(layout, values, [this](std::string_view record) { writeRecord(record); });
+}
+
+void TextOutput::writeRecord(std::string_view record) {
+    out_ << record << "\r\n";
+    check();
+}
+
+void TextOutput::flush() {
+    out_.flush();
+    check();
+}
+
+void TextOutput::check() {
+    if (!out_) throw RuntimeError(unit_, "write error");
+}
+
+}  // namespace records

@@ -1,0 +1,71 @@
+// Text files of fixed-column records: input decks, hourly data files, the
+// hourly meteorological file that the preprocessor writes.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/record.hpp"
+#include "common/value_list.hpp"
+
+namespace records {
+
+class TextInput {
+public:
+    TextInput(std::istream& in, int unit, std::string name = {});
+
+    // The next line, without its line end (LF, or CR LF); empty at the end.
+    std::optional<std::string> nextRecord();
+
+    // A READ with its own error path: the caller sees the status.
+    ReadResult read(const Layout& layout, int count = -1);
+    ReadResult read(std::string_view layout, int count = -1) { return read(Layout::of(layout), count); }
+    // A READ with only an end-of-file path: an unconvertible field is a
+    // run-time error.
+    ReadResult readOrEnd(std::string_view layout, int count = -1);
+    // A READ with neither: both are run-time errors.
+    ReadResult readRequired(std::string_view layout, int count = -1);
+    // Free-format READ (values separated by blanks or commas).
+    ReadResult readFree(std::span<const FreeItem> items);
+
+    // Goes back to the first record.  Only possible on a file.
+    void rewind();
+
+    int unit() const { return unit_; }
+    long recordNumber() const { return recordNumber_; }
+
+private:
+    [[noreturn]] void fail(const ReadResult& result) const;
+
+    std::istream& in_;
+    int unit_;
+    std::string name_;
+    long recordNumber_ = 0;
+};
+
+// A text file whose records are written unchanged, each ended by CR LF.
+class TextOutput {
+public:
+    TextOutput(std::ostream& out, int unit);
+
+    void write(const Layout& layout, std::span<const Value> values);
+    template <class... Args>
+    void write(std::string_view layout, const Args&... args) {
+        const ValueList<sizeof...(Args)> values{args...};
+        write(Layout::of(layout), values.span());
+    }
+    void writeRecord(std::string_view record);
+    void flush();
+
+private:
+    void check();
+
+    std::ostream& out_;
+    int unit_;
+};
+
+}  // namespace records

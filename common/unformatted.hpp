@@ -1,0 +1,76 @@
+// Unformatted files: logical records of raw 32-bit values, least significant
+// byte first, stored in marked segments.  The file begins with the byte 75;
+// a record is cut into segments of 128 data bytes marked 129 and one last
+// segment of 1 to 128 bytes marked with its count, each segment written as
+// length byte, data, length byte; a file that was written is closed with the
+// byte 130.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <span>
+#include <vector>
+
+namespace records {
+
+inline constexpr unsigned char fileStartByte = 75;
+inline constexpr unsigned char continuedSegmentByte = 129;
+inline constexpr unsigned char fileEndByte = 130;
+inline constexpr std::size_t segmentBytes = 128;
+
+class UnformattedOutput {
+public:
+    // Writes the start byte at once.
+    UnformattedOutput(std::ostream& out, int unit);
+    void writeRecord(std::span<const std::byte> record);
+    // Appends the end byte and flushes.
+    void close();
+
+private:
+    void check();
+    std::ostream& out_;
+    int unit_;
+    bool closed_ = false;
+    std::vector<char> buffer_;
+};
+
+class UnformattedInput {
+public:
+    UnformattedInput(std::istream& in, int unit);
+    // Reads the next record into `into`.  Returns false at the end of the
+    // file (the end byte, or the physical end where a record should begin).
+    // A longer record is accepted and its rest passed over; a shorter one, a
+    // wrong start byte, a bad segment or a file that ends inside a record is
+    // a run-time error.
+    bool readRecord(std::span<std::byte> into);
+    void rewind();
+
+private:
+    [[noreturn]] void fail(const char* what) const;
+    bool readByte(unsigned char& byte);
+    void readBytes(char* into, std::size_t count);
+
+    std::istream& in_;
+    int unit_;
+    bool started_ = false;
+    long record_ = 0;
+};
+
+// Packing of 32-bit values into record bytes, least significant byte first.
+class RecordBuilder {
+public:
+    void clear() { bytes_.clear(); }
+    void putInteger(std::int32_t value);
+    void putReal(float value);
+    std::span<const std::byte> bytes() const { return bytes_; }
+
+private:
+    std::vector<std::byte> bytes_;
+};
+
+std::int32_t integerAt(std::span<const std::byte> bytes, std::size_t index);
+float realAt(std::span<const std::byte> bytes, std::size_t index);
+
+}  // namespace records

@@ -1,0 +1,47 @@
+// Dispersion coefficients SIGMA-Y and SIGMA-Z with their components.
+#pragma once
+
+#include <cstdint>
+
+#include "model/parameters.hpp"
+
+namespace model {
+
+struct SigmaY {
+    float total = 0.0f;     // m
+    float ambient = 0.0f;   // m
+    float buoyancy = 0.0f;  // m
+    float shear = 0.0f;     // m
+};
+
+struct SigmaZ {
+    float total = 0.0f;     // m
+    float ambient = 0.0f;   // m
+    float buoyancy = 0.0f;  // m
+};
+
+// An ambient pair from one of the built-in coefficient sets.
+struct AmbientSigmas {
+    float sigmaY = 0.0f;  // m
+    float sigmaZ = 0.0f;  // m
+};
+
+// Crosswind spread at downwind distance x (m) of a plume that has risen by
+// rise (m).  deltaTheta is the turning of the wind with height (degrees per
+// m), turbulenceIntensityY the hour's y intensity.  Reads PR006, PR007,
+// PR010, PR016 and PR020.
+SigmaY sigmaY(std::int32_t stabilityClass, float deltaTheta, float x, float rise,
+              float turbulenceIntensityY, const ModelParameters& parameters);
+
+// Vertical spread at distance x (m).  Reads PR006, PR008, PR010 and PR017.
+SigmaZ sigmaZ(std::int32_t stabilityClass, float x, float rise, float turbulenceIntensityZ,
+              const ModelParameters& parameters);
+
+// Briggs open-country spreads; a class outside 2 to 6 counts as class 1.
+AmbientSigmas briggsRuralSigmas(std::int32_t stabilityClass, float x);
+
+// Pasquill-Gifford spreads; a class outside 2 to 6 counts as class 1.  The
+// crosswind spread needs x > 0; the vertical one is 0 at x = 0.
+AmbientSigmas pasquillGiffordSigmas(float x, std::int32_t stabilityClass);
+
+}  // namespace model

@@ -1,0 +1,41 @@
+// The run-wide state of one model run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/program.hpp"
+#include "model/parameters.hpp"
+#include "model/sources.hpp"
+#include "model/terrain_table.hpp"
+
+namespace model {
+
+// The name fields of a parameter card (letters, hundreds digit, two-digit
+// number) as last read, kept for the messages of the PARAMETERS section.
+struct ParameterCardName {
+    std::string letters = "PR";
+    std::int32_t digit = 0;
+    std::int32_t number = 0;
+};
+
+struct ModelRun {
+    explicit ModelRun(records::Program& p) : program(p) {}
+
+    records::Program& program;
+    ModelParameters parameters;
+    StackSet stacks;
+    ReceptorSet receptors;
+    TerrainTable terrain;
+    ParameterCardName currentName;
+    ParameterCardName previousName;
+
+    records::Listing& listing() { return program.listing(); }
+    records::TextInput& deck() { return program.deck(); }
+    records::FileSet& files() { return program.files(); }
+};
+
+// The model's page header: the page number under I3, then a blank line.
+void writeModelPageHeader(records::Listing& listing);
+
+}  // namespace model

@@ -1,0 +1,135 @@
+#include "common/program.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/run_program.hpp"
+
+namespace {
+
+using records::Program;
+using testing_support::readFile;
+using testing_support::runWithDeck;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+int entry(records::ProgramIo& io, const std::function<void(Program&)>& body) { return records::runProgram(io, body); }
+
+TEST(ProgramStop, WritesTheStopTextAfterThePendingLine) {
+    auto result = runWithDeck(
+        [](records::ProgramIo& io) {
+            return entry(io, [](Program& p) {
+                p.listing().write(R"~("1", "X", /)~");
+                p.listing().write(R"~(" LAST")~");
+                records::stopProgram();
+            });
+        },
+        "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "\r\n\f\b \rX\r\n\r\nLAST\r\nStop - Program terminated.\r\n");
+}
+
+TEST(ProgramStop, RuntimeErrorNamesTheUnitAndEndsWithStatusOne) {
+    auto result = runWithDeck(
+        [](records::ProgramIo& io) {
+            return entry(io, [](Program& p) {
+                p.listing().write(R"~(" A")~");
+                p.deck().readRequired("I5");
+            });
+        },
+        "12x\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output.find("Stop"), std::string::npos);
+    EXPECT_NE(result.output.find("A\r\nRun-time error: unit 5: cannot convert \"12x  \" in columns 1-5"),
+              std::string::npos)
+        << result.output;
+
+    auto atEnd = runWithDeck(
+        [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.deck().readRequired("A4"); }); }, "");
+    EXPECT_EQ(atEnd.status, 1);
+    EXPECT_NE(atEnd.output.find("unit 5: end of file"), std::string::npos);
+}
+
+TEST(FileBinding, ArgumentsInOrderOfFirstUseThenPrompts) {
+    TempDir dir;
+    writeFile(dir.file("in.txt"), "line one\r\nline two");
+    const std::string out = dir.file("out.txt");
+    const std::string prompted = dir.file("typed.txt");
+    auto result = runWithDeck(
+        [](records::ProgramIo& io) {
+            return entry(io, [](Program& p) {
+                auto& input = p.files().textInput(7);
+                const std::string first = input.readRequired("A8").text(0);
+                p.files().textOutput(3).write("A8, 1X, A4", first, std::string("end"));
+                p.listing().write(R"~(" BEFORE")~");
+                p.files().textOutput(4).writeRecord("typed");
+                EXPECT_EQ(input.readRequired("A8").text(0), "line two");
+                EXPECT_TRUE(input.read("A8").endOfFile());
+            });
+        },
+        "  " + prompted + "  \r\n", {dir.file("in.txt"), out});
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(readFile(out), "line one  end\r\n");
+    EXPECT_EQ(readFile(prompted), "typed\r\n");
+    EXPECT_EQ(result.output,
+              "BEFORE\r\nFile name missing or blank - please enter file name\r\nUNIT 4? \r\n"
+              "Stop - Program terminated.\r\n");
+}
+
+TEST(FileBinding, BlankArgumentPromptsAndMissingInputIsAnError) {
+    TempDir dir;
+    auto result = runWithDeck(
+        [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.files().textInput(7); }); },
+        dir.file("absent.txt") + "\n", {"   "});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("UNIT 7? "), std::string::npos);
+    EXPECT_NE(result.output.find("unit 7: file " + dir.file("absent.txt") + " does not exist"), std::string::npos)
+        << result.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("absent.txt")));
+
+    auto noAnswer = runWithDeck(
+        [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.files().textInput(7); }); }, "");
+    EXPECT_EQ(noAnswer.status, 1);
+    EXPECT_NE(noAnswer.output.find("unit 7: no file name given"), std::string::npos);
+}
+
+TEST(FileBinding, RewindOfAnUnopenedFileDoesNothing) {
+    auto result = runWithDeck(
+        [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.files().rewind(8); }); }, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Stop - Program terminated.\r\n");
+}
+
+TEST(FileBinding, UnformattedFilesWrittenGetTheirEndByteAfterAnError) {
+    TempDir dir;
+    const std::string path = dir.file("conc.bin");
+    auto result = runWithDeck(
+        [](records::ProgramIo& io) {
+            return entry(io, [](Program& p) {
+                records::RecordBuilder record;
+                record.putInteger(1);
+                p.files().unformattedOutput(9).writeRecord(record.bytes());
+                p.deck().readRequired("I5");  // end of the deck: a run-time error
+            });
+        },
+        "", {path});
+    EXPECT_EQ(result.status, 1);
+    const std::string bytes = readFile(path);
+    ASSERT_EQ(bytes.size(), 1u + 6u + 1u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes.back()), 130);
+}
+
+TEST(FileBinding, WriteErrorsAreRunTimeErrors) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    auto result = runWithDeck(
+        [](records::ProgramIo& io) {
+            return entry(io, [](Program& p) {
+                auto& out = p.files().textOutput(3);
+                for (int i = 0; i < 100000; ++i) out.writeRecord("a line of the hourly file");
+            });
+        },
+        "", {"/dev/full"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("unit 3: write error"), std::string::npos) << result.output;
+}
+
+}  // namespace

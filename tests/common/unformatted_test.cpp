@@ -1,0 +1,118 @@
+#include "common/unformatted.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/errors.hpp"
+
+namespace {
+
+using records::UnformattedInput;
+using records::UnformattedOutput;
+
+std::vector<std::byte> bytesOf(std::size_t count, int start = 0) {
+    std::vector<std::byte> bytes(count);
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::byte>((start + i) & 0xFF);
+    return bytes;
+}
+
+std::string written(const std::vector<std::size_t>& sizes) {
+    std::ostringstream out;
+    UnformattedOutput file(out, 9);
+    for (std::size_t size : sizes) file.writeRecord(bytesOf(size));
+    file.close();
+    return out.str();
+}
+
+TEST(Framing, SegmentsAndFileBytes) {
+    const std::string file = written({16});
+    ASSERT_EQ(file.size(), 1u + 18u + 1u);
+    EXPECT_EQ(static_cast<unsigned char>(file[0]), 75);
+    EXPECT_EQ(static_cast<unsigned char>(file[1]), 16);
+    EXPECT_EQ(static_cast<unsigned char>(file[18]), 16);
+    EXPECT_EQ(static_cast<unsigned char>(file[19]), 130);
+
+    const std::string big = written({684});
+    ASSERT_EQ(big.size(), 1u + 696u + 1u);
+    for (int segment = 0; segment < 5; ++segment) {
+        EXPECT_EQ(static_cast<unsigned char>(big[1 + segment * 130]), 129);
+        EXPECT_EQ(static_cast<unsigned char>(big[1 + segment * 130 + 129]), 129);
+    }
+    EXPECT_EQ(static_cast<unsigned char>(big[1 + 650]), 44);
+    EXPECT_EQ(static_cast<unsigned char>(big[1 + 650 + 45]), 44);
+    // Exactly 128 bytes: one segment marked 128; 1616 bytes: twelve of 128 and one of 80.
+    EXPECT_EQ(written({128}).size(), 1u + 130u + 1u);
+    EXPECT_EQ(written({1616}).size(), 1u + 12u * 130u + 82u + 1u);
+}
+
+TEST(Framing, ReadsBackWhatWasWritten) {
+    std::istringstream in(written({16, 684, 128, 20}));
+    UnformattedInput file(in, 8);
+    std::vector<std::byte> record(16);
+    ASSERT_TRUE(file.readRecord(record));
+    EXPECT_EQ(record, bytesOf(16));
+    std::vector<std::byte> big(684);
+    ASSERT_TRUE(file.readRecord(big));
+    EXPECT_EQ(big, bytesOf(684));
+    std::vector<std::byte> part(4);
+    ASSERT_TRUE(file.readRecord(part));  // the rest of a longer record is passed over
+    EXPECT_EQ(part, bytesOf(4));
+    ASSERT_TRUE(file.readRecord(part));
+    EXPECT_FALSE(file.readRecord(part));
+    EXPECT_FALSE(file.readRecord(part));  // still at the end
+    file.rewind();
+    ASSERT_TRUE(file.readRecord(record));
+    EXPECT_EQ(record, bytesOf(16));
+}
+
+TEST(Framing, EndOfFileForms) {
+    std::vector<std::byte> record(4);
+    std::istringstream empty("");
+    EXPECT_FALSE(UnformattedInput(empty, 8).readRecord(record));
+    std::istringstream onlyStart("K");
+    EXPECT_FALSE(UnformattedInput(onlyStart, 8).readRecord(record));
+    std::string unclosed = written({4});
+    unclosed.pop_back();  // a file whose writer never closed it
+    std::istringstream physical(unclosed);
+    UnformattedInput reader(physical, 8);
+    EXPECT_TRUE(reader.readRecord(record));
+    EXPECT_FALSE(reader.readRecord(record));
+}
+
+TEST(Framing, ReadErrors) {
+    std::vector<std::byte> record(16);
+    const std::string good = written({16});
+    std::string wrongStart = good;
+    wrongStart[0] = 'X';
+    std::string wrongTrailer = good;
+    wrongTrailer[18] = 15;
+    std::string badLength = good;
+    badLength[1] = 0;
+    std::string badLength2 = good;
+    badLength2[1] = static_cast<char>(200);
+    const std::string truncated = good.substr(0, 10);
+    const std::string shorter = written({12});
+    for (const std::string& bad : {wrongStart, wrongTrailer, badLength, badLength2, truncated, shorter}) {
+        std::istringstream in(bad);
+        UnformattedInput file(in, 8);
+        EXPECT_THROW(file.readRecord(record), records::RuntimeError);
+    }
+}
+
+TEST(Framing, PackingIsLittleEndian) {
+    records::RecordBuilder builder;
+    builder.putInteger(9999);
+    builder.putInteger(-1);
+    builder.putReal(1.5f);
+    const auto bytes = builder.bytes();
+    EXPECT_EQ(std::to_integer<int>(bytes[0]), 0x0F);
+    EXPECT_EQ(std::to_integer<int>(bytes[1]), 0x27);
+    EXPECT_EQ(std::to_integer<int>(bytes[4]), 0xFF);
+    EXPECT_EQ(std::to_integer<int>(bytes[11]), 0x3F);
+    EXPECT_EQ(records::integerAt(bytes, 0), 9999);
+    EXPECT_EQ(records::integerAt(bytes, 1), -1);
+    EXPECT_EQ(records::realAt(bytes, 2), 1.5f);
+}
+
+}  // namespace
