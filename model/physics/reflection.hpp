@@ -1,0 +1,43 @@
+// Partial reflection of the plume by the terrain between the first contact
+// of the plume with the ground and the receptor.
+#pragma once
+
+#include <cstdint>
+
+#include "model/hourly_weather.hpp"
+#include "model/parameters.hpp"
+#include "model/terrain_table.hpp"
+
+namespace model {
+
+struct TerrainReflection {
+    float factor = 0.0f;  // FVR, 1/m
+    float ratio = 0.0f;   // R
+    // False when no pass along the path gave a bounded value (every pass met
+    // a lid at or below the ground); factor and ratio are then +infinity and
+    // the caller falls back to full reflection.
+    bool bounded = true;
+};
+
+// Reflection factor and ratio for a receptor at receptorHeight (m above
+// stack base) and distance x (m) in terrain sector 1 to 36 with
+// contourCount usable contours.  plumeHeight is HE (after the lid cap),
+// rise the rise at x, sigmaZTotal the receptor's vertical spread, hcrit,
+// correctedPlumeHeight (HEC) and pathCoefficient as found by the terrain
+// adjustment.  The hour supplies class, mixing height and z intensity.
+TerrainReflection terrainReflection(float plumeHeight, float receptorHeight, float x, float rise,
+                                    float sigmaZTotal, float hcrit, float correctedPlumeHeight,
+                                    float pathCoefficient, std::int32_t sector,
+                                    std::int32_t contourCount, const HourlyWeather& weather,
+                                    const TerrainTable& terrain, float baseElevation,
+                                    const ModelParameters& parameters);
+
+// Distance (m) along the ray of the sector at which the terrain, as its
+// contours describe it, reaches the height z (m above stack base):
+// interpolated between contours, extrapolated before contour 1 and beyond
+// the last contour.  Needs at least two contours; with fewer, or when the
+// contours are all at one height, the result is 1e6 m (out of reach).
+float distanceToHeight(const TerrainTable& terrain, std::int32_t sector, float z,
+                       float baseElevation, const ModelParameters& parameters);
+
+}  // namespace model
