@@ -143,6 +143,11 @@ private:
             case 'L': step.kind = StepKind::logical; break;
             default: fail("unknown descriptor");
         }
+        if (step.kind == StepKind::text && !atDigit()) {
+            // A without a width: the whole string, as long as it is (output only).
+            append(steps, step, repeat);
+            return;
+        }
         step.width = number();
         if (step.width == 0) fail("zero width");
         if (step.kind == StepKind::fixed || step.kind == StepKind::exponent) {

@@ -30,7 +30,7 @@ inline bool isValueStep(StepKind kind) {
 struct Step {
     explicit Step(StepKind k, int w = 0) : kind(k), width(w) {}
     StepKind kind;
-    int width = 0;     // w, or n of nX
+    int width = 0;     // w, or n of nX; 0 for an A without a width (output only)
     int decimals = 0;  // d
     std::string literal;
 };

@@ -29,6 +29,7 @@ std::string formatValue(const Layout& layout, const Step& step, const Value& val
         case StepKind::exponent:
             return formatExponent(valueAs<float>(layout, value, index), step.width, step.decimals);
         case StepKind::text:
+            if (step.width == 0) return valueAs<std::string>(layout, value, index);
             return formatText(valueAs<std::string>(layout, value, index), step.width);
         case StepKind::logical:
             return formatLogical(valueAs<bool>(layout, value, index), step.width);
@@ -137,6 +138,7 @@ ReadResult parseRecords(const Layout& layout, int count, const RecordSupplier& n
         const Step& step = steps[index];
         if (isValueStep(step.kind)) {
             if (result.values.size() == wanted) break;
+            if (step.width == 0) throw std::logic_error("an A without a width cannot be read");
             const auto width = static_cast<std::size_t>(step.width);
             std::string field;
             if (column < record.size()) field = record.substr(column, width);

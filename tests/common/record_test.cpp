@@ -47,6 +47,8 @@ TEST(Output, EndOfValuesStopsAtTheNextValueDescriptor) {
     EXPECT_EQ(write(R"~(/, "  A", 2X, /)~", {}), (Lines{"", "  A  ", ""}));
     // A trailing nX writes its blanks.
     EXPECT_EQ(write("I1, 3X", {std::int32_t{7}}), Lines{"7   "});
+    // An A without a width writes the whole string.
+    EXPECT_EQ(write(R"~(" OF ", A, " FOR")~", {std::string("MIXING HEIGHT")}), Lines{" OF MIXING HEIGHT FOR"});
 }
 
 TEST(Output, ReversionStartsANewRecordAtTheLastTopLevelGroup) {
