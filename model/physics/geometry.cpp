@@ -44,8 +44,9 @@ float horizontalFactor(std::int32_t stabilityClass, float x, float y, float sigm
     // W / 114.5916 is half the sector width in radians.
     const float width = parameters.sectorWidth[stabilityIndex(stabilityClass)];
     const float w = 2.0f * x * std::tan(width / 114.5916f);
-    // A sector of no positive width (a width of 0, or of 180 degrees or more)
-    // or one too narrow for 1 / w to be finite holds no receptor.
+    // A sector of no positive width (a width of 0 or less, or one past 180
+    // degrees, where the tangent turns negative) or one too narrow for 1 / w
+    // to be finite holds no receptor.
     const float factor = 1.0f / w;
     if (!(w > 0.0f) || std::isinf(factor)) {
         return 0.0f;
