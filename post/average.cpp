@@ -1,0 +1,91 @@
+#include "post/average.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "post/concentration_records.hpp"
+#include "post/listing_rows.hpp"
+
+namespace post {
+
+namespace {
+
+constexpr int concentrationFile = 8;
+constexpr int averagesFile = 9;
+constexpr std::int32_t maxWindow = 24;
+
+struct AverageWork {
+    // window[s][r]: the value of receptor r + 1 held in slot s + 1.
+    std::array<std::array<float, maxReceptors>, maxWindow> window{};
+    std::array<float, maxReceptors> sums{};
+    std::array<float, maxReceptors> averages{};
+    RecordHeader header{};
+    std::array<float, maxReceptors> record{};
+    std::int32_t written = 0;
+};
+
+}  // namespace
+
+void runAverage(records::Program& run) {
+    records::Listing& listing = run.listing();
+    listing.write(R"~(/, /, "   AVERAGE", /, /, /)~");
+    auto work = std::make_unique<AverageWork>();
+
+    const records::ReadResult card = run.deck().read(R"~(2I5)~");
+    if (!card.ok()) {
+        listing.write(R"~(/, "   ILLEGAL CARD FORMAT FOR DATA.")~");
+        records::stopProgram();
+    }
+    const std::int32_t hours = card.integer(0);  // NHRS
+    const std::int32_t nr = card.integer(1);
+    listing.write(R"~(10X, "# OF HOURS = ", I5, ", # OF RECEPTORS = ", I5)~", hours, nr);
+    if (hours <= 1) listing.write(R"~(/, "   NUMBER OF HOURS TOO SMALL.")~");
+    // The window holds 1 to 24 records of 1 to 400 receptors.
+    if (hours < 1 || hours > maxWindow) {
+        listing.write(R"~(/, "   NUMBER OF HOURS OUT OF RANGE (1-24).")~");
+        records::stopProgram();
+    }
+    if (nr < 1 || nr > maxReceptors) {
+        listing.write(R"~(/, "   NUMBER OF RECEPTORS OUT OF RANGE (1-400).")~");
+        records::stopProgram();
+    }
+    const auto receptors = static_cast<std::size_t>(nr);
+    const float divisor = static_cast<float>(hours);
+
+    // Slot 1 stays empty; records 1 to NHRS - 1 fill slots 2 to NHRS.
+    for (std::int32_t k = 1; k <= hours - 1; ++k) {
+        bool endOfFile = false;
+        std::array<float, maxReceptors>& slot = work->window[static_cast<std::size_t>(k)];
+        readConcentrationRecord(run.files(), work->header, slot, nr, concentrationFile, endOfFile);
+        if (endOfFile) {
+            listing.write(R"~(/, "   UNEXPECTED END OF FILE.")~");
+            records::stopProgram();
+        }
+        for (std::size_t r = 0; r < receptors; ++r) work->sums[r] = work->sums[r] + slot[r];
+    }
+
+    std::size_t slotIndex = 0;
+    while (true) {
+        bool endOfFile = false;
+        readConcentrationRecord(run.files(), work->header, work->record, nr, concentrationFile, endOfFile);
+        if (endOfFile) break;
+        // The leaving value is taken off the sum and the entering one added.
+        float* slot = work->window[slotIndex].data();
+        float* sum = work->sums.data();
+        float* average = work->averages.data();
+        const float* value = work->record.data();
+        for (std::size_t r = 0; r < receptors; ++r) {
+            sum[r] = sum[r] - slot[r] + value[r];
+            average[r] = sum[r] / divisor;
+            slot[r] = value[r];
+        }
+        writeConcentrationRecord(run.files(), work->header, work->averages, nr, averagesFile);
+        countUp(work->written);
+        slotIndex = slotIndex + 1 == static_cast<std::size_t>(hours) ? 0 : slotIndex + 1;
+    }
+    listing.write(R"~(/, 10X, I5, " RECORDS UPDATED")~", work->written);
+    listing.startPage();
+}
+
+}  // namespace post

@@ -1,0 +1,222 @@
+#include "post/cumfreq.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "post/concentration_records.hpp"
+#include "post/listing_rows.hpp"
+
+namespace post {
+
+namespace {
+
+constexpr int concentrationFile = 8;
+constexpr std::int32_t maxLevels = 20;
+// Levels 1 to 20, the sentinel above them, and the hours analysed (or, in
+// the class table, the class above the levels and the sum of averages).
+constexpr std::size_t tableColumns = maxLevels + 2;
+constexpr std::int32_t receptorsPerPage = 16;
+constexpr std::int32_t columnsPerPage = 5;
+constexpr float aboveEveryLevel = 1.0e20f;
+
+struct CumfreqCards {
+    float hoursIn = 0.0f;  // HOURIN, then the hours to analyse
+    float daysIn = 0.0f;   // DAYSIN
+    float rfact = 0.0f;
+    std::int32_t blockRecords = 0;  // NHR
+    std::int32_t levels = 0;        // NLEV
+    std::int32_t receptors = 0;     // NR
+};
+
+struct CumfreqWork {
+    std::array<float, tableColumns> level{};
+    // classes[r][k]: averages of receptor r + 1 in class k + 1, then the sum
+    // of its averages; at the end fractions and the mean.
+    std::array<std::array<float, tableColumns>, maxReceptors> classes{};
+    float hours = 0.0f;
+    RecordHeader header{};
+    std::array<float, maxReceptors> record{};
+    std::array<float, maxReceptors> sums{};
+    std::array<float, maxReceptors> running{};
+    std::array<float, tableColumns> cumulative{};
+};
+
+[[noreturn]] void fail(records::Listing& listing, std::string_view message) {
+    listing.write(message);
+    listing.write(R"~(/, "   EXECUTION TERMINATED DUE TO FATAL ERROR IN CUMFREQ.")~");
+    records::stopProgram();
+}
+
+CumfreqCards readCards(records::Program& run, CumfreqWork& work, bool& allHours) {
+    records::Listing& listing = run.listing();
+    CumfreqCards cards;
+
+    listing.write(R"~(/, /, /, "   CUMFREQ", /, /, /)~");
+    listing.write(R"~(/, 9X, "HOURIN", 4X, "DAYSIN", 4X, "RFACT", 8X, "NHR", 2X, "NLEV  NR")~");
+    const records::ReadResult card = run.deck().read(R"~(30X, 3F10.0, I10, 2I5)~");
+    if (!card.ok()) fail(listing, R"~(/, "   FIRST DATA LINE FORMAT ERROR.")~");
+    cards.hoursIn = card.real(0);
+    cards.daysIn = card.real(1);
+    cards.rfact = card.real(2);
+    cards.blockRecords = card.integer(3);
+    cards.levels = card.integer(4);
+    cards.receptors = card.integer(5);
+
+    allHours = cards.hoursIn <= 0.0f && cards.daysIn <= 0.0f;
+    if (cards.rfact <= 0.0f) cards.rfact = 1000000.0f;
+    if (cards.blockRecords <= 0) cards.blockRecords = 1;
+    listing.write(R"~(/, 5X, 3F10.0, I10, 2I5)~", cards.hoursIn, cards.daysIn, cards.rfact, cards.blockRecords,
+                  cards.levels, cards.receptors);
+    if (cards.levels < 1 || cards.levels > maxLevels) fail(listing, R"~(/, "   NLEV OUT OF RANGE (1-20).")~");
+    if (cards.receptors < 1 || cards.receptors > maxReceptors) fail(listing, R"~(/, "   NR OUT OF RANGE (1-400).")~");
+
+    const records::ReadResult levels = run.deck().readRequired(R"~(10X, 6F10.1, 10X)~", cards.levels);
+    RowValues echo;
+    for (std::int32_t k = 0; k < cards.levels; ++k) {
+        work.level[static_cast<std::size_t>(k)] = levels.real(static_cast<std::size_t>(k));
+        echo.add(levels.real(static_cast<std::size_t>(k)));
+    }
+    listing.write(R"~(/, /, /, "     CUMULATIVE LEVELS:", /)~");
+    listing.write(records::Layout::of(R"~(10X, 6F10.1, 10X)~"), echo.span());
+    work.level[static_cast<std::size_t>(cards.levels)] = aboveEveryLevel;
+    cards.hoursIn = 24.0f * cards.daysIn + cards.hoursIn;
+    return cards;
+}
+
+void writeColumnHeading(records::Listing& listing, bool lastGroup, std::int32_t columns) {
+    if (!lastGroup) {
+        listing.write(R"~(/, 4X, "RECEPTOR   I", 5("   LEVEL   I"))~");
+        return;
+    }
+    switch (columns) {
+        case 1:
+            listing.write(R"~("0   ", "RECEPTOR   IAVG:# OBS= I")~");
+            break;
+        case 2:
+            listing.write(R"~("0   ", "RECEPTOR   I", 1("   LEVEL   I"), "AVG:# OBS= I")~");
+            break;
+        case 3:
+            listing.write(R"~("0   ", "RECEPTOR   I", 2("   LEVEL   I"), "AVG:# OBS= I")~");
+            break;
+        case 4:
+            listing.write(R"~("0   ", "RECEPTOR   I", 3("   LEVEL   I"), "AVG:# OBS= I")~");
+            break;
+        default:
+            listing.write(R"~("0   ", "RECEPTOR   I", 4("   LEVEL   I"), "AVG:# OBS= I")~");
+            break;
+    }
+}
+
+void listTables(records::Listing& listing, const CumfreqCards& cards, CumfreqWork& work) {
+    const std::int32_t nr = cards.receptors;
+    const std::int32_t classCount = cards.levels + 2;  // NCLS
+    const auto meanColumn = static_cast<std::size_t>(classCount - 1);
+    const records::Layout& levelRow = records::Layout::of(R"~(15X, "I", 5(1X, F10.1, "I"))~");
+    const records::Layout& ruler = records::Layout::of(R"~(15X, "+", 5(3A4))~");
+    const records::Layout& classRow = records::Layout::of(R"~(6X, I4, 5X, "I", 5(F10.4, " I"))~");
+    const records::Layout& cumulativeRow = records::Layout::of(R"~(4X, "CUM FREQ", 3X, "I", 5(F10.4, " I"))~");
+    RowValues row;
+    RowValues rulerValues;
+
+    for (std::int32_t firstReceptor = 1; firstReceptor <= nr; firstReceptor += receptorsPerPage) {
+        const std::int32_t lastReceptor = std::min(firstReceptor + receptorsPerPage - 1, nr);
+        for (std::int32_t firstColumn = 1; firstColumn <= classCount; firstColumn += columnsPerPage) {
+            const std::int32_t lastColumn = std::min(firstColumn + columnsPerPage - 1, classCount);
+            const bool lastGroup = lastColumn == classCount;
+            listing.startPage();
+            listing.write(
+                R"~(/, 6X, "CUMULATIVE FREQUENCIES OF ", I5, "-HOUR AVERAGES FOR ", F5.0, " OBSERVATIONS")~",
+                cards.blockRecords, work.hours);
+            writeColumnHeading(listing, lastGroup, lastColumn - firstColumn + 1);
+            row.clear();
+            rulerValues.clear();
+            for (std::int32_t k = firstColumn; k <= lastColumn; ++k) {
+                row.add(work.level[static_cast<std::size_t>(k - 1)]);
+                rulerValues.add("----").add("----").add("---+");
+            }
+            listing.write(levelRow, row.span());
+            listing.write(ruler, rulerValues.span());
+
+            for (std::int32_t r = firstReceptor; r <= lastReceptor; ++r) {
+                const auto i = static_cast<std::size_t>(r - 1);
+                std::array<float, tableColumns>& classes = work.classes[i];
+                for (std::int32_t k = firstColumn; k <= lastColumn; ++k) {
+                    const auto c = static_cast<std::size_t>(k - 1);
+                    work.running[i] = work.running[i] + classes[c];
+                    work.cumulative[c] = work.running[i];
+                }
+                if (lastGroup) {
+                    work.cumulative[meanColumn] = classes[meanColumn];
+                    classes[meanColumn] = 0.0f;
+                }
+                row.clear();
+                row.add(r);
+                for (std::int32_t k = firstColumn; k <= lastColumn; ++k) row.add(classes[static_cast<std::size_t>(k - 1)]);
+                listing.write(classRow, row.span());
+                row.clear();
+                for (std::int32_t k = firstColumn; k <= lastColumn; ++k)
+                    row.add(work.cumulative[static_cast<std::size_t>(k - 1)]);
+                listing.write(cumulativeRow, row.span());
+                listing.write(ruler, rulerValues.span());
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void runCumfreq(records::Program& run) {
+    records::Listing& listing = run.listing();
+    auto work = std::make_unique<CumfreqWork>();
+    bool allHours = false;
+    const CumfreqCards cards = readCards(run, *work, allHours);
+    const std::int32_t nr = cards.receptors;
+    const auto receptors = static_cast<std::size_t>(nr);
+    const auto levels = static_cast<std::size_t>(cards.levels);
+    const std::size_t sumColumn = levels + 1;
+    const float divisor = static_cast<float>(cards.blockRecords);
+    const float rfact = cards.rfact;
+
+    while (true) {
+        if (!allHours && work->hours >= cards.hoursIn) break;
+        std::fill_n(work->sums.begin(), receptors, 0.0f);
+        bool complete = true;
+        for (std::int32_t k = 0; k < cards.blockRecords; ++k) {
+            bool endOfFile = false;
+            readConcentrationRecord(run.files(), work->header, work->record, nr, concentrationFile, endOfFile);
+            if (endOfFile) {
+                complete = false;
+                break;
+            }
+            const float* value = work->record.data();
+            float* sum = work->sums.data();
+            for (std::size_t r = 0; r < receptors; ++r) sum[r] = sum[r] + value[r] * rfact / divisor;
+        }
+        if (!complete) break;
+
+        work->hours += divisor;
+        for (std::size_t r = 0; r < receptors; ++r) {
+            const float average = work->sums[r];
+            std::size_t k = 0;
+            while (k < levels && !(average <= work->level[k])) ++k;
+            std::array<float, tableColumns>& classes = work->classes[r];
+            classes[k] = classes[k] + 1.0f;
+            classes[sumColumn] = classes[sumColumn] + average;
+        }
+    }
+
+    if (work->hours <= 0.0f) fail(listing, R"~(/, "   INPUT FILE TOO SHORT.")~");
+    const std::size_t classCount = levels + 2;
+    for (std::size_t r = 0; r < receptors; ++r)
+        for (std::size_t k = 0; k < classCount; ++k)
+            work->classes[r][k] = work->classes[r][k] * divisor / work->hours;
+    work->level[classCount - 1] = work->hours;
+
+    listTables(listing, cards, *work);
+    listing.startPage();
+}
+
+}  // namespace post

@@ -1,0 +1,85 @@
+#include "post/seqadd.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "post/concentration_records.hpp"
+#include "post/listing_rows.hpp"
+
+namespace post {
+
+namespace {
+
+constexpr int sumsFile = 10;
+constexpr std::int32_t maxInputFiles = 5;
+
+struct SeqaddWork {
+    std::array<float, maxInputFiles> factors{};
+    std::array<float, maxReceptors> sums{};
+    RecordHeader header{};
+    std::array<float, maxReceptors> record{};
+    std::int32_t hoursSummed = 0;
+};
+
+[[noreturn]] void fail(records::Listing& listing, std::string_view message) {
+    listing.write(message);
+    listing.write(R"~(1X, "   *** FATAL ERROR ***")~");
+    records::stopProgram();
+}
+
+}  // namespace
+
+void runSeqadd(records::Program& run) {
+    records::Listing& listing = run.listing();
+    auto work = std::make_unique<SeqaddWork>();
+
+    static constexpr std::array<records::FreeItem, 2> counts{records::FreeItem::integer, records::FreeItem::integer};
+    const records::ReadResult sizes = run.deck().readFree(counts);
+    if (!sizes.ok()) fail(listing, R"~(/, "   FORMAT ERROR IN READING NUMBER OF FILES, RECEPTORS.")~");
+    const std::int32_t nf = sizes.integer(0);
+    const std::int32_t nr = sizes.integer(1);
+    if (nf < 1 || nf > maxInputFiles) fail(listing, R"~(/, "   # OF INPUT FILES NOT BETWEEN 1 AND 5.")~");
+    if (nr < 1 || nr > maxReceptors) fail(listing, R"~(/, "   # OF RECEPTORS NOT BETWEEN 1 AND 400.")~");
+
+    static constexpr std::array<records::FreeItem, maxInputFiles> reals{
+        records::FreeItem::real, records::FreeItem::real, records::FreeItem::real, records::FreeItem::real,
+        records::FreeItem::real};
+    const records::ReadResult factors =
+        run.deck().readFree(std::span(reals.data(), static_cast<std::size_t>(nf)));
+    if (!factors.ok()) fail(listing, R"~(/, "   FORMAT ERROR IN READING SCALE FACTORS.")~");
+
+    listing.write(R"~(/, /, "   SEQADD", /, /, /)~");
+    RowValues row;
+    for (std::int32_t i = 1; i <= nf; ++i) {
+        const float factor = factors.real(static_cast<std::size_t>(i - 1));
+        work->factors[static_cast<std::size_t>(i - 1)] = factor;
+        row.add(i).add(factor);
+    }
+    listing.write(records::Layout::of(R"~(/, /, (5X, "FILE # ", I1, ":  SCALE FACTOR = ", F12.6))~"), row.span());
+
+    const auto receptors = static_cast<std::size_t>(nr);
+    while (true) {
+        std::fill_n(work->sums.begin(), receptors, 0.0f);
+        for (std::int32_t i = 1; i <= nf; ++i) {
+            bool endOfFile = false;
+            readConcentrationRecord(run.files(), work->header, work->record, nr, sumsFile + i, endOfFile);
+            if (endOfFile) {
+                listing.write(R"~(/, /, 10X, I5, " HOURS SUMMED")~", work->hoursSummed);
+                listing.startPage();
+                return;
+            }
+            const float factor = work->factors[static_cast<std::size_t>(i - 1)];
+            const float* value = work->record.data();
+            float* sum = work->sums.data();
+            for (std::size_t r = 0; r < receptors; ++r) sum[r] = sum[r] + factor * value[r];
+        }
+        // The header is that of the record just read from the last file.
+        writeConcentrationRecord(run.files(), work->header, work->sums, nr, sumsFile);
+        countUp(work->hoursSummed);
+    }
+}
+
+}  // namespace post
