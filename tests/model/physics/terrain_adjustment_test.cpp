@@ -1,0 +1,256 @@
+#include "model/physics/terrain_adjustment.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "near.hpp"
+
+namespace model {
+namespace {
+
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+TEST(VerticalFactor, SeriesBranches) {
+    struct {
+        const char* what;
+        float h, lid, s;
+        double expected;
+    } cases[] = {
+        {"images negligible: 0.797885 / 50 * exp(-2)", 100, 1000, 50, 0.0021596},
+        {"ground-level plume", 0, 1000, 50, 0.0159577},
+        {"first image taken as 1 - a1 (plume at the lid)", 500, 500, 300, 0.0013263626},
+        {"first image taken as 1 - a1 (plume above the lid)", 600, 500, 300, 0.0011198133},
+        {"first image by exp, second beyond 9.21", 400, 500, 300, 0.0014533411},
+        {"three images", 500, 500, 370.8f, 0.0017349923},
+        {"plume below the receptor", -50, 400, 100, 0.0070413104},
+        {"Fourier series with its first term", 500, 500, 410, 0.0018551225},
+        {"spread much larger than the lid: 1 / L", 0, 500, 5000, 0.002},
+        {"q = 0.600005 just takes the Fourier form", 100, 500, 387.3f, 0.0021675},
+        {"Fourier side of q = 0.6", 100, 500, 387.4f, 0.0021673},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_REL_NEAR(verticalFactor(c.h, c.lid, c.s), c.expected, 3e-5);
+    }
+    // The two series agree across q = 0.6 (387.29 takes the images).
+    EXPECT_REL_NEAR(verticalFactor(100, 500, 387.29f), verticalFactor(100, 500, 387.3f), 2e-5);
+}
+
+TEST(VerticalFactor, NegligibleValuesAndDegenerateInputs) {
+    // exp(-80) is representable but the factor falls below 1e-30.
+    EXPECT_EQ(verticalFactor(126.5f, 10000, 10), 0.0f);
+    EXPECT_EQ(verticalFactor(200, 10000, 10), 0.0f);  // e below -90
+    // A spread of 0 gives 0 whatever the lid.
+    EXPECT_EQ(verticalFactor(100, 1000, 0), 0.0f);
+    EXPECT_EQ(verticalFactor(0, 1000, 0), 0.0f);
+    EXPECT_EQ(verticalFactor(100, 0, 0), 0.0f);
+    EXPECT_EQ(verticalFactor(100, -20, 0), 0.0f);
+    // Otherwise a lid at or below the ground is unbounded.
+    EXPECT_EQ(verticalFactor(100, 0, 50), infinity);
+    EXPECT_EQ(verticalFactor(0, -0.0f, 50), infinity);
+    EXPECT_EQ(verticalFactor(100, -20, 50), infinity);
+}
+
+TEST(TerrainSector, DirectionsRoundToTheNearestTenDegrees) {
+    struct {
+        float direction;
+        std::int32_t sector;
+    } cases[] = {
+        {355, 35},   {355.01f, 36}, {356, 36},     {360, 36},     {0, 36},      {5, 36},
+        {6, 1},      {15, 1},      {16, 2},       {270, 27},     {-4.9f, 36},  {-14, 36},
+        // Far outside 0 to 360: reduced by whole turns.
+        {365.01f, 1}, {370, 1},    {725, 36},     {-15, 34},     {-350, 1},    {3610, 1},
+        {std::numeric_limits<float>::quiet_NaN(), 36},           {infinity, 36}, {-infinity, 36},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(terrainSector(c.direction), c.sector) << c.direction;
+    }
+}
+
+TEST(TerrainAdjustmentRules, PlumeHeightOverAPoint) {
+    struct {
+        const char* what;
+        float he, h, hcrit, c;
+        bool belowCriticalRule;
+        float expected;
+    } cases[] = {
+        {"receptor below the plume", 100, 60, 0, 0.5f, true, 70},
+        {"receptor above the plume: half the plume height", 100, 120, 0, 0.5f, true, 50},
+        {"receptor at the plume height", 100, 100, 0, 0.5f, true, 50},
+        {"no path coefficient, receptor above the plume", 100, 120, 0, 0.0f, true, -20},
+        {"coefficient just below 1e-5", 100, 120, 0, 0.000009f, true, -20},
+        {"coefficient of 1e-5", 100, 120, 0, 0.00001f, true, 0.001f},
+        {"receptor below HCRIT sees the plume at its own height", 150, 30, 100, 0.5f, true, 120},
+        {"below HCRIT, three rules only", 150, 30, 100, 0.5f, false, 85},
+        {"heights count from HCRIT", 150, 130, 100, 0.5f, true, 35},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FLOAT_EQ(plumeHeightOverPoint(c.he, c.h, c.hcrit, c.c, c.belowCriticalRule),
+                        c.expected);
+    }
+}
+
+TEST(TerrainAdjustmentRules, LidHeightOverAPoint) {
+    struct {
+        float h, hcrit, c, expected;
+    } cases[] = {
+        {120, 0, 0.5f, 940},  {1200, 0, 0.5f, 500}, {1000, 0, 0.5f, 500},
+        {120, 100, 0.5f, 890}, {120, 0, 0, 880},    {1200, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(lidHeightOverPoint(1000, c.h, c.hcrit, c.c), c.expected)
+            << c.h << " " << c.hcrit << " " << c.c;
+    }
+}
+
+// Sector 27 (wind from 270 degrees) has three contours at 100, 150 and
+// 200 m above the stack base when the base elevation is 0.
+struct Site {
+    TerrainTable terrain;
+    ModelParameters parameters;
+    HourlyWeather weather;
+    float baseElevation = 0.0f;
+
+    Site() {
+        terrain.beginningHeight = 100;
+        terrain.contourIncrement = 50;
+        terrain.contourCount[26] = 3;
+        terrain.contourDistance[26][0] = 1;
+        terrain.contourDistance[26][1] = 2;
+        terrain.contourDistance[26][2] = 3;
+        parameters.verticalScale = 1;
+        parameters.partialReflection = 0;
+        weather.windDirection = 270;
+        weather.stabilityClass = 4;
+        weather.mixingHeight = 1000;
+        weather.airTemperature = 294.18f;
+        weather.vptgHcrit = 0.003f;  // N2 = 1e-4
+    }
+
+    TerrainAdjustment adjust(float he, float zr, float u = 1, float sz = 50) const {
+        return terrainAdjustment(he, zr, 2500, 20, u, sz, weather, terrain, baseElevation,
+                                 parameters);
+    }
+};
+
+TEST(TerrainAdjustment, CriticalHeightAndPathCoefficient) {
+    Site site;
+    site.parameters.plumePathCoefficient = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    for (std::int32_t stab = 1; stab <= 4; ++stab) {
+        site.weather.stabilityClass = stab;
+        const TerrainAdjustment a = site.adjust(150, 130);
+        EXPECT_EQ(a.criticalHeight, 0.0f) << stab;
+        EXPECT_EQ(a.pathCoefficient, site.parameters.plumePathCoefficient[stab - 1]) << stab;
+    }
+
+    site.weather.stabilityClass = 5;
+    site.weather.vptgHcrit = 0.0f;
+    EXPECT_EQ(site.adjust(150, 130).criticalHeight, 0.0f);
+    EXPECT_EQ(site.adjust(150, 130).pathCoefficient, 0.5f);
+
+    // H = 200 m, sqrt(N2) = 0.01, u = 1: Fr = 0.5 and HCRIT = 100 m.
+    site.weather.vptgHcrit = 0.003f;
+    site.parameters.plumePathCoefficient[4] = 0.5f;
+    const TerrainAdjustment low = site.adjust(80, 130);
+    EXPECT_NEAR(low.criticalHeight, 100.0f, 1e-3f);
+    EXPECT_EQ(low.pathCoefficient, 0.0f);
+    EXPECT_EQ(low.correctedPlumeHeight, 80.0f - 130.0f);
+    const TerrainAdjustment high = site.adjust(150, 130);
+    EXPECT_EQ(high.pathCoefficient, 0.5f);
+    EXPECT_NEAR(high.correctedPlumeHeight, 35.0f, 1e-3f);
+    // A receptor below HCRIT: HEC = HE - ZR.
+    EXPECT_EQ(site.adjust(150, 30).correctedPlumeHeight, 120.0f);
+    // A faster wind goes over the terrain: Fr limited to 1.
+    EXPECT_EQ(site.adjust(150, 130, 3).criticalHeight, 0.0f);
+}
+
+TEST(TerrainAdjustment, CriticalHeightOfLowOrMissingTerrain) {
+    Site site;
+    site.weather.stabilityClass = 6;
+    site.baseElevation = 200;  // H = 0
+    EXPECT_EQ(site.adjust(150, 130).criticalHeight, 0.0f);
+    site.baseElevation = 300;  // H = -100: HCRIT = H - u / sqrt(N2)
+    EXPECT_NEAR(site.adjust(150, 130).criticalHeight, -200.0f, 2e-3f);
+
+    // Without a TERRAIN section every sector has N = 0 and H = -base.
+    site.terrain = TerrainTable{};
+    site.baseElevation = 50;
+    const TerrainAdjustment a = site.adjust(100, 0);
+    EXPECT_NEAR(a.criticalHeight, -150.0f, 2e-3f);
+    EXPECT_NEAR(a.correctedPlumeHeight, 100.0f + 0.5f * 150.0f, 2e-3f);  // HE - C * HCRIT
+}
+
+TEST(TerrainAdjustment, SectorChoosesTheTerrain) {
+    Site site;
+    site.weather.stabilityClass = 5;
+    // 265 degrees rounds to sector 27 (H = 200 m, HCRIT 100 m)...
+    site.weather.windDirection = 265.01f;
+    EXPECT_NEAR(site.adjust(150, 130).criticalHeight, 100.0f, 1e-3f);
+    // ...264.9 to sector 26, which has no contours: H = beginningHeight -
+    // contourIncrement = 50 m and Fr is limited to 1.
+    site.weather.windDirection = 264.9f;
+    EXPECT_EQ(site.adjust(150, 130).criticalHeight, 0.0f);
+}
+
+TEST(TerrainAdjustment, LidCapAndCorrectedLid) {
+    Site site;
+    const TerrainAdjustment capped = [&] {
+        Site s;
+        s.parameters.partialPenetration = 1;
+        return s.adjust(1200, 100);
+    }();
+    EXPECT_EQ(capped.plumeHeight, 1000.0f);
+    EXPECT_EQ(capped.correctedPlumeHeight, 1000.0f - 0.5f * 100.0f);
+    EXPECT_EQ(site.adjust(1200, 100).plumeHeight, 1200.0f);
+
+    EXPECT_EQ(site.adjust(100, 120).correctedLid, 940.0f);
+    EXPECT_EQ(site.adjust(100, 1200).correctedLid, 500.0f);
+}
+
+TEST(TerrainAdjustment, FullReflection) {
+    Site site;
+    // Lid far above: R = 2 exp(-0.98) < 1 is raised to 1.
+    const TerrainAdjustment far = site.adjust(100, 60, 1, 50);
+    EXPECT_EQ(far.correctedPlumeHeight, 70.0f);
+    EXPECT_REL_NEAR(far.conventionalFactor, 0.0059891019, 1e-5);
+    EXPECT_EQ(far.reflectionRatio, 1.0f);
+    EXPECT_REL_NEAR(far.reflectionFactor, 1.0 / (2.506628 * 50), 1e-6);
+
+    // Well mixed under a lid of 100 m: FVC = 1 / L and R = FVC * sz * 2.506628.
+    site.weather.mixingHeight = 150;
+    const TerrainAdjustment mixed = site.adjust(100, 100, 1, 500);
+    EXPECT_EQ(mixed.correctedLid, 100.0f);
+    EXPECT_REL_NEAR(mixed.conventionalFactor, 0.01, 1e-6);
+    EXPECT_EQ(mixed.reflectionFactor, mixed.conventionalFactor);
+    EXPECT_REL_NEAR(mixed.reflectionRatio, 12.53314, 1e-6);
+}
+
+TEST(TerrainAdjustment, ReceptorAtOrAboveTheTrappingLidGetsNothing) {
+    Site site;
+    site.parameters.plumePathCoefficient[3] = 0.0f;
+    site.weather.mixingHeight = 150;
+    for (const float zr : {150.0f, 200.0f}) {
+        const TerrainAdjustment a = site.adjust(100, zr, 1, 50);
+        EXPECT_EQ(a.correctedLid, 0.0f) << zr;
+        EXPECT_EQ(a.conventionalFactor, 0.0f) << zr;
+        EXPECT_EQ(a.reflectionRatio, 1.0f) << zr;
+        EXPECT_REL_NEAR(a.reflectionFactor, 1.0 / (2.506628 * 50), 1e-6);
+    }
+}
+
+TEST(TerrainAdjustment, ZeroSpreadAtTheReceptor) {
+    for (const std::int32_t reflection : {0, 1}) {
+        Site site;
+        site.parameters.partialReflection = reflection;
+        const TerrainAdjustment a = site.adjust(100, 60, 1, 0);
+        EXPECT_EQ(a.conventionalFactor, 0.0f) << reflection;
+        EXPECT_EQ(a.reflectionFactor, 0.0f) << reflection;
+        EXPECT_EQ(a.reflectionRatio, 1.0f) << reflection;
+    }
+}
+
+}  // namespace
+}  // namespace model
