@@ -11,6 +11,8 @@ namespace {
 
 constexpr int maxRepeat = 10000;
 constexpr std::size_t maxSteps = 1000000;
+// Columns a layout may span in all (widths, blanks and texts).
+constexpr std::size_t maxColumns = 10000000;
 
 class Parser {
 public:
@@ -47,9 +49,11 @@ private:
         return static_cast<int>(value);
     }
 
-    static void append(std::vector<Step>& steps, const Step& step, int times) {
+    void append(std::vector<Step>& steps, const Step& step, int times) {
+        const std::size_t columns = static_cast<std::size_t>(step.width) + step.literal.size();
         for (int i = 0; i < times; ++i) {
-            if (steps.size() >= maxSteps) throw std::logic_error("layout too long");
+            columns_ += columns;
+            if (steps.size() >= maxSteps || columns_ > maxColumns) fail("layout too long");
             steps.push_back(step);
         }
     }
@@ -160,6 +164,7 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::size_t columns_ = 0;
 };
 
 }  // namespace
