@@ -19,6 +19,15 @@ struct ParameterCardName {
     std::int32_t number = 0;
 };
 
+// The source card of the STACKS section as last read, in user units.  A
+// STACKS section that ends before its source card keeps these values and
+// scales them by the current PR001 and PR002.
+struct SourceCard {
+    float x = 0.0f;
+    float y = 0.0f;
+    float baseHeight = 0.0f;
+};
+
 struct ModelRun {
     explicit ModelRun(records::Program& p) : program(p) {}
 
@@ -29,6 +38,7 @@ struct ModelRun {
     TerrainTable terrain;
     ParameterCardName currentName;
     ParameterCardName previousName;
+    SourceCard sourceCard;
 
     records::Listing& listing() { return program.listing(); }
     records::TextInput& deck() { return program.deck(); }

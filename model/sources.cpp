@@ -1,0 +1,163 @@
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "common/errors.hpp"
+#include "model/sources_reader.hpp"
+
+namespace model {
+
+namespace {
+
+[[noreturn]] void stacksReadError(records::Listing& listing) {
+    listing.write(R"~(/, /, " *** READ ERROR IN STACKS ***")~");
+    listing.write(
+        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "FORMAT ERROR IN STACKS SECTION.")~");
+    records::stopProgram();
+}
+
+[[noreturn]] void tooManyStacks(records::Listing& listing) {
+    listing.write(R"~(/, /, "   THE NUMBER OF STACKS EXCEEDS THE MAXIMUM OF 35.")~");
+    listing.write(
+        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN NUMBER OF STACKS SPECIFIED.")~");
+    records::stopProgram();
+}
+
+[[noreturn]] void pointsReadError(records::Listing& listing) {
+    listing.write(R"~(/, /, " **** READ ERROR IN POINTS ****")~");
+    listing.write(
+        R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "A FORMAT ERROR IN THE POINTS SECTION.")~");
+    records::stopProgram();
+}
+
+[[noreturn]] void tooManyPoints(records::Listing& listing) {
+    listing.write(R"~(/, /, "   THE NUMBER OF POINTS EXCEEDS THE MAXIMUM OF 400.")~");
+    listing.write(
+        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "A USER SPECIFICATION OF MORE TOO MANY RECEPTOR POINTS.")~");
+    records::stopProgram();
+}
+
+void writeStackSet(records::Listing& listing, const StackSet& stacks, const SourceCard& source) {
+    listing.write(R"~(/, /, 10X, "MODELED STACK PARAMETERS:", /, /, /)~");
+    listing.write(
+        R"~(10X, "X,Y COORDINATE OF ALL SOURCES (USER UNITS) IS (", F10.2, " , ", F10.2, " )  OR  (", F10.2, " , ", F10.2, ") METERS", /, 10X, "BASE HEIGHT OF ALL SOURCES ", "(USER UNITS) IS ", F10.3, " OR ", F10.3, " METERS", /, 10X, "POLLUTANT IS ", A4)~",
+        source.x, source.y, stacks.sourceX, stacks.sourceY, source.baseHeight, stacks.baseElevation,
+        stacks.pollutant);
+    listing.write(
+        R"~(/, /, /, 10X, "CODE NAME   STACK HT (M)   DIAMETER (M)   ", "EXIT VEL (M/SEC)  STACK TEMP (K)  EMISSION RATE (G/SEC)", /)~");
+    for (std::int32_t i = 0; i < stacks.stackCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        listing.write(R"~(8X, I2, 3X, A4, 5X, F9.3, 7X, F7.3, 11X, F7.3, 10X, F8.3, 10X, F10.3)~", i + 1,
+                      stacks.codeName[k], stacks.stackHeight[k], stacks.diameter[k], stacks.exitVelocity[k],
+                      stacks.stackTemperature[k], stacks.emissionRate[k]);
+    }
+}
+
+void writeReceptorHeading(records::Listing& listing) {
+    listing.write(
+        R"~(/, /, 10X, "RECEPTOR POINT INFORMATION (ALL COORDINATES IN", " USER UNITS):", /, /, /, 10X, "RECEPTOR", 4X, "X-COORD", 4X, "Y-COORD", 4X, "HEIGHT", 5X, "NAME", /)~");
+}
+
+}  // namespace
+
+void readStacks(ModelRun& run) {
+    records::TextInput& deck = run.deck();
+    StackSet& stacks = run.stacks;
+    SourceCard& source = run.sourceCard;
+    std::int32_t stored = 0;
+
+    // A deck that ends before the source card keeps the source card last read.
+    const records::ReadResult sourceCard = deck.read(R"~(3F10.3, A4)~");
+    sourceCard.assign(0, source.x);
+    sourceCard.assign(1, source.y);
+    sourceCard.assign(2, source.baseHeight);
+    sourceCard.assign(3, stacks.pollutant);
+    if (sourceCard.conversionError()) stacksReadError(run.listing());
+
+    if (sourceCard.ok()) {
+        while (true) {
+            const records::ReadResult card = deck.read(R"~(A4, 6X, 5F10.3)~");
+            if (card.endOfFile()) break;
+            if (card.conversionError()) stacksReadError(run.listing());
+            if (card.text(0) == "9999") break;
+            if (stored == maxStacks) tooManyStacks(run.listing());
+            const auto k = static_cast<std::size_t>(stored);
+            stacks.codeName[k] = card.text(0);
+            stacks.stackHeight[k] = card.real(1);
+            stacks.diameter[k] = card.real(2);
+            stacks.exitVelocity[k] = card.real(3);
+            stacks.stackTemperature[k] = card.real(4);
+            stacks.emissionRate[k] = card.real(5);
+            ++stored;
+        }
+    }
+
+    const ModelParameters& p = run.parameters;
+    stacks.sourceX = p.horizontalScale * source.x;
+    stacks.sourceY = p.horizontalScale * source.y;
+    stacks.baseElevation = p.verticalScale * source.baseHeight;
+    stacks.stackCount = stored;
+    writeStackSet(run.listing(), stacks, source);
+}
+
+void readPoints(ModelRun& run) {
+    records::Listing& listing = run.listing();
+    records::TextInput& deck = run.deck();
+    const ModelParameters& p = run.parameters;
+    const StackSet& stacks = run.stacks;
+    ReceptorSet& receptors = run.receptors;
+    receptors.receptorCount = 0;
+    bool belowBase = false;
+    bool aboveStackTop = false;
+
+    listing.startPage();
+    writeReceptorHeading(listing);
+    listing.reserveLines(10);
+
+    while (true) {
+        const records::ReadResult card = deck.read(R"~(A4, 6X, 3F10.0, 8A4)~");
+        if (card.endOfFile()) break;
+        if (card.conversionError()) pointsReadError(listing);
+        if (card.text(0) == "9999") break;
+        if (receptors.receptorCount == maxReceptors) tooManyPoints(listing);
+        const auto r = static_cast<std::size_t>(receptors.receptorCount);
+        receptors.receptorCount += 1;
+        const float x = card.real(1);
+        const float y = card.real(2);
+        const float height = card.real(3);
+        receptors.receptorX[r] = p.horizontalScale * x;
+        receptors.receptorY[r] = p.horizontalScale * y;
+        receptors.receptorHeight[r] = p.verticalScale * height;
+
+        const char* marker = "    ";
+        for (std::int32_t i = 0; i < stacks.stackCount; ++i) {
+            if (stacks.stackHeight[static_cast<std::size_t>(i)] + stacks.baseElevation <
+                receptors.receptorHeight[r]) {
+                marker = "**  ";
+                aboveStackTop = true;
+                break;
+            }
+            if (receptors.receptorHeight[r] < stacks.baseElevation) {
+                marker = "*   ";
+                belowBase = true;
+            }
+        }
+
+        listing.write(R"~(10X, I3, 7X, 2(F8.2, 3X), F8.2, A2, 1X, 8A4)~", receptors.receptorCount, x, y, height,
+                      marker, card.text(4), card.text(5), card.text(6), card.text(7), card.text(8), card.text(9),
+                      card.text(10), card.text(11));
+        if (listing.reserveLines(1)) {
+            writeReceptorHeading(listing);
+            listing.reserveLines(10);
+        }
+    }
+
+    if (belowBase)
+        listing.write(
+            R"~(/, "  *  THIS RECEPTOR IS LOWER IN ELEVATION THAN THE ", "(COMMON) STACK BASE.", /, "     CAUTION SHOULD BE USED ", "IN INTERPRETATION OF CONCENTRATIONS FOR THIS RECEPTOR.")~");
+    if (aboveStackTop)
+        listing.write(
+            R"~(/, "  ** THIS RECEPTOR IS HIGHER IN ELEVATION THAN THAT ", "OF THE LOWEST STACK TOP.", /, "     SPECIAL ALGORITHMS ", "CONCERNING PLUME IMPINGEMENT AND REFLECTION MAY INFLENCE ", "CONCENTRATIONS MODELED AT THIS RECEPTOR.")~");
+}
+
+}  // namespace model

@@ -1,0 +1,13 @@
+// The TERRAIN section of the input deck and the terrain map.
+#pragma once
+
+#include "model/run.hpp"
+
+namespace model {
+
+// Reads one TERRAIN section (the header card and 36 direction card pairs),
+// replaces `run.terrain`, prints the table of contour distances on a new
+// page and the map of contours, source and receptors on a page of its own.
+void readTerrain(ModelRun& run);
+
+}  // namespace model
