@@ -139,11 +139,12 @@ TEST(TerrainReflection, ExitsWithoutContact) {
         std::int32_t contours;
     } cases[] = {
         {"plume above 2.15 sigma-z at the receptor", 0.08f, 0.5f, 100, 40, 1200, 300, 10},
-        {"fewer than two contours", 0.08f, 0.5f, 100, 40, 1200, 80, 1},
+        {"fewer than two contours", 0.1f, 0.5f, 100, 40, 1200, 80, 1},
         {"plume below the terrain at contour 2", 0.005f, 0, 30, 50, 1200, -20, 10},
         {"terrain above the receptor before it is reached", 0.005f, 0.5f, 100, 30, 2000, 85,
          10},
-        {"receptor exactly at contour 2", 0.005f, 0.5f, 100, 40, 1000, 80, 10},
+        {"receptor exactly at contour 2, where the plume would touch", 0.08f, 0.5f, 100, 40,
+         1000, 80, 10},
         {"receptor before contour 1, no contact at the substituted point", 0.1f, 0.5f, 100, 15,
          400, 92.5f, 10},
         {"no contact at any contour", 0.0042f, 0.5f, 100, 250, 6000, 50, 10},
@@ -221,6 +222,22 @@ TEST(TerrainReflection, ContactAtTheSubstitutedPointStartsAtContourOne) {
     EXPECT_REL_NEAR(r.factor, pass(90, 140, s0, 1).best * s0 / 48.0, 1e-6);
 }
 
+TEST(TerrainReflection, BelowHcritOnlyTheSearchTakesThePointsOwnHeight) {
+    Hill hill;
+    hill.weather.turbulenceIntensityZ = 0.08f;
+    hill.weather.mixingHeight = 120;
+    const float hcrit = 30;
+    // Contour 1 (20 m) lies below HCRIT: the search sees the plume at
+    // 100 - 20 = 80 m and the spread 40 touches it.  The start point and the
+    // walk use the three rules: hc = 70 - 0.5 (h - 30), L = 90 - 0.5 (h - 30).
+    const float sz = hill.spread(1200);
+    const TerrainReflection r = terrainReflection(100, 40, 1200, 0, sz, hcrit, 65, 0.5f, 27, 10,
+                                                  hill.weather, hill.terrain, 0, hill.parameters);
+    const float ratio =
+        expectedRatio({{75, 95, 40}, {71, 91, 56}, {67, 87, 72}, {65, 87, sz}});
+    EXPECT_REL_NEAR(r.ratio, ratio, 1e-6);
+}
+
 // With partial penetration a plume capped at the mixing height has the same
 // height as the lid over every point: the first offset of a pass puts the
 // shifted lid at the ground, an unbounded factor.
@@ -236,6 +253,24 @@ TEST(TerrainReflection, UnboundedPassesNeverBecomeTheMinimum) {
     const float ratio = pass(80, 82, 96, 1).best * 96 * 2.506628f;
     EXPECT_REL_NEAR(r.ratio, ratio, 1e-6);
     EXPECT_REL_NEAR(r.factor, ratio / (2.506628 * 96), 1e-6);
+}
+
+TEST(TerrainReflection, UnboundedAveragesExceedAnyBest) {
+    Hill hill;
+    hill.weather.turbulenceIntensityZ = 0.05f;
+    hill.weather.mixingHeight = 60;
+    hill.parameters.plumePathCoefficient[2] = 0;
+    // A plume at 100 m over a 60 m lid, C = 0: over every terrain point the
+    // lid lies 40 m below the plume, so the largest offsets of a pass put a
+    // shifted lid below the ground.  Contact at contour 2; start at contour
+    // 1 (spread 25); steps of 7.1 m to 27.1, 34.2 and 41.3 m.  Each terrain
+    // pass is unbounded and goes on to its first bounded average (j = 4, 4,
+    // 5, 5), so the receptor's pass (HEC 10 m under the last lid, 18.7 m)
+    // starts at j = 3 and alone sets R.
+    const TerrainReflection r = hill.reflect(100, 90, 1200, 10);
+    EXPECT_TRUE(r.bounded);
+    EXPECT_REL_NEAR(r.ratio, pass(10, 18.7f, 60, 3).best * 60 * 2.506628f, 1e-5);
+    EXPECT_REL_NEAR(r.ratio, 8.96566, 1e-5);
 }
 
 TEST(TerrainReflection, EveryPassUnboundedFallsBackToFullReflection) {

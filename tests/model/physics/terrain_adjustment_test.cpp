@@ -22,6 +22,7 @@ TEST(VerticalFactor, SeriesBranches) {
         {"ground-level plume", 0, 1000, 50, 0.0159577},
         {"first image taken as 1 - a1 (plume at the lid)", 500, 500, 300, 0.0013263626},
         {"first image taken as 1 - a1 (plume above the lid)", 600, 500, 300, 0.0011198133},
+        {"first image taken as 1 - a1, a1 = 0.05", 495.5f, 500, 300, 0.001325792},
         {"first image by exp, second beyond 9.21", 400, 500, 300, 0.0014533411},
         {"three images", 500, 500, 370.8f, 0.0017349923},
         {"plume below the receptor", -50, 400, 100, 0.0070413104},
