@@ -19,6 +19,8 @@ struct RiseCase {
     double flux, distanceToFinalRise, finalRise, rise;
 };
 
+constexpr double unchecked = -1.0;
+
 // Reference values computed in double precision from the Briggs formulas
 // with the exponents 0.33333, 0.66667 and 0.3333.
 TEST(PlumeRise, RiseByRegime) {
@@ -32,7 +34,7 @@ TEST(PlumeRise, RiseByRegime) {
         {"final rise only: every receptor gets the final rise", 4, 5, 100, 15, 3, 420, 293, 0, 0,
          100.07373, 751.06063, 122.75606, 122.75606},
         {"the two forms meet near F = 51.6 at 164.6 m", 4, 5, 2000, 19.672f, 2, 400, 293, 0, 1,
-         51.601722, 3.5 * 164.6435, 0.0, 0.0},
+         51.601722, 3.5 * 164.6435, unchecked, unchecked},
         {"stable class without a gradient: no stable rise", 5, 3, 2000, 15, 3, 420, 280, 0, 1,
          110.3175, 780.91673, 216.9133, 216.9133},
         {"stable, receptor closer than xs keeps the neutral values", 5, 3, 150, 15, 3, 420, 280,
@@ -49,8 +51,8 @@ TEST(PlumeRise, RiseByRegime) {
         EXPECT_REL_NEAR(r.flux, c.flux, tight);
         // The meeting point is known to four digits only.
         EXPECT_REL_NEAR(r.distanceToFinalRise, c.distanceToFinalRise,
-                        c.finalRise == 0.0 ? 1e-4 : tight);
-        if (c.finalRise != 0.0) {
+                        c.finalRise == unchecked ? 1e-4 : tight);
+        if (c.finalRise != unchecked) {
             EXPECT_REL_NEAR(r.finalRise, c.finalRise, tight);
             EXPECT_REL_NEAR(r.rise, c.rise, tight);
         }

@@ -198,14 +198,12 @@ TEST(TerrainAdjustment, SectorChoosesTheTerrain) {
 
 TEST(TerrainAdjustment, LidCapAndCorrectedLid) {
     Site site;
-    const TerrainAdjustment capped = [&] {
-        Site s;
-        s.parameters.partialPenetration = 1;
-        return s.adjust(1200, 100);
-    }();
+    EXPECT_EQ(site.adjust(1200, 100).plumeHeight, 1200.0f);
+    Site penetrating;
+    penetrating.parameters.partialPenetration = 1;
+    const TerrainAdjustment capped = penetrating.adjust(1200, 100);
     EXPECT_EQ(capped.plumeHeight, 1000.0f);
     EXPECT_EQ(capped.correctedPlumeHeight, 1000.0f - 0.5f * 100.0f);
-    EXPECT_EQ(site.adjust(1200, 100).plumeHeight, 1200.0f);
 
     EXPECT_EQ(site.adjust(100, 120).correctedLid, 940.0f);
     EXPECT_EQ(site.adjust(100, 1200).correctedLid, 500.0f);
