@@ -41,7 +41,7 @@ TEST(Preprocessor, ConvertsEveryHourAsWritten) {
     day.flowDirection[1] = 0.0f;      // 180
     day.flowDirection[2] = 190.0f;    // 370 becomes 10
     day.flowDirection[3] = 350.0f;    // 170
-    day.flowDirection[4] = 540.0f;    // 720, wrapped once only: 360
+    day.flowDirection[4] = 560.0f;    // 740, wrapped once only: 380
     day.flowDirection[5] = -30.0f;    // 150: only sums above 360 are wrapped
     day.flowDirection[6] = 180.4f;    // 360.4 becomes 0.4
     day.windSpeed[7] = 0.44707f;      // 1 mile per hour
@@ -72,7 +72,7 @@ TEST(Preprocessor, ConvertsEveryHourAsWritten) {
         hourLine(stamp(2), "  180.", s, m, c, t),
         hourLine(stamp(3), "   10.", s, m, c, t),
         hourLine(stamp(4), "  170.", s, m, c, t),
-        hourLine(stamp(5), "  360.", s, m, c, t),
+        hourLine(stamp(5), "  380.", s, m, c, t),
         hourLine(stamp(6), "  150.", s, m, c, t),
         hourLine(stamp(7), "    0.", s, m, c, t),
         hourLine(stamp(8), d, "   1.0", m, c, t),
