@@ -31,7 +31,7 @@ constexpr float contourFeet = 100.0f;
 // (degrees): a slope that varies with direction, steepest towards a ridge.
 float slopeFeetPerKm(float directionDegrees) {
     const float a = directionDegrees * 0.0174533f;
-    return 60.0f + 45.0f * std::cos(a - 1.2f) + 25.0f * std::cos(2.0f * a);
+    return 70.0f + 35.0f * std::cos(a - 1.2f) + 15.0f * std::cos(2.0f * a);  // 20 to 120
 }
 
 float elevationFeet(float rKm, float directionDegrees) { return baseFeet + slopeFeetPerKm(directionDegrees) * rKm; }
