@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/conversion.hpp"
 #include "model/driver.hpp"
 #include "model/parameter_echo.hpp"
 #include "model/parameters_reader.hpp"
@@ -107,11 +108,24 @@ inline std::string transcript(const std::string& output) {
     return text;
 }
 
-// Compares the listing with tests/golden/deck/<name>, line by line; with
-// KOBU_UPDATE_GOLDEN set in the environment the file is written instead.
-inline void expectGolden(const DeckRun& run, const std::string& name) {
+// The listing from the page header of page `page` on.
+inline std::string fromPage(const std::string& output, std::int32_t page) {
+    const std::string header = "\f\b \r  KOBU   VERSION 3.2   LEVEL 861130                            PAGE" +
+                               records::formatInteger(page, 4);
+    const auto at = output.find(header);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no page " << page << " in the listing";
+        return {};
+    }
+    return output.substr(at);
+}
+
+// Compares the listing (from the page header of `firstPage` on, when it is
+// given) with tests/golden/deck/<name>, line by line; with KOBU_UPDATE_GOLDEN
+// set in the environment the file is written instead.
+inline void expectGolden(const DeckRun& run, const std::string& name, std::int32_t firstPage = 0) {
     const std::string path = std::string(KOBU_SOURCE_DIR) + "/tests/golden/deck/" + name;
-    const std::string actual = transcript(run.output);
+    const std::string actual = transcript(firstPage > 0 ? fromPage(run.output, firstPage) : run.output);
     if (std::getenv("KOBU_UPDATE_GOLDEN") != nullptr) {
         testing_support::writeFile(path, actual);
         return;
