@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,13 @@ struct Record {
     std::vector<float> values;
     bool operator==(const Record&) const = default;
 };
+
+inline void PrintTo(const Record& record, std::ostream* out) {
+    *out << "{" << record.header[0] << " " << record.header[1] << " " << record.header[2] << " " << record.header[3]
+         << " |";
+    for (float value : record.values) *out << " " << value;
+    *out << "}";
+}
 
 inline void writeConcentrationFile(const std::string& path, const std::vector<Record>& records) {
     std::ofstream out(path, std::ios::binary);
