@@ -152,8 +152,9 @@ DayRecord WeatherGenerator::nextDay() {
         const float nightMixing = std::clamp(60.0f + 45.0f * speed + 15.0f * mixingNoise, 50.0f, 700.0f);
         float mixing = nightMixing;
         if (elevation > 0.0f && highestMixing > nightMixing) {
+            const float sinceSunrise = std::max(0.0f, time - sunrise);
             const float growth =
-                time >= warmestHour ? 1.0f : std::sin(0.5f * pi * std::max(0.0f, time - sunrise) / (warmestHour - sunrise));
+                time >= warmestHour ? 1.0f : std::sin(0.5f * pi * sinceSunrise / (warmestHour - sunrise));
             mixing = nightMixing + (highestMixing - nightMixing) * growth;
         }
 
