@@ -1,8 +1,9 @@
 // Synthetic but plausible day-record weather for one site at mid-latitude,
 // the same bytes for the same settings (a fixed PCG32 generator, no
-// standard-library distributions, 32-bit arithmetic): diurnal and seasonal cycles of temperature, wind and mixing height,
-// persistence from hour to hour and from day to day, and stability classes
-// from the sun's elevation, cloud and wind.
+// standard-library distributions, 32-bit arithmetic): diurnal and seasonal
+// cycles of temperature, wind and mixing height, persistence from hour to
+// hour and from day to day, and stability classes from the sun's elevation,
+// cloud and wind.
 #pragma once
 
 #include <cstdint>
