@@ -113,7 +113,7 @@ TEST(Terrain, TableAndMap) {
     expectGolden(run, "terrain_map.txt", 4);
 
     // Direction 270 runs to the right of the source along its row, direction
-    // 90 to the left, 360 straight down; the receptor 500 m east of the
+    // 90 to the left, 180 up and 360 down; the receptor 500 m east of the
     // source covers the fifth contour of direction 270.
     const auto rows = mapRows(run);
     ASSERT_EQ(rows.size(), 55u);
@@ -123,6 +123,12 @@ TEST(Terrain, TableAndMap) {
     const std::size_t column = rows[row].find('+');
     EXPECT_EQ(rows[row].substr(column), "+ A B C D * F G H I J K L");
     EXPECT_EQ(rows[row][0], 'C');
+    std::string above;
+    std::string below;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (r != row && rows[r][column] != ' ') (r < row ? above : below) += rows[r][column];
+    EXPECT_EQ(above, "BA");  // direction 180 straight up
+    EXPECT_EQ(below, "AB");  // direction 360 straight down
 }
 
 TEST(Terrain, ContourCounts) {
