@@ -1,9 +1,34 @@
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "common/command_line.hpp"
 #include "model/kobu.hpp"
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: kobu METFILE [EMISFILE] CONCFILE < DECK > LISTING\n"
+    "\n"
+    "The dispersion model.  Reads the input deck from standard input and writes\n"
+    "the listing to standard output.  The file names are taken in the order in\n"
+    "which the model first uses its files:\n"
+    "  METFILE   hourly meteorological file (file 7), read\n"
+    "  EMISFILE  hourly emissions file (file 8), read; give it only when PR024 is 1\n"
+    "  CONCFILE  concentration file (file 9), written\n"
+    "A name that is missing is asked for on the console (\"UNIT 7? \") and read\n"
+    "from standard input.  Exit status 0 after the program stop, 1 after a\n"
+    "run-time error.\n"
+    "\n"
+    "  kobu --help      this text\n"
+    "  kobu --version   the version\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    records::ProgramIo io{std::cin, std::cout, std::cin, {argv + 1, argv + argc}};
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (auto status = records::answerStandardOption(arguments, "kobu", usage, std::cout)) return *status;
+    records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments)};
     return model::runModel(io);
 }

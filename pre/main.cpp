@@ -2,9 +2,33 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.hpp"
 #include "pre/preprocessor.hpp"
 
+namespace {
+
+constexpr const char* usage =
+    "Usage: prekobu DAYFILE HOURLYFILE < CONTROLCARD > LISTING\n"
+    "\n"
+    "The meteorological preprocessor.  Reads the control card (days to skip,\n"
+    "days to convert, I5, I5) from standard input and converts day records\n"
+    "into the hourly meteorological file the model reads.  The file names are\n"
+    "taken in the order in which the program first uses its files:\n"
+    "  DAYFILE     day-record weather file (file 2, unformatted), read\n"
+    "  HOURLYFILE  hourly meteorological file (file 3, text), written\n"
+    "A name that is missing is asked for on the console (\"UNIT 2? \") and read\n"
+    "from standard input.  Exit status 0 after the program stop, 1 after a\n"
+    "run-time error.\n"
+    "\n"
+    "  prekobu --help      this text\n"
+    "  prekobu --version   the version\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    records::ProgramIo io{std::cin, std::cout, std::cin, std::vector<std::string>(argv + 1, argv + argc)};
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (auto status = records::answerStandardOption(arguments, "prekobu", usage, std::cout)) return *status;
+    records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments)};
     return pre::runPreprocessor(io);
 }

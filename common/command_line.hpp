@@ -1,0 +1,34 @@
+// The two command-line options every program of the suite answers: --help
+// and --version, each only when it is the sole argument.  Every other
+// argument is a file name.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace records {
+
+inline constexpr const char* suiteVersion = "3.2";
+
+// Writes the usage or the version and returns the exit status 0 when the
+// arguments are just "--help" or "--version"; otherwise nothing.
+inline std::optional<int> answerStandardOption(const std::vector<std::string>& arguments, std::string_view program,
+                                               std::string_view usage, std::ostream& out) {
+    if (arguments.size() != 1) return std::nullopt;
+    if (arguments[0] == "--help") {
+        out << usage;
+        out.flush();
+        return 0;
+    }
+    if (arguments[0] == "--version") {
+        out << program << " " << suiteVersion << "\n";
+        out.flush();
+        return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace records
