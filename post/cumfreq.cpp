@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -21,6 +22,8 @@ constexpr std::size_t tableColumns = maxLevels + 2;
 constexpr std::int32_t receptorsPerPage = 16;
 constexpr std::int32_t columnsPerPage = 5;
 constexpr float aboveEveryLevel = 1.0e20f;
+constexpr std::size_t countLanes = 16;
+static_assert(maxReceptors % countLanes == 0);
 
 struct CumfreqCards {
     float hoursIn = 0.0f;  // HOURIN, then the hours to analyse
@@ -166,6 +169,54 @@ void listTables(records::Listing& listing, const CumfreqCards& cards, CumfreqWor
     }
 }
 
+// Whether the levels rise (or stay equal) from first to last, none of them
+// NaN.  Then "average <= level" holds from some level on, and the first
+// level at or above an average is found by counting the levels below it.
+bool inAscendingOrder(const std::array<float, tableColumns>& level, std::size_t levels) {
+    for (std::size_t k = 0; k < levels; ++k) {
+        if (std::isnan(level[k])) return false;
+        if (k + 1 < levels && !(level[k] <= level[k + 1])) return false;
+    }
+    return true;
+}
+
+// Adds the averages of one block (the block sums) to the class table: each
+// falls into the first class k from 1 to NLEV whose level is at or above
+// it, or into class NLEV + 1 above every level; one is added to its class
+// and the average to the sum of averages.
+void classify(CumfreqWork& work, std::size_t receptors, std::size_t levels, bool ascending) {
+    const float* average = work.sums.data();
+    std::array<std::int32_t, maxReceptors> classOf{};
+    if (ascending) {
+        // The class is one more than the number of levels below the average,
+        // counted for 16 receptors at a time (400 is a multiple of 16: lanes
+        // beyond NR count unused entries).  A NaN average is below no level
+        // and goes above every level, as in the scan.
+        for (std::size_t first = 0; first < receptors; first += countLanes) {
+            std::array<std::int32_t, countLanes> counted{};
+            const float* lane = average + first;
+            for (std::size_t k = 0; k < levels; ++k) {
+                const float level = work.level[k];
+                for (std::size_t j = 0; j < countLanes; ++j) counted[j] += !(lane[j] <= level) ? 1 : 0;
+            }
+            std::copy(counted.begin(), counted.end(), classOf.begin() + static_cast<std::ptrdiff_t>(first));
+        }
+    } else {
+        for (std::size_t r = 0; r < receptors; ++r) {
+            std::size_t k = 0;
+            while (k < levels && !(average[r] <= work.level[k])) ++k;
+            classOf[r] = static_cast<std::int32_t>(k);
+        }
+    }
+    const std::size_t sumColumn = levels + 1;
+    for (std::size_t r = 0; r < receptors; ++r) {
+        std::array<float, tableColumns>& classes = work.classes[r];
+        const auto k = static_cast<std::size_t>(classOf[r]);
+        classes[k] = classes[k] + 1.0f;
+        classes[sumColumn] = classes[sumColumn] + average[r];
+    }
+}
+
 }  // namespace
 
 void runCumfreq(records::Program& run) {
@@ -176,9 +227,9 @@ void runCumfreq(records::Program& run) {
     const std::int32_t nr = cards.receptors;
     const auto receptors = static_cast<std::size_t>(nr);
     const auto levels = static_cast<std::size_t>(cards.levels);
-    const std::size_t sumColumn = levels + 1;
     const float divisor = static_cast<float>(cards.blockRecords);
     const float rfact = cards.rfact;
+    const bool ascending = inAscendingOrder(work->level, levels);
 
     while (true) {
         if (!allHours && work->hours >= cards.hoursIn) break;
@@ -198,14 +249,7 @@ void runCumfreq(records::Program& run) {
         if (!complete) break;
 
         work->hours += divisor;
-        for (std::size_t r = 0; r < receptors; ++r) {
-            const float average = work->sums[r];
-            std::size_t k = 0;
-            while (k < levels && !(average <= work->level[k])) ++k;
-            std::array<float, tableColumns>& classes = work->classes[r];
-            classes[k] = classes[k] + 1.0f;
-            classes[sumColumn] = classes[sumColumn] + average;
-        }
+        classify(*work, receptors, levels, ascending);
     }
 
     if (work->hours <= 0.0f) fail(listing, R"~(/, "   INPUT FILE TOO SHORT.")~");

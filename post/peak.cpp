@@ -118,14 +118,25 @@ void listExceedance(records::Listing& listing, const PeakCards& cards, const Pea
                     std::int32_t day, std::int32_t hour) {
     const std::int32_t nhr = cards.blockRecords;
     const auto r = static_cast<std::size_t>(receptor - 1);
+    // Exceedances can be many: their layouts are looked up once.
+    static const records::Layout& exceedance = records::Layout::of(
+        R"~(/, 2X, F10.4, 1X, 2A4, " EXCEEDED AT DAY ", I4, " HOUR ", I2, 2X, "AT RECEPTOR ", I3)~");
+    static const records::Layout& detailHeading1 =
+        records::Layout::of(R"~("  ****", 1X, "CONCENTRATIONS (", 2A4, ") ", 7X, "WEATHER")~");
+    static const records::Layout& detailHeading2 =
+        records::Layout::of(R"~("  RECORD", 7X, "TOTAL", 14X, 4(A4, 1X))~");
+    static const records::Layout& detail = records::Layout::of(R"~(5X, I2, 4X, F10.4, 11X, 4I5)~");
+    static const records::Layout& mean = records::Layout::of(R"~("  MEAN ", 4X, F10.4)~");
+    static const records::ValueList<4> labels{"MIX ", "DIR ", "STAB", "SPD "};
+
     listing.reserveLines(3);
     if (cards.lprint) listing.reserveLines(nhr + 2);
-    listing.write(R"~(/, 2X, F10.4, 1X, 2A4, " EXCEEDED AT DAY ", I4, " HOUR ", I2, 2X, "AT RECEPTOR ", I3)~",
-                  cards.threshold, cards.units1, cards.units2, day, hour, receptor);
+    const records::ValueList<6> exceeded{cards.threshold, cards.units1, cards.units2, day, hour, receptor};
+    listing.write(exceedance, exceeded.span());
     if (cards.lprint) {
-        const records::Layout& detail = records::Layout::of(R"~(5X, I2, 4X, F10.4, 11X, 4I5)~");
-        listing.write(R"~("  ****", 1X, "CONCENTRATIONS (", 2A4, ") ", 7X, "WEATHER")~", cards.units1, cards.units2);
-        listing.write(R"~("  RECORD", 7X, "TOTAL", 14X, 4(A4, 1X))~", "MIX ", "DIR ", "STAB", "SPD ");
+        const records::ValueList<2> units{cards.units1, cards.units2};
+        listing.write(detailHeading1, units.span());
+        listing.write(detailHeading2, labels.span());
         for (std::int32_t h = 1; h <= nhr; ++h) {
             const auto p = static_cast<std::size_t>(h - 1);
             const float value = h < nhr ? work.hold[p][r] : work.current[r];
@@ -134,7 +145,8 @@ void listExceedance(records::Listing& listing, const PeakCards& cards, const Pea
             listing.write(detail, values.span());
         }
     }
-    listing.write(R"~("  MEAN ", 4X, F10.4)~", work.average[r]);
+    const records::ValueList<1> average{work.average[r]};
+    listing.write(mean, average.span());
 }
 
 void listSummary(records::Listing& listing, const PeakCards& cards, const PeakWork& work) {

@@ -129,6 +129,20 @@ TEST(Cumfreq, UnsortedLevelsTakeTheFirstLevelAtOrAboveTheAverage) {
     EXPECT_EQ(table[9], "   CUM FREQ   I     .5000 I     .5000 I     .5000 I    1.0000 I    4.0000 I");
 }
 
+TEST(Cumfreq, EqualLevelsTakeTheAverageIntoTheFirstOfThem) {
+    TempDir dir;
+    writeConcentrationFile(dir.file("conc"), {record(0, 0, 0, 0, {2.0f}), record(0, 0, 0, 0, {2.5f}),
+                                              record(0, 0, 0, 0, {3.5f}), record(0, 0, 0, 0, {0.0f})});
+    CumfreqCards cards;
+    cards.nr = "1";
+    cards.levels = {"2.", "2.", "3."};
+    const auto listing = lines(runPost(cumfreqDeck(cards), {dir.file("conc")}).output);
+    const auto table = linesFrom(listing, pageHeader(2));
+    ASSERT_GE(table.size(), 11u);
+    EXPECT_EQ(table[8], "        1     I     .5000 I     .0000 I     .2500 I     .2500 I     .0000 I");
+    EXPECT_EQ(table[9], "   CUM FREQ   I     .5000 I     .5000 I     .7500 I    1.0000 I    2.0000 I");
+}
+
 TEST(Cumfreq, FatalMessages) {
     TempDir dir;
     writeConcentrationFile(dir.file("conc"), std::vector<Record>(5, record(0, 0, 0, 0, {1.0f, 1.0f})));
