@@ -43,6 +43,9 @@ struct CumfreqWork {
     RecordHeader header{};
     std::array<float, maxReceptors> record{};
     std::array<float, maxReceptors> sums{};
+    // The sum of each receptor's averages, kept apart from the class table
+    // while blocks are added and copied into its column NLEV + 2 at the end.
+    std::array<float, maxReceptors> averageSums{};
     std::array<float, maxReceptors> running{};
     std::array<float, tableColumns> cumulative{};
 };
@@ -186,7 +189,9 @@ bool inAscendingOrder(const std::array<float, tableColumns>& level, std::size_t 
 // and the average to the sum of averages.
 void classify(CumfreqWork& work, std::size_t receptors, std::size_t levels, bool ascending) {
     const float* average = work.sums.data();
-    std::array<std::int32_t, maxReceptors> classOf{};
+    // Set below for every receptor of the command (in chunks of 16 when the
+    // levels ascend) before it is read.
+    std::array<std::int32_t, maxReceptors> classOf;
     if (ascending) {
         // The class is one more than the number of levels below the average,
         // counted for 16 receptors at a time (400 is a multiple of 16: lanes
@@ -208,13 +213,12 @@ void classify(CumfreqWork& work, std::size_t receptors, std::size_t levels, bool
             classOf[r] = static_cast<std::int32_t>(k);
         }
     }
-    const std::size_t sumColumn = levels + 1;
     for (std::size_t r = 0; r < receptors; ++r) {
-        std::array<float, tableColumns>& classes = work.classes[r];
-        const auto k = static_cast<std::size_t>(classOf[r]);
-        classes[k] = classes[k] + 1.0f;
-        classes[sumColumn] = classes[sumColumn] + average[r];
+        float& count = work.classes[r][static_cast<std::size_t>(classOf[r])];
+        count = count + 1.0f;
     }
+    float* sum = work.averageSums.data();
+    for (std::size_t r = 0; r < receptors; ++r) sum[r] = sum[r] + average[r];
 }
 
 }  // namespace
@@ -254,6 +258,7 @@ void runCumfreq(records::Program& run) {
 
     if (work->hours <= 0.0f) fail(listing, R"~(/, "   INPUT FILE TOO SHORT.")~");
     const std::size_t classCount = levels + 2;
+    for (std::size_t r = 0; r < receptors; ++r) work->classes[r][classCount - 1] = work->averageSums[r];
     for (std::size_t r = 0; r < receptors; ++r)
         for (std::size_t k = 0; k < classCount; ++k)
             work->classes[r][k] = work->classes[r][k] * divisor / work->hours;

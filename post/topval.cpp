@@ -35,7 +35,7 @@ struct TopvalWork {
     float hourCounter = 0.0f;
     RecordHeader header{};
     std::array<float, maxReceptors> record{};
-    std::array<float, maxReceptors> sums{};
+    std::array<float, maxReceptors> sums{};  // the block sums, then the averages
     // Receptor r owns entries (r - 1) × NM to r × NM - 1, highest first.
     std::array<float, topTableEntries> value{};
     std::array<std::int32_t, topTableEntries> day{};
@@ -219,10 +219,13 @@ void runTopval(records::Program& run) {
         const float lastHour = work->hourCounter;
         const std::int32_t day = records::truncateToInteger((lastHour - 1.0f) / 24.0f + 1.0f);
         const std::int32_t hour = records::truncateToInteger(std::fmod(lastHour - 1.0f, 24.0f) + 1.0f);
+        float* average = work->sums.data();
+        for (std::size_t r = 0; r < receptors; ++r) average[r] = average[r] / divisor;
+        // Most averages do not reach the lowest value kept.
+        const auto kept = static_cast<std::size_t>(nm);
         for (std::size_t r = 0; r < receptors; ++r) {
-            const float average = work->sums[r] / divisor;
-            if (average > work->value[r * static_cast<std::size_t>(nm) + static_cast<std::size_t>(nm - 1)])
-                insertAverage(*work, r * static_cast<std::size_t>(nm), nm, average, day, hour);
+            if (average[r] > work->value[r * kept + kept - 1])
+                insertAverage(*work, r * kept, nm, average[r], day, hour);
         }
     }
 
