@@ -80,6 +80,14 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
             throw RuntimeError(unit, "file " + file->name + " is a directory");
         file->stream.open(file->name, std::ios::in | std::ios::binary);
     } else {
+        // Writing a file that this run already uses would destroy it (an
+        // input given again as the name of an output, say).
+        std::error_code error;
+        if (std::filesystem::exists(file->name, error))
+            for (const auto& [other, open] : files_)
+                if (std::filesystem::equivalent(file->name, open->name, error))
+                    throw RuntimeError(unit, "file " + file->name + " is already in use as unit " +
+                                                 std::to_string(other) + " and cannot also be written");
         file->stream.open(file->name, std::ios::out | std::ios::trunc | std::ios::binary);
     }
     if (!file->stream.is_open()) throw RuntimeError(unit, "cannot open file " + file->name);

@@ -28,7 +28,11 @@ void UnformattedOutput::writeRecord(std::span<const std::byte> record) {
         buffer_.push_back(mark);
         offset += count;
     } while (offset < record.size());
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    // Handed over in pieces smaller than the stream's own buffer: a single
+    // large write would bypass the buffer and cost a system call a record.
+    constexpr std::size_t piece = 512;
+    for (std::size_t at = 0; at < buffer_.size(); at += piece)
+        out_.write(buffer_.data() + at, static_cast<std::streamsize>(std::min(piece, buffer_.size() - at)));
     check();
 }
 
@@ -50,46 +54,40 @@ void UnformattedInput::fail(const char* what) const {
     throw RuntimeError(unit_, std::string(what) + " in record " + std::to_string(record_ + 1));
 }
 
-bool UnformattedInput::readByte(unsigned char& byte) {
-    const int c = in_.get();
-    if (c == std::char_traits<char>::eof()) {
-        if (in_.bad()) throw RuntimeError(unit_, "read error");
-        return false;
-    }
-    byte = static_cast<unsigned char>(c);
-    return true;
-}
-
-void UnformattedInput::readBytes(char* into, std::size_t count) {
-    in_.read(into, static_cast<std::streamsize>(count));
-    if (static_cast<std::size_t>(in_.gcount()) != count) fail("file ends inside a record");
-}
-
 bool UnformattedInput::readRecord(std::span<std::byte> into) {
-    unsigned char mark = 0;
+    // Straight from the stream buffer: a record is read segment by segment
+    // without the per-call checks of the stream.
+    std::streambuf& buffer = *in_.rdbuf();
+    constexpr int end = std::char_traits<char>::eof();
     if (!started_) {
-        if (!readByte(mark)) return false;  // an empty file
-        if (mark != fileStartByte) throw RuntimeError(unit_, "not an unformatted file (wrong first byte)");
+        const int first = buffer.sbumpc();
+        if (first == end) return false;  // an empty file
+        if (first != fileStartByte) throw RuntimeError(unit_, "not an unformatted file (wrong first byte)");
         started_ = true;
     }
-    const int next = in_.peek();
-    if (next == std::char_traits<char>::eof() || next == fileEndByte) {
-        in_.clear(in_.rdstate() & ~std::ios::eofbit);
-        return false;  // left in place: a later read meets the end again
-    }
+    const int next = buffer.sgetc();
+    if (next == end || next == fileEndByte) return false;  // left in place: a later read meets the end again
     std::size_t filled = 0;
     char scratch[segmentBytes];
     while (true) {
-        if (!readByte(mark)) fail("file ends inside a record");
+        const int lead = buffer.sbumpc();
+        if (lead == end) fail("file ends inside a record");
+        const auto mark = static_cast<unsigned char>(lead);
         if (mark == 0 || mark > continuedSegmentByte) fail("bad segment length byte");
         const std::size_t count = mark == continuedSegmentByte ? segmentBytes : mark;
         const std::size_t wanted = filled < into.size() ? std::min(count, into.size() - filled) : 0;
-        if (wanted > 0) readBytes(reinterpret_cast<char*>(into.data()) + filled, wanted);
-        if (count > wanted) readBytes(scratch, count - wanted);
+        if (wanted > 0 &&
+            buffer.sgetn(reinterpret_cast<char*>(into.data()) + filled, static_cast<std::streamsize>(wanted)) !=
+                static_cast<std::streamsize>(wanted))
+            fail("file ends inside a record");
+        if (count > wanted &&
+            buffer.sgetn(scratch, static_cast<std::streamsize>(count - wanted)) !=
+                static_cast<std::streamsize>(count - wanted))
+            fail("file ends inside a record");
         filled += wanted;
-        unsigned char trailing = 0;
-        if (!readByte(trailing)) fail("file ends inside a record");
-        if (trailing != mark) fail("segment length bytes differ");
+        const int trailing = buffer.sbumpc();
+        if (trailing == end) fail("file ends inside a record");
+        if (static_cast<unsigned char>(trailing) != mark) fail("segment length bytes differ");
         if (mark != continuedSegmentByte) break;
     }
     if (filled < into.size()) fail("record shorter than requested");

@@ -49,8 +49,6 @@ public:
 
 private:
     [[noreturn]] void fail(const char* what) const;
-    bool readByte(unsigned char& byte);
-    void readBytes(char* into, std::size_t count);
 
     std::istream& in_;
     int unit_;

@@ -92,6 +92,25 @@ TEST(FileBinding, BlankArgumentPromptsAndMissingInputIsAnError) {
     EXPECT_NE(noAnswer.output.find("unit 7: no file name given"), std::string::npos);
 }
 
+TEST(FileBinding, AFileInUseIsNeverOpenedAgainForWriting) {
+    TempDir dir;
+    writeFile(dir.file("conc.bin"), "K\x04" "abcd" "\x04\x82");
+    auto result = runWithDeck(
+        [](records::ProgramIo& io) {
+            return entry(io, [](Program& p) {
+                std::vector<std::byte> record(4);
+                p.files().unformattedInput(8).readRecord(record);
+                p.files().unformattedOutput(10);
+            });
+        },
+        "", {dir.file("conc.bin"), dir.path().string() + "/./conc.bin"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("unit 10: file " + dir.path().string() + "/./conc.bin is already in use as unit 8"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(readFile(dir.file("conc.bin")), "K\x04" "abcd" "\x04\x82");  // untouched
+}
+
 TEST(FileBinding, RewindOfAnUnopenedFileDoesNothing) {
     auto result = runWithDeck(
         [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.files().rewind(8); }); }, "");
