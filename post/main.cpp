@@ -2,9 +2,36 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.hpp"
 #include "post/driver.hpp"
 
+namespace {
+
+constexpr const char* usage =
+    "Usage: postkobu FILE... < DECK > LISTING\n"
+    "\n"
+    "The post-processor.  Reads its commands (PEAK, TOPVAL, CUMFREQ, AVERAGE,\n"
+    "SEQADD) from standard input and writes the listing to standard output.\n"
+    "The file names are taken in the order in which the commands first use the\n"
+    "files:\n"
+    "  file 8       the concentration file analysed (PEAK, TOPVAL, CUMFREQ,\n"
+    "               AVERAGE), read\n"
+    "  file 9       the moving averages of AVERAGE, written\n"
+    "  files 11-15  the concentration files added by SEQADD, read\n"
+    "  file 10      the weighted sums of SEQADD, written\n"
+    "A name that is missing is asked for on the console (\"UNIT 8? \") and read\n"
+    "from standard input.  Exit status 0 after the program stop, 1 after a\n"
+    "run-time error.\n"
+    "\n"
+    "  postkobu --help      this text\n"
+    "  postkobu --version   the version\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    records::ProgramIo io{std::cin, std::cout, std::cin, std::vector<std::string>(argv + 1, argv + argc)};
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (auto status = records::answerStandardOption(arguments, "postkobu", usage, std::cout)) return *status;
+    records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments)};
     return post::runPostProcessor(io);
 }
