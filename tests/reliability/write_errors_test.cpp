@@ -1,0 +1,74 @@
+// A listing or a file that cannot be written is a run-time error with
+// status 1, never a silent success.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "model/kobu.hpp"
+#include "post/driver.hpp"
+#include "pre/preprocessor.hpp"
+#include "pre/weather_generator.hpp"
+#include "support/run_program.hpp"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::runWithDeck;
+
+const std::string fixtures = std::string(KOBU_SOURCE_DIR) + "/tests/golden/model/";
+const std::string full = "/dev/full";
+
+class WriteErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(full)) GTEST_SKIP() << "no /dev/full on this system";
+    }
+};
+
+TEST_F(WriteErrors, DataFilesOnAFullDevice) {
+    const std::string deck = readFile(fixtures + "two_stacks.deck");
+    const auto model = runWithDeck(model::runModel, deck, {fixtures + "two_stacks_met.txt", full});
+    EXPECT_EQ(model.status, 1);
+    EXPECT_NE(model.output.find("Run-time error: unit 9: write error"), std::string::npos);
+    EXPECT_EQ(model.output.find("Stop - Program terminated."), std::string::npos);
+
+    testing_support::TempDir dir;
+    const auto made = runWithDeck(model::runModel, deck, {fixtures + "two_stacks_met.txt", dir.file("conc.bin")});
+    ASSERT_EQ(made.status, 0);
+    const auto average = runWithDeck(post::runPostProcessor, "AVER\n    2    5\n", {dir.file("conc.bin"), full});
+    EXPECT_EQ(average.status, 1);
+    EXPECT_NE(average.output.find("Run-time error: unit 9: write error"), std::string::npos);
+
+    pre::writeWeatherFile(dir.file("days.bin"), pre::WeatherSettings{88, 1, 2, 5});
+    const auto pre = runWithDeck(pre::runPreprocessor, "    0    2\n", {dir.file("days.bin"), full});
+    EXPECT_EQ(pre.status, 1);
+    EXPECT_NE(pre.output.find("Run-time error: unit 3: write error"), std::string::npos);
+}
+
+// Each program with its listing on a full device: nothing can be reported
+// there, but the status says that the run failed.
+TEST_F(WriteErrors, ListingOnAFullDevice) {
+    testing_support::TempDir dir;
+    pre::writeWeatherFile(dir.file("days.bin"), pre::WeatherSettings{88, 1, 2, 5});
+    struct Case {
+        const char* name;
+        int (*entry)(records::ProgramIo&);
+        std::string deck;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"kobu", model::runModel, readFile(fixtures + "two_stacks.deck"),
+         {fixtures + "two_stacks_met.txt", dir.file("conc.bin")}},
+        {"postkobu", post::runPostProcessor, "END\n", {}},
+        {"prekobu", pre::runPreprocessor, "    0    2\n", {dir.file("days.bin"), dir.file("h.met")}},
+    };
+    for (const Case& c : cases) {
+        std::ofstream listing(full, std::ios::binary);
+        std::istringstream deck(c.deck);
+        records::ProgramIo io{deck, listing, deck, c.arguments};
+        EXPECT_EQ(c.entry(io), 1) << c.name;
+    }
+}
+
+}  // namespace
