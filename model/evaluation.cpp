@@ -1,10 +1,12 @@
 #include "model/evaluation.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "model/physics/dispersion.hpp"
-#include "model/physics/geometry.hpp"
 #include "model/physics/plume_rise.hpp"
 #include "model/physics/stability_class.hpp"
 #include "model/physics/terrain_adjustment.hpp"
@@ -25,6 +27,32 @@ void writeReceptorTableHeader(records::Listing& listing) {
     listing.write(
         R"~(/, /, 19X, "HT", 77X, "CONVENTIONAL REFLECTION", /, 18X, "ABOVE ", "PLUME HT  PLUME HT", 11X, "SIGMA-Y", 16X, "SIGMA-Z", 8X, "HORIZ.   ", "VERTICAL    VERTICAL", 7X, "CHI", /, 18X, "STACK  BEFORE  CORRECTED", 49X, "DIST.      DIST.       DIST.", /, " REC   X     Y    BASE  TERRAIN  BY TERRAIN  AMBIENT BUOY ", "SHEAR  TOTAL AMBIENT BUOY  TOTAL FACTOR    FACTOR      FACTOR ", 7X, "(UG/", /, "  #   (KM)  (KM)   (M)    (M)       (M)        ", "(M)   (M)   (M)    (M)    (M)   (M)    (M)  (1/M)     (1/M)   ", "    (1/M)      R  M**3)", /)~");
 }
+
+// Same value, bit for bit: the key of the memos below, under which a
+// value computed once stands for a later call with the same operands.
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The penetration fraction of one stack and hour depends on the flux and
+// the final rise only, which take at most four values (two stack gas
+// temperatures, neutral or stable final rise).
+class PenetrationMemo {
+public:
+    template <class Compute>
+    float get(float flux, float finalRise, Compute compute) {
+        for (std::size_t i = 0; i < count_; ++i)
+            if (same(entries_[i].flux, flux) && same(entries_[i].finalRise, finalRise)) return entries_[i].value;
+        const float value = compute();
+        if (count_ < entries_.size()) entries_[count_++] = {flux, finalRise, value};
+        return value;
+    }
+
+private:
+    struct Entry {
+        float flux, finalRise, value;
+    };
+    std::array<Entry, 4> entries_{};
+    std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -50,67 +78,131 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
     const float sinTheta = std::sin(theta);
     const float cosTheta = std::cos(theta);
     const float lidStability = p.vptgAboveLid * 9.806f / w.airTemperature;
+    const HorizontalMode mode = horizontalMode(stab, p);
+    const TerrainHour terrain = terrainHour(w, run_.terrain, stacks.baseElevation, p);
 
-    for (std::int32_t s = 1; s <= stacks.stackCount; ++s) {
+    // The level-1 speed at 10 m and the profile ceilings are the same for
+    // every stack.
+    const float u10 = w.windSpeed1 * std::pow(10.0f / z1, exponent);
+    float profileCeiling1;
+    float profileCeiling2;
+    if (stab >= 4) {
+        profileCeiling1 = std::max(200.0f * u10, z1);
+        profileCeiling2 = std::max(200.0f * u10, z2);
+    } else {
+        profileCeiling1 = std::max(0.1f * w.mixingHeight, z1);
+        profileCeiling2 = std::max(0.1f * w.mixingHeight, z2);
+    }
+
+    // Receptor geometry, once for all stacks.  An upwind receptor is skipped
+    // by every stack; with sector averaging the horizontal factor does not
+    // depend on the spread, so a receptor outside the sector is skipped by
+    // every stack as well, and the rise and spreads it would have had are
+    // never needed.  The first downwind receptor is noted all the same: at
+    // it the working stack gas temperature is raised (see below).
+    std::int32_t candidateCount = 0;
+    std::int32_t firstDownwind = 0;
+    for (std::int32_t r = 1; r <= receptors.receptorCount; ++r) {
+        const auto ri = static_cast<std::size_t>(r - 1);
+        const ReceptorGeometry where = receptorGeometry(stacks.sourceX, stacks.sourceY, receptors.receptorX[ri],
+                                                        receptors.receptorY[ri], sinTheta, cosTheta);
+        if (where.upwind) continue;
+        if (firstDownwind == 0) firstDownwind = r;
+        if (!mode.gaussian) {
+            const float fh = sectorFactor(mode.sectorTangent, where.x, where.y);
+            if (fh < 1e-20f) continue;
+            sectorFactor_[ri] = fh;
+        }
+        where_[ri] = where;
+        ambientY_[ri] = ambientSigmaY(stab, where.x, w.turbulenceIntensityY, p);
+        haveAmbientZ_[ri] = false;
+        candidates_[static_cast<std::size_t>(candidateCount++)] = r;
+    }
+
+    for (std::int32_t s = 1; s <= stacks.stackCount && candidateCount > 0; ++s) {
         const auto si = static_cast<std::size_t>(s - 1);
         const float stackHeight = stacks.stackHeight[si];
         const float diameter = stacks.diameter[si];
         const float emissionRate = stacks.emissionRate[si];
         const float exitVelocity = stacks.exitVelocity[si];
-        float stackGasTemperature = stacks.stackTemperature[si];
         if (emissionRate <= 0.0f) continue;
 
-        const float u10 = w.windSpeed1 * std::pow(10.0f / z1, exponent);
-        float profileCeiling1;
-        float profileCeiling2;
-        if (stab >= 4) {
-            profileCeiling1 = std::max(200.0f * u10, z1);
-            profileCeiling2 = std::max(200.0f * u10, z2);
-        } else {
-            profileCeiling1 = std::max(0.1f * w.mixingHeight, z1);
-            profileCeiling2 = std::max(0.1f * w.mixingHeight, z2);
-        }
         float stackTopHeight = std::min(stackHeight - p.za, profileCeiling1);
         if (stackTopHeight < 1.0f) stackTopHeight = 1.0f;
         float utop = w.windSpeed1 * std::pow(stackTopHeight / z1, exponent);
         if (utop < 1.0f) utop = 1.0f;
         bool printed = false;
 
-        for (std::int32_t r = 1; r <= receptors.receptorCount; ++r) {
+        // The rise at the first downwind receptor starts from the stack
+        // table's gas temperature; it may raise the working temperature, and
+        // every later receptor starts from the raised value.  The part of
+        // the rise that does not depend on the distance is computed once for
+        // each of the two temperatures, when first needed.
+        const float tableTemperature = stacks.stackTemperature[si];
+        const float raisedTemperature = riseStackGasTemperature(tableTemperature, w.airTemperature);
+        std::optional<PlumeRiseSetup> firstRise;
+        std::optional<PlumeRiseSetup> laterRise;
+        const auto riseSetup = [&](float temperature) {
+            return plumeRiseSetup(stab, utop, exitVelocity, diameter, temperature, w.airTemperature, w.vptgPlume,
+                                  p);
+        };
+        PenetrationMemo penetrationMemo;
+        std::optional<float> hcrit;
+        // The dilution speed depends on the rise alone, which beyond the
+        // distance to final rise is the same at every receptor.
+        float lastDilutionRise = 0.0f;
+        float lastDilutionSpeed = 0.0f;
+        bool haveDilution = false;
+
+        const bool second = p.dilutionWindOption == 2;
+        const float ceiling = second ? profileCeiling2 : profileCeiling1;
+        const float speed = second ? w.windSpeed2 : w.windSpeed1;
+        const float anemometer = second ? z2 : z1;
+
+        for (std::int32_t c = 0; c < candidateCount; ++c) {
+            const std::int32_t r = candidates_[static_cast<std::size_t>(c)];
             const auto ri = static_cast<std::size_t>(r - 1);
-            const ReceptorGeometry where = receptorGeometry(stacks.sourceX, stacks.sourceY, receptors.receptorX[ri],
-                                                            receptors.receptorY[ri], sinTheta, cosTheta);
-            if (where.upwind) continue;
+            const ReceptorGeometry& where = where_[ri];
             const float x = where.x;
-            const PlumeRise rise = plumeRise(stab, utop, x, exitVelocity, diameter, stackGasTemperature,
-                                             w.airTemperature, w.vptgPlume, p);
-            stackGasTemperature = rise.stackGasTemperature;
+
+            const PlumeRiseSetup* setup;
+            if (r == firstDownwind && !same(tableTemperature, raisedTemperature)) {
+                if (!firstRise) firstRise = riseSetup(tableTemperature);
+                setup = &*firstRise;
+            } else {
+                if (!laterRise) laterRise = riseSetup(raisedTemperature);
+                setup = &*laterRise;
+            }
+            const PlumeRise rise = plumeRiseAt(*setup, x);
+            const float stackGasTemperature = rise.stackGasTemperature;
             const float dh = rise.rise;
             const float he = stackHeight + dh;
 
             float dilutionSpeed = utop;
-            float finalRiseDilutionSpeed = utop;
             if (p.dilutionWindOption >= 1) {
-                const bool second = p.dilutionWindOption == 2;
-                const float ceiling = second ? profileCeiling2 : profileCeiling1;
-                const float speed = second ? w.windSpeed2 : w.windSpeed1;
-                const float anemometer = second ? z2 : z1;
-                float z = std::min(stackHeight - p.za + dh, ceiling);
-                float zf = std::min(stackHeight - p.za + rise.finalRise, ceiling);
-                if (z < 1.0f) z = 1.0f;
-                if (zf < 1.0f) zf = 1.0f;
-                dilutionSpeed = speed * std::pow(z / anemometer, exponent);
-                finalRiseDilutionSpeed = speed * std::pow(zf / anemometer, exponent);
+                if (!haveDilution || !same(dh, lastDilutionRise)) {
+                    float z = std::min(stackHeight - p.za + dh, ceiling);
+                    if (z < 1.0f) z = 1.0f;
+                    lastDilutionSpeed = speed * std::pow(z / anemometer, exponent);
+                    lastDilutionRise = dh;
+                    haveDilution = true;
+                }
+                dilutionSpeed = lastDilutionSpeed;
             }
             if (dilutionSpeed < 1.0f) dilutionSpeed = 1.0f;
-            if (finalRiseDilutionSpeed < 1.0f) finalRiseDilutionSpeed = 1.0f;
 
-            const SigmaY sy = sigmaY(stab, w.deltaTheta, x, dh, w.turbulenceIntensityY, p);
-            const float fh = horizontalFactor(stab, x, where.y, sy.total, p);
+            const SigmaY sy = sigmaYFromAmbient(ambientY_[ri], w.deltaTheta, x, dh, p);
+            const float fh = mode.gaussian ? gaussianFactor(where.y, sy.total) : sectorFactor_[ri];
             if (fh < 1e-20f) continue;
-            const SigmaZ sz = sigmaZ(stab, x, dh, w.turbulenceIntensityZ, p);
-            const float penetration =
-                penetrationFraction(w.mixingHeight, stackHeight, rise.flux, rise.finalRise, utop, lidStability, p);
+            if (!haveAmbientZ_[ri]) {
+                ambientZ_[ri] = ambientSigmaZ(stab, x, w.turbulenceIntensityZ, p);
+                haveAmbientZ_[ri] = true;
+            }
+            const SigmaZ sz = sigmaZFromAmbient(ambientZ_[ri], dh, p);
+            const float penetration = penetrationMemo.get(rise.flux, rise.finalRise, [&] {
+                return penetrationFraction(w.mixingHeight, stackHeight, rise.flux, rise.finalRise, utop,
+                                           lidStability, p);
+            });
             if (penetration >= 1.0f) {
                 if (detailed && !printed)
                     writeStackBlock(listing, s, emissionRate, exitVelocity, stackGasTemperature, 0.0f, utop, rise,
@@ -118,14 +210,19 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
                 break;
             }
             const float zr = receptors.receptorHeight[ri] - stacks.baseElevation;
-            const TerrainAdjustment t =
-                terrainAdjustment(he, zr, x, dh, utop, sz.total, w, run_.terrain, stacks.baseElevation, p);
+            if (!hcrit) hcrit = criticalHeight(terrain, utop);
+            const TerrainAdjustment t = terrainAdjustment(terrain, *hcrit, he, zr, x, dh, sz.total, p);
             if (detailed && !printed) {
                 writeStackBlock(listing, s, emissionRate, exitVelocity, stackGasTemperature, t.criticalHeight, utop,
                                 rise, penetration);
-                if (p.dilutionWindOption >= 1)
+                if (p.dilutionWindOption >= 1) {
+                    float zf = std::min(stackHeight - p.za + rise.finalRise, ceiling);
+                    if (zf < 1.0f) zf = 1.0f;
+                    float finalRiseDilutionSpeed = speed * std::pow(zf / anemometer, exponent);
+                    if (finalRiseDilutionSpeed < 1.0f) finalRiseDilutionSpeed = 1.0f;
                     listing.write(R"~(" DILUTION SPEED (AT FINAL RISE PLUME HEIGHT) = ", F5.2, " M/SEC")~",
                                   finalRiseDilutionSpeed);
+                }
                 writeReceptorTableHeader(listing);
                 printed = true;
             }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "model/concentration_file.hpp"
 #include "model/hourly_weather.hpp"
+#include "model/physics/geometry.hpp"
 #include "model/run.hpp"
 
 namespace model {
@@ -24,6 +26,20 @@ private:
     ModelRun& run_;
     ConcentrationFileWriter file_;
     std::array<float, maxReceptors> chi_{};
+
+    // What every stack shares in an hour, because all stacks stand at one
+    // source point: where each receptor lies in the wind, its ambient
+    // spreads, and (with sector averaging) its horizontal factor.  Indexed
+    // by receptor number - 1.
+    std::array<ReceptorGeometry, maxReceptors> where_{};
+    std::array<float, maxReceptors> ambientY_{};
+    std::array<float, maxReceptors> ambientZ_{};
+    std::array<bool, maxReceptors> haveAmbientZ_{};
+    std::array<float, maxReceptors> sectorFactor_{};
+    // The receptors that a stack evaluates in the hour, in receptor order:
+    // the downwind ones, and with sector averaging only those inside the
+    // sector.
+    std::array<std::int32_t, maxReceptors> candidates_{};
 };
 
 }  // namespace model

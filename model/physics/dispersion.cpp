@@ -174,23 +174,46 @@ AmbientSigmas pasquillGiffordSigmas(float x, std::int32_t stabilityClass) {
     return {pasquillGiffordSigmaY(xk, stabilityClass), pasquillGiffordSigmaZ(xk, stabilityClass)};
 }
 
-SigmaY sigmaY(std::int32_t stabilityClass, float deltaTheta, float x, float rise,
-              float turbulenceIntensityY, const ModelParameters& parameters) {
-    SigmaY result;
+float ambientSigmaY(std::int32_t stabilityClass, float x, float turbulenceIntensityY,
+                    const ModelParameters& parameters) {
     if (parameters.hourlyTurbulenceY == 1) {
         if (x <= 10000.0f) {
-            result.ambient = turbulenceIntensityY * x / std::sqrt(1.0f + 0.0001f * x);
-        } else {
-            result.ambient = turbulenceIntensityY * x / 1.4142f;
+            return turbulenceIntensityY * x / std::sqrt(1.0f + 0.0001f * x);
         }
-    } else if (parameters.coefficientOption == 1) {
-        result.ambient = userCoefficient(parameters.sigmaYTable, stabilityClass, x);
-    } else if (parameters.coefficientOption == 2) {
-        result.ambient = pasquillGiffordSigmaY(x / 1000.0f, stabilityClass);
-    } else {
-        result.ambient = briggsSigmaY(stabilityClass, x);
+        return turbulenceIntensityY * x / 1.4142f;
     }
+    if (parameters.coefficientOption == 1) {
+        return userCoefficient(parameters.sigmaYTable, stabilityClass, x);
+    }
+    if (parameters.coefficientOption == 2) {
+        return pasquillGiffordSigmaY(x / 1000.0f, stabilityClass);
+    }
+    return briggsSigmaY(stabilityClass, x);
+}
 
+float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntensityZ,
+                    const ModelParameters& parameters) {
+    if (parameters.hourlyTurbulenceZ == 1) {
+        if (stabilityClass <= 3) {
+            return turbulenceIntensityZ * x;
+        }
+        if (stabilityClass == 4) {
+            return turbulenceIntensityZ * x / std::sqrt(1.0f + 0.0015f * x);
+        }
+        return turbulenceIntensityZ * x / (1.0f + 0.0003f * x);
+    }
+    if (parameters.coefficientOption == 1) {
+        return userCoefficient(parameters.sigmaZTable, stabilityClass, x);
+    }
+    if (parameters.coefficientOption == 2) {
+        return pasquillGiffordSigmaZ(x / 1000.0f, stabilityClass);
+    }
+    return briggsSigmaZ(stabilityClass, x);
+}
+
+SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float rise, const ModelParameters& parameters) {
+    SigmaY result;
+    result.ambient = ambient;
     result.buoyancy = buoyancyComponent(rise, parameters);
     if (parameters.directionShear == 1) {
         // 0.01745 turns degrees into radians.
@@ -201,28 +224,23 @@ SigmaY sigmaY(std::int32_t stabilityClass, float deltaTheta, float x, float rise
     return result;
 }
 
-SigmaZ sigmaZ(std::int32_t stabilityClass, float x, float rise, float turbulenceIntensityZ,
-              const ModelParameters& parameters) {
+SigmaZ sigmaZFromAmbient(float ambient, float rise, const ModelParameters& parameters) {
     SigmaZ result;
-    if (parameters.hourlyTurbulenceZ == 1) {
-        if (stabilityClass <= 3) {
-            result.ambient = turbulenceIntensityZ * x;
-        } else if (stabilityClass == 4) {
-            result.ambient = turbulenceIntensityZ * x / std::sqrt(1.0f + 0.0015f * x);
-        } else {
-            result.ambient = turbulenceIntensityZ * x / (1.0f + 0.0003f * x);
-        }
-    } else if (parameters.coefficientOption == 1) {
-        result.ambient = userCoefficient(parameters.sigmaZTable, stabilityClass, x);
-    } else if (parameters.coefficientOption == 2) {
-        result.ambient = pasquillGiffordSigmaZ(x / 1000.0f, stabilityClass);
-    } else {
-        result.ambient = briggsSigmaZ(stabilityClass, x);
-    }
-
+    result.ambient = ambient;
     result.buoyancy = buoyancyComponent(rise, parameters);
     result.total = std::sqrt(result.buoyancy * result.buoyancy + result.ambient * result.ambient);
     return result;
+}
+
+SigmaY sigmaY(std::int32_t stabilityClass, float deltaTheta, float x, float rise,
+              float turbulenceIntensityY, const ModelParameters& parameters) {
+    return sigmaYFromAmbient(ambientSigmaY(stabilityClass, x, turbulenceIntensityY, parameters), deltaTheta, x,
+                             rise, parameters);
+}
+
+SigmaZ sigmaZ(std::int32_t stabilityClass, float x, float rise, float turbulenceIntensityZ,
+              const ModelParameters& parameters) {
+    return sigmaZFromAmbient(ambientSigmaZ(stabilityClass, x, turbulenceIntensityZ, parameters), rise, parameters);
 }
 
 }  // namespace model

@@ -37,6 +37,18 @@ SigmaY sigmaY(std::int32_t stabilityClass, float deltaTheta, float x, float rise
 SigmaZ sigmaZ(std::int32_t stabilityClass, float x, float rise, float turbulenceIntensityZ,
               const ModelParameters& parameters);
 
+// The ambient parts alone, which depend on the distance and the hour but
+// not on the stack.
+float ambientSigmaY(std::int32_t stabilityClass, float x, float turbulenceIntensityY,
+                    const ModelParameters& parameters);
+float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntensityZ,
+                    const ModelParameters& parameters);
+
+// The spreads from their ambient part: the buoyancy and shear components
+// and the totals, as sigmaY and sigmaZ form them.
+SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float rise, const ModelParameters& parameters);
+SigmaZ sigmaZFromAmbient(float ambient, float rise, const ModelParameters& parameters);
+
 // Briggs open-country spreads; a class outside 2 to 6 counts as class 1.
 AmbientSigmas briggsRuralSigmas(std::int32_t stabilityClass, float x);
 

@@ -23,27 +23,33 @@ ReceptorGeometry receptorGeometry(float sourceX, float sourceY, float receptorX,
     return result;
 }
 
-float horizontalFactor(std::int32_t stabilityClass, float x, float y, float sigmaYTotal,
-                       const ModelParameters& parameters) {
-    const bool gaussian = parameters.sectorOption == 1 ||
-                          (parameters.sectorOption == 3 && stabilityClass < 5);
-    if (gaussian) {
-        // A spread of zero puts the whole plume on its axis line; no receptor
-        // is credited with it.
-        if (sigmaYTotal == 0.0f) {
-            return 0.0f;
-        }
-        const float ratio = y / sigmaYTotal;
-        const float e = 0.5f * (ratio * ratio);
-        if (e > 9.21f) {
-            return 0.0f;
-        }
-        return 0.3989423f / sigmaYTotal * std::exp(-e);
+HorizontalMode horizontalMode(std::int32_t stabilityClass, const ModelParameters& parameters) {
+    HorizontalMode mode;
+    mode.gaussian = parameters.sectorOption == 1 || (parameters.sectorOption == 3 && stabilityClass < 5);
+    if (!mode.gaussian) {
+        // W / 114.5916 is half the sector width in radians.
+        const float width = parameters.sectorWidth[stabilityIndex(stabilityClass)];
+        mode.sectorTangent = std::tan(width / 114.5916f);
     }
+    return mode;
+}
 
-    // W / 114.5916 is half the sector width in radians.
-    const float width = parameters.sectorWidth[stabilityIndex(stabilityClass)];
-    const float w = 2.0f * x * std::tan(width / 114.5916f);
+float gaussianFactor(float y, float sigmaYTotal) {
+    // A spread of zero puts the whole plume on its axis line; no receptor is
+    // credited with it.
+    if (sigmaYTotal == 0.0f) {
+        return 0.0f;
+    }
+    const float ratio = y / sigmaYTotal;
+    const float e = 0.5f * (ratio * ratio);
+    if (e > 9.21f) {
+        return 0.0f;
+    }
+    return 0.3989423f / sigmaYTotal * std::exp(-e);
+}
+
+float sectorFactor(float sectorTangent, float x, float y) {
+    const float w = 2.0f * x * sectorTangent;
     // A sector of no positive width (a width of 0 or less, or one past 180
     // degrees, where the tangent turns negative) or one too narrow for 1 / w
     // to be finite holds no receptor.
@@ -52,6 +58,12 @@ float horizontalFactor(std::int32_t stabilityClass, float x, float y, float sigm
         return 0.0f;
     }
     return std::fabs(y) <= w / 2.0f ? factor : 0.0f;
+}
+
+float horizontalFactor(std::int32_t stabilityClass, float x, float y, float sigmaYTotal,
+                       const ModelParameters& parameters) {
+    const HorizontalMode mode = horizontalMode(stabilityClass, parameters);
+    return mode.gaussian ? gaussianFactor(y, sigmaYTotal) : sectorFactor(mode.sectorTangent, x, y);
 }
 
 }  // namespace model

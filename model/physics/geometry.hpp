@@ -20,6 +20,22 @@ struct ReceptorGeometry {
 ReceptorGeometry receptorGeometry(float sourceX, float sourceY, float receptorX, float receptorY,
                                   float sinDirection, float cosDirection);
 
+// How the hour's class spreads the plume across the wind: Gaussian, or
+// averaged over a sector whose half-width has the tangent given.
+struct HorizontalMode {
+    bool gaussian = true;
+    float sectorTangent = 0.0f;  // tan(W / 114.5916), sector averaging only
+};
+
+HorizontalMode horizontalMode(std::int32_t stabilityClass, const ModelParameters& parameters);
+
+// The sector-averaged factor (1/m) at downwind distance x and crosswind
+// distance y; it does not depend on the spread.
+float sectorFactor(float sectorTangent, float x, float y);
+
+// The Gaussian factor (1/m) for a spread sigmaYTotal.
+float gaussianFactor(float y, float sigmaYTotal);
+
 // Horizontal distribution factor (1/m), Gaussian or averaged over the
 // class's sector by PR023.
 float horizontalFactor(std::int32_t stabilityClass, float x, float y, float sigmaYTotal,

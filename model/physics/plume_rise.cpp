@@ -14,9 +14,13 @@ float fluxPower(float flux, float exponent) {
 
 }  // namespace
 
-PlumeRise plumeRise(std::int32_t stabilityClass, float windSpeed, float x, float exitVelocity,
-                    float diameter, float stackGasTemperature, float airTemperature,
-                    float vptgPlume, const ModelParameters& parameters) {
+float riseStackGasTemperature(float stackGasTemperature, float airTemperature) {
+    return stackGasTemperature - airTemperature < 0.1f ? airTemperature + 0.1f : stackGasTemperature;
+}
+
+PlumeRiseSetup plumeRiseSetup(std::int32_t stabilityClass, float windSpeed, float exitVelocity, float diameter,
+                              float stackGasTemperature, float airTemperature, float vptgPlume,
+                              const ModelParameters& parameters) {
     const float u = windSpeed;
     const float vs = exitVelocity;
     const float d = diameter;
@@ -30,54 +34,87 @@ PlumeRise plumeRise(std::int32_t stabilityClass, float windSpeed, float x, float
         deltaT = 0.1f;
     }
 
+    PlumeRiseSetup setup;
+    setup.windSpeed = u;
+    setup.stackGasTemperature = ts;
     // 2.4515 = g / 4.
     const float flux = 2.4515f * vs * d * d * deltaT / ts;
+    setup.flux = flux;
     const float f13 = fluxPower(flux, 0.33333f);
+    setup.riseCoefficient = 1.6f * f13;
     const bool stableClass = stabilityClass > 4;
     const float s = stableClass ? 9.806f * vptgPlume / ta : 0.0f;
 
     const float form1 = 34.0f * fluxPower(flux, 0.4f);
     const float form2 = 14.0f * fluxPower(flux, 0.625f);
     const float xStar = form2 < form1 ? form2 : form1;
-    float xf = 3.5f * xStar;
-
-    const bool transitional = parameters.transitionalRise == 1;
-    const float xe = transitional ? x : xf;
-    const float xRise = xf < xe ? xf : xe;
-    float rise = 1.6f * f13 * std::pow(xRise, 0.66667f) / u;
-    float finalRise = 1.6f * f13 * std::pow(xf, 0.66667f) / u;
+    const float xf = 3.5f * xStar;
+    setup.distanceToFinalRise = xf;
+    setup.finalRise = setup.riseCoefficient * std::pow(xf, 0.66667f) / u;
+    setup.transitional = parameters.transitionalRise == 1;
 
     if (stableClass && s > 0.0f) {
+        setup.stable = true;
         const float calm = 5.0f * fluxPower(flux, 0.25f) / std::pow(s, 0.375f);
         const float windy = 2.6f * f13 / std::pow(u * s, 0.3333f);
-        const float stableFinal = windy <= calm ? windy : calm;
-        const float xs = 2.07f * u / std::sqrt(s);
-        float stableRise = stableFinal;
-        if (transitional && x < xs) {
-            stableRise = 1.6f * f13 * std::pow(x, 0.6667f) / u;
-        }
-        if (rise > stableRise) {
-            rise = stableRise;
-            xf = xs;
-            finalRise = stableFinal;
-        }
+        setup.stableFinalRise = windy <= calm ? windy : calm;
+        setup.stableDistance = 2.07f * u / std::sqrt(s);
     }
 
     if (parameters.stackTipDownwash == 1) {
+        setup.downwash = true;
         const float excess = 1.5f - vs / u;
         const float k = 2.0f * (excess > 0.0f ? excess : 0.0f);
-        const float loss = d * (std::sqrt(8.0f * k / 3.1459f) + k);
-        rise = rise - loss;
-        finalRise = finalRise - loss;
+        setup.downwashLoss = d * (std::sqrt(8.0f * k / 3.1459f) + k);
+    }
+    return setup;
+}
+
+PlumeRise plumeRiseAt(const PlumeRiseSetup& setup, float x) {
+    const float u = setup.windSpeed;
+    float xf = setup.distanceToFinalRise;
+    float finalRise = setup.finalRise;
+
+    // Transitional rise grows with the distance up to xf; beyond it (and
+    // without transitional rise) the rise is the final rise.
+    const float xe = setup.transitional ? x : xf;
+    float rise = finalRise;
+    if (!(xf < xe) && !(xe == xf)) {
+        rise = setup.riseCoefficient * std::pow(xe, 0.66667f) / u;
+    }
+
+    if (setup.stable) {
+        float stableRise = setup.stableFinalRise;
+        if (setup.transitional && x < setup.stableDistance) {
+            stableRise = setup.riseCoefficient * std::pow(x, 0.6667f) / u;
+        }
+        if (rise > stableRise) {
+            rise = stableRise;
+            xf = setup.stableDistance;
+            finalRise = setup.stableFinalRise;
+        }
+    }
+
+    if (setup.downwash) {
+        rise = rise - setup.downwashLoss;
+        finalRise = finalRise - setup.downwashLoss;
     }
 
     PlumeRise result;
-    result.flux = flux;
+    result.flux = setup.flux;
     result.finalRise = finalRise;
     result.distanceToFinalRise = xf;
     result.rise = rise;
-    result.stackGasTemperature = ts;
+    result.stackGasTemperature = setup.stackGasTemperature;
     return result;
+}
+
+PlumeRise plumeRise(std::int32_t stabilityClass, float windSpeed, float x, float exitVelocity,
+                    float diameter, float stackGasTemperature, float airTemperature,
+                    float vptgPlume, const ModelParameters& parameters) {
+    return plumeRiseAt(plumeRiseSetup(stabilityClass, windSpeed, exitVelocity, diameter, stackGasTemperature,
+                                      airTemperature, vptgPlume, parameters),
+                       x);
 }
 
 float penetrationFraction(float mixingHeight, float stackHeight, float flux, float finalRise,

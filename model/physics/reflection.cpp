@@ -48,9 +48,11 @@ void runPass(Passes& passes, float hc, float lid, float s) {
     std::int32_t j = passes.startIndex;
     for (; j <= 6; ++j) {
         const float offset = static_cast<float>(6 - j) * hc / 5.0f;
-        const float v =
-            (verticalFactor(hc - offset, lid - offset, s) + verticalFactor(hc + offset, lid + offset, s)) /
-            2.0f;
+        const float below = verticalFactor(hc - offset, lid - offset, s);
+        // The last offset is 0: the plume shifted up is the plume shifted
+        // down, and the factor is the same.
+        const float above = j == 6 ? below : verticalFactor(hc + offset, lid + offset, s);
+        const float v = (below + above) / 2.0f;
         // An unbounded average (a shifted lid at or below the ground)
         // exceeds any best, an unbounded best included.
         if (v <= best && v != unboundedFactor) {
@@ -74,58 +76,91 @@ void runPass(Passes& passes, float hc, float lid, float s) {
 
 }  // namespace
 
-float distanceToHeight(const TerrainTable& terrain, std::int32_t sector, float z,
-                       float baseElevation, const ModelParameters& parameters) {
-    const std::int32_t n = sectorContourCount(terrain, sector);
+ReflectionTerrain reflectionTerrain(std::int32_t sector, std::int32_t contourCount, const HourlyWeather& weather,
+                                    const TerrainTable& terrain, float baseElevation,
+                                    const ModelParameters& parameters) {
+    ReflectionTerrain path;
+    path.stabilityClass = weather.stabilityClass;
+    path.mixingHeight = weather.mixingHeight;
+    path.turbulenceIntensityZ = weather.turbulenceIntensityZ;
+    if (sector < 1 || sector > terrainDirections) {
+        return path;  // nothing to search or interpolate
+    }
+    path.sector = sector;
+    path.contourCount = contourCount < 2 ? 0 : (contourCount < terrainContours ? contourCount : terrainContours);
+    path.interpolationCount = sectorContourCount(terrain, sector);
+    path.spacing = terrain.contourIncrement * parameters.verticalScale;
+    const auto& distances = terrain.contourDistance[static_cast<std::size_t>(sector - 1)];
+    for (std::int32_t k = 1; k <= terrainContours; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        path.distance[i] = distances[i] * 1000.0f;
+        path.height[i] = contourHeight(terrain, k, baseElevation, parameters);
+    }
+    for (std::int32_t k = 1; k <= path.contourCount; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        path.ambientSpread[i] =
+            ambientSigmaZ(path.stabilityClass, path.distance[i], path.turbulenceIntensityZ, parameters);
+    }
+    return path;
+}
+
+float distanceToHeight(const ReflectionTerrain& path, float z) {
+    const std::int32_t n = path.interpolationCount;
     if (n < 2) {
         return outOfReach;
     }
-    const auto& distances = terrain.contourDistance[static_cast<std::size_t>(sector - 1)];
-    const float spacing = terrain.contourIncrement * parameters.verticalScale;
+    const auto height = [&](std::int32_t k) { return path.height[static_cast<std::size_t>(k - 1)]; };
 
     // The segment whose upper contour is the first at or above z; the last
     // segment when z lies above every contour.
     std::int32_t k = 2;
-    while (k < n && !(z <= contourHeight(terrain, k, baseElevation, parameters))) {
+    while (k < n && !(z <= height(k))) {
         ++k;
     }
-    float lower = distances[static_cast<std::size_t>(k - 2)] * 1000.0f;
-    float upper = distances[static_cast<std::size_t>(k - 1)] * 1000.0f;
+    const float lower = path.distance[static_cast<std::size_t>(k - 2)];
+    const float upper = path.distance[static_cast<std::size_t>(k - 1)];
     float base = lower;
-    float from = contourHeight(terrain, k - 1, baseElevation, parameters);
-    if (k == n && !(z <= contourHeight(terrain, n, baseElevation, parameters))) {
+    float from = height(k - 1);
+    if (k == n && !(z <= height(n))) {
         // Beyond the last contour: along the last segment from contour N.
         base = upper;
-        from = contourHeight(terrain, n, baseElevation, parameters);
+        from = height(n);
     }
-    const float d = base + (upper - lower) * (z - from) / spacing;
+    const float d = base + (upper - lower) * (z - from) / path.spacing;
     return std::isfinite(d) ? d : outOfReach;
 }
 
-TerrainReflection terrainReflection(float plumeHeight, float receptorHeight, float x, float rise,
-                                    float sigmaZTotal, float hcrit, float correctedPlumeHeight,
-                                    float pathCoefficient, std::int32_t sector,
-                                    std::int32_t contourCount, const HourlyWeather& weather,
-                                    const TerrainTable& terrain, float baseElevation,
-                                    const ModelParameters& parameters) {
+float distanceToHeight(const TerrainTable& terrain, std::int32_t sector, float z,
+                       float baseElevation, const ModelParameters& parameters) {
+    if (sector < 1 || sector > terrainDirections) {
+        return outOfReach;
+    }
+    HourlyWeather weather;
+    return distanceToHeight(reflectionTerrain(sector, 0, weather, terrain, baseElevation, parameters), z);
+}
+
+TerrainReflection terrainReflection(const ReflectionTerrain& path, float plumeHeight, float receptorHeight, float x,
+                                    float rise, float sigmaZTotal, float hcrit, float correctedPlumeHeight,
+                                    float pathCoefficient, const ModelParameters& parameters) {
     const float he = plumeHeight;
     const float zr = receptorHeight;
     const float sz = sigmaZTotal;
     const float hec = correctedPlumeHeight;
     const float c = pathCoefficient;
-    const std::int32_t stab = weather.stabilityClass;
-    const float zi = weather.mixingHeight;
-    const float iz = weather.turbulenceIntensityZ;
 
     // Without contact with the terrain the plume is not reflected at all.
     TerrainReflection noContact;
     noContact.factor = perUnreflected(1.0f, sz);
     noContact.ratio = 1.0f;
-    if (2.15f * sz < hec || contourCount < 2 || sector < 1 || sector > terrainDirections) {
+    if (2.15f * sz < hec || path.contourCount < 2) {
         return noContact;
     }
-    const std::int32_t n = contourCount < terrainContours ? contourCount : terrainContours;
-    const auto& distances = terrain.contourDistance[static_cast<std::size_t>(sector - 1)];
+    const std::int32_t n = path.contourCount;
+    const auto spreadAt = [&](float d) {
+        return sigmaZFromAmbient(ambientSigmaZ(path.stabilityClass, d, path.turbulenceIntensityZ, parameters), rise,
+                                 parameters)
+            .total;
+    };
 
     // The first contour where the plume's vertical spread reaches the
     // terrain; a receptor before a contour is tested just short of itself.
@@ -135,10 +170,12 @@ TerrainReflection terrainReflection(float plumeHeight, float receptorHeight, flo
     std::int32_t k = 1;
     bool contact = false;
     for (; k <= n; ++k) {
-        const float contourDistance = distances[static_cast<std::size_t>(k - 1)] * 1000.0f;
+        const auto i = static_cast<std::size_t>(k - 1);
+        const float contourDistance = path.distance[i];
         float d = contourDistance;
-        float h = contourHeight(terrain, k, baseElevation, parameters);
-        if (previousDistance < x && x < contourDistance) {
+        float h = path.height[i];
+        const bool substituted = previousDistance < x && x < contourDistance;
+        if (substituted) {
             d = x - 0.1f;
             h = zr - 0.1f;
         }
@@ -146,7 +183,7 @@ TerrainReflection terrainReflection(float plumeHeight, float receptorHeight, flo
         if (hc < 0.0f || x <= d || zr < h) {
             return noContact;
         }
-        spread = sigmaZ(stab, d, rise, iz, parameters).total;
+        spread = substituted ? spreadAt(d) : sigmaZFromAmbient(path.ambientSpread[i], rise, parameters).total;
         if (2.15f * spread > hc) {
             contact = true;
             break;
@@ -165,9 +202,9 @@ TerrainReflection terrainReflection(float plumeHeight, float receptorHeight, flo
         --k;
         s = previousSpread;
     }
-    float h = contourHeight(terrain, k, baseElevation, parameters);
+    float h = path.height[static_cast<std::size_t>(k - 1)];
     float hc = plumeHeightOverPoint(he, h, hcrit, c, false);
-    float lid = lidHeightOverPoint(zi, h, hcrit, c);
+    float lid = lidHeightOverPoint(path.mixingHeight, h, hcrit, c);
     const float bySpread = s / 5.0f;
     const float byHeight = (zr - h) / 10.0f + 0.1f;
     const float step = bySpread > byHeight ? bySpread : byHeight;
@@ -185,13 +222,13 @@ TerrainReflection terrainReflection(float plumeHeight, float receptorHeight, flo
         if (zr < h) {
             break;
         }
-        const float d = distanceToHeight(terrain, sector, h, baseElevation, parameters);
+        const float d = distanceToHeight(path, h);
         if (d > 999998.0f || x < d) {
             break;
         }
-        s = sigmaZ(stab, d, rise, iz, parameters).total;
+        s = spreadAt(d);
         hc = plumeHeightOverPoint(he, h, hcrit, c, false);
-        lid = lidHeightOverPoint(zi, h, hcrit, c);
+        lid = lidHeightOverPoint(path.mixingHeight, h, hcrit, c);
         if (hc < 0.001f) {
             break;
         }
@@ -213,6 +250,17 @@ TerrainReflection terrainReflection(float plumeHeight, float receptorHeight, flo
     result.ratio = passes.ratio;
     result.factor = perUnreflected(passes.ratio, sz);
     return result;
+}
+
+TerrainReflection terrainReflection(float plumeHeight, float receptorHeight, float x, float rise,
+                                    float sigmaZTotal, float hcrit, float correctedPlumeHeight,
+                                    float pathCoefficient, std::int32_t sector,
+                                    std::int32_t contourCount, const HourlyWeather& weather,
+                                    const TerrainTable& terrain, float baseElevation,
+                                    const ModelParameters& parameters) {
+    return terrainReflection(reflectionTerrain(sector, contourCount, weather, terrain, baseElevation, parameters),
+                             plumeHeight, receptorHeight, x, rise, sigmaZTotal, hcrit, correctedPlumeHeight,
+                             pathCoefficient, parameters);
 }
 
 }  // namespace model

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "model/physics/reflection.hpp"
 #include "model/physics/stability_class.hpp"
 
 namespace model {
@@ -173,41 +172,62 @@ float lidHeightOverPoint(float mixingHeight, float h, float hcrit, float c) {
     return lid;
 }
 
-TerrainAdjustment terrainAdjustment(float plumeHeight, float receptorHeight, float x, float rise,
-                                    float windSpeed, float sigmaZTotal,
-                                    const HourlyWeather& weather, const TerrainTable& terrain,
-                                    float baseElevation, const ModelParameters& parameters) {
-    const float zi = weather.mixingHeight;
-    const float zr = receptorHeight;
-    const float sz = sigmaZTotal;
-    const std::int32_t stab = weather.stabilityClass;
-
-    // A plume above a lid it cannot penetrate stays at the lid.
-    float he = plumeHeight;
-    if (parameters.partialPenetration == 1 && he > zi) {
-        he = zi;
-    }
-
-    const std::int32_t sector = terrainSector(weather.windDirection);
-    const std::int32_t contours = sectorContourCount(terrain, sector);
+TerrainHour terrainHour(const HourlyWeather& weather, const TerrainTable& terrain, float baseElevation,
+                        const ModelParameters& parameters) {
+    TerrainHour hour;
+    hour.mixingHeight = weather.mixingHeight;
+    hour.stabilityClass = weather.stabilityClass;
+    hour.capAtLid = parameters.partialPenetration == 1;
+    hour.sector = terrainSector(weather.windDirection);
+    hour.contourCount = sectorContourCount(terrain, hour.sector);
+    hour.pathCoefficient = parameters.plumePathCoefficient[stabilityIndex(hour.stabilityClass)];
 
     // In stable air a plume below the dividing streamline HCRIT goes round
     // the terrain at its own height instead of over it.
-    float hcrit = 0.0f;
-    float c = parameters.plumePathCoefficient[stabilityIndex(stab)];
-    if (stab > 4) {
-        const float terrainHeight = contourHeight(terrain, contours, baseElevation, parameters);
+    if (hour.stabilityClass > 4) {
+        hour.terrainHeight = contourHeight(terrain, hour.contourCount, baseElevation, parameters);
         const float n2 = 9.806f / weather.airTemperature * weather.vptgHcrit;
         if (n2 > 0.0f) {
-            float froude = windSpeed / (std::sqrt(n2) * terrainHeight);
-            if (froude > 1.0f) {
-                froude = 1.0f;
-            }
-            hcrit = (1.0f - froude) * terrainHeight;
-            if (he < hcrit) {
-                c = 0.0f;
-            }
+            hour.stratified = true;
+            hour.froudeScale = std::sqrt(n2) * hour.terrainHeight;
         }
+    }
+    hour.partialReflection = parameters.partialReflection == 1;
+    if (hour.partialReflection) {
+        hour.path = reflectionTerrain(hour.sector, hour.contourCount, weather, terrain, baseElevation, parameters);
+    }
+    return hour;
+}
+
+float criticalHeight(const TerrainHour& hour, float windSpeed) {
+    if (!hour.stratified) {
+        return 0.0f;
+    }
+    float froude = windSpeed / hour.froudeScale;
+    if (froude > 1.0f) {
+        froude = 1.0f;
+    }
+    return (1.0f - froude) * hour.terrainHeight;
+}
+
+TerrainAdjustment terrainAdjustment(const TerrainHour& hour, float criticalHeight, float plumeHeight,
+                                    float receptorHeight, float x, float rise, float sigmaZTotal,
+                                    const ModelParameters& parameters) {
+    const float zi = hour.mixingHeight;
+    const float zr = receptorHeight;
+    const float sz = sigmaZTotal;
+    const float hcrit = criticalHeight;
+
+    // A plume above a lid it cannot penetrate stays at the lid.
+    float he = plumeHeight;
+    if (hour.capAtLid && he > zi) {
+        he = zi;
+    }
+
+    // Below HCRIT the receptor's elevation counts in full.
+    float c = hour.pathCoefficient;
+    if (hour.stratified && he < hcrit) {
+        c = 0.0f;
     }
 
     const float hec = plumeHeightOverPoint(he, zr, hcrit, c, true);
@@ -231,14 +251,12 @@ TerrainAdjustment terrainAdjustment(float plumeHeight, float receptorHeight, flo
         fvr = unreflectedFactor(1.0f, sz);
     }
 
-    if (parameters.partialReflection == 1) {
+    if (hour.partialReflection) {
         const TerrainReflection reflection =
-            terrainReflection(he, zr, x, rise, sz, hcrit, hec, c, sector, contours, weather,
-                              terrain, baseElevation, parameters);
+            terrainReflection(hour.path, he, zr, x, rise, sz, hcrit, hec, c, parameters);
         // When no point of the path gave a bounded factor, the full
         // reflection stands.
-        if (reflection.bounded && std::isfinite(reflection.factor) &&
-            std::isfinite(reflection.ratio)) {
+        if (reflection.bounded && std::isfinite(reflection.factor) && std::isfinite(reflection.ratio)) {
             fvr = reflection.factor;
             ratio = reflection.ratio;
         }
@@ -254,6 +272,15 @@ TerrainAdjustment terrainAdjustment(float plumeHeight, float receptorHeight, flo
     result.pathCoefficient = c;
     result.correctedLid = lid;
     return result;
+}
+
+TerrainAdjustment terrainAdjustment(float plumeHeight, float receptorHeight, float x, float rise,
+                                    float windSpeed, float sigmaZTotal,
+                                    const HourlyWeather& weather, const TerrainTable& terrain,
+                                    float baseElevation, const ModelParameters& parameters) {
+    const TerrainHour hour = terrainHour(weather, terrain, baseElevation, parameters);
+    return terrainAdjustment(hour, criticalHeight(hour, windSpeed), plumeHeight, receptorHeight, x, rise,
+                             sigmaZTotal, parameters);
 }
 
 }  // namespace model

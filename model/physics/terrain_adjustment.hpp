@@ -6,6 +6,7 @@
 
 #include "model/hourly_weather.hpp"
 #include "model/parameters.hpp"
+#include "model/physics/reflection.hpp"
 #include "model/terrain_table.hpp"
 
 namespace model {
@@ -20,6 +21,33 @@ struct TerrainAdjustment {
     float pathCoefficient = 0.0f;       // C in force for this receptor
     float correctedLid = 0.0f;          // L at the receptor, m
 };
+
+// What the terrain adjustment needs from the hour alone.
+struct TerrainHour {
+    float mixingHeight = 0.0f;        // zi, m
+    std::int32_t stabilityClass = 0;
+    std::int32_t sector = 0;          // terrain sector of the wind direction, 1 to 36
+    std::int32_t contourCount = 0;    // usable contours of the sector
+    float pathCoefficient = 0.0f;     // PR013 of the class
+    bool stratified = false;          // stable class with N2 > 0: HCRIT from the Froude number
+    float terrainHeight = 0.0f;       // H, m above stack base
+    float froudeScale = 0.0f;         // sqrt(N2) x H
+    bool capAtLid = false;            // PR009: a plume above the lid stays at the lid
+    bool partialReflection = false;   // PR022
+    ReflectionTerrain path;           // with partial reflection only
+};
+
+TerrainHour terrainHour(const HourlyWeather& weather, const TerrainTable& terrain, float baseElevation,
+                        const ModelParameters& parameters);
+
+// HCRIT (m above stack base) for a wind speed at stack top: 0 unless the
+// hour is stratified.
+float criticalHeight(const TerrainHour& hour, float windSpeed);
+
+// The terrain adjustment with the hour's values and the stack's HCRIT.
+TerrainAdjustment terrainAdjustment(const TerrainHour& hour, float criticalHeight, float plumeHeight,
+                                    float receptorHeight, float x, float rise, float sigmaZTotal,
+                                    const ModelParameters& parameters);
 
 // Terrain adjustment for a receptor at height receptorHeight (m above stack
 // base) and downwind distance x (m), under a plume at plumeHeight (m above
