@@ -96,6 +96,10 @@ TEST(MeteorologicalRecord, ThreeOutcomes) {
     EXPECT_EQ(readMet("").outcome, ReadOutcome::endOfFile);
     EXPECT_EQ(readMet("85 12 5   27x.").outcome, ReadOutcome::conversionError);
     EXPECT_EQ(readMet("8512 5").outcome, ReadOutcome::record);
+    // Year, day and hour are taken as they stand, without a range test.
+    const Read odd = readMet("-9999 0   270.   10.  500.    4.   50.");
+    EXPECT_EQ(odd.outcome, ReadOutcome::record);
+    EXPECT_EQ(odd.stamp, (HourStamp{-9, 999, 0}));
 }
 
 TEST(EmissionRecord, ReplacesTheStackValues) {
