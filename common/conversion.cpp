@@ -177,8 +177,72 @@ std::optional<float> parseRealText(const std::string& text, int impliedDecimals,
 
 }  // namespace
 
+void appendInteger(std::string& out, std::int32_t value, int width) {
+    char digits[16];
+    int length = 0;
+    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    do {
+        digits[length++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[length++] = '-';
+    const auto w = static_cast<std::size_t>(width);
+    if (length > width) {
+        out.append(w, '*');
+        return;
+    }
+    out.append(w - static_cast<std::size_t>(length), ' ');
+    while (length > 0) out.push_back(digits[--length]);
+}
+
 std::string formatInteger(std::int32_t value, int width) {
-    return rightJustify(std::to_string(value), width);
+    std::string text;
+    appendInteger(text, value, width);
+    return text;
+}
+
+void appendFixed(std::string& out, float value, int width, int decimals) {
+    const auto w = static_cast<std::size_t>(width);
+    const float magnitude = std::fabs(value);
+    if (std::isfinite(value) && decimals <= 12 && magnitude < 1.0e17f) {
+        // The common case, rounded exactly in double as in fixedDigits and
+        // written from the right into a small buffer.
+        double scaled = static_cast<double>(magnitude);
+        for (int i = 0; i < decimals; ++i) scaled *= 10.0;
+        if (scaled < 4.0e18) {
+            const double whole = std::floor(scaled);
+            auto n = static_cast<std::uint64_t>(whole);
+            if (scaled - whole >= 0.5) ++n;
+            char text[48];
+            int length = 0;
+            for (int i = 0; i < decimals; ++i) {
+                text[length++] = static_cast<char>('0' + n % 10);
+                n /= 10;
+            }
+            const bool zero = n == 0 && [&] {
+                for (int i = 0; i < length; ++i)
+                    if (text[i] != '0') return false;
+                return true;
+            }();
+            text[length++] = '.';
+            // The zero before the point is written only when no other digit is.
+            if (n != 0 || decimals == 0) {
+                do {
+                    text[length++] = static_cast<char>('0' + n % 10);
+                    n /= 10;
+                } while (n != 0);
+            }
+            if (std::signbit(value) && !zero) text[length++] = '-';
+            if (length > width) {
+                out.append(w, '*');
+                return;
+            }
+            out.append(w - static_cast<std::size_t>(length), ' ');
+            while (length > 0) out.push_back(text[--length]);
+            return;
+        }
+    }
+    out += formatFixed(value, width, decimals);
 }
 
 std::string formatFixed(float value, int width, int decimals) {

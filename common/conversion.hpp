@@ -16,6 +16,10 @@ std::string formatExponent(float value, int width, int decimals);         // Ew.
 std::string formatLogical(bool value, int width);                         // Lw
 std::string formatText(std::string_view value, int width);                // Aw
 
+// The same conversions appended to a record being built.
+void appendInteger(std::string& out, std::int32_t value, int width);
+void appendFixed(std::string& out, float value, int width, int decimals);
+
 // Input conversions of one field (the field's columns, already cut out and
 // padded with blanks).  An empty optional means the field cannot be converted.
 std::optional<std::int32_t> parseInteger(std::string_view field);         // Iw

@@ -20,19 +20,24 @@ const T& valueAs(const Layout& layout, const Value& value, std::size_t index) {
     return *held;
 }
 
-std::string formatValue(const Layout& layout, const Step& step, const Value& value, std::size_t index) {
+void appendValue(std::string& record, const Layout& layout, const Step& step, const Value& value, std::size_t index) {
     switch (step.kind) {
         case StepKind::integer:
-            return formatInteger(valueAs<std::int32_t>(layout, value, index), step.width);
+            appendInteger(record, valueAs<std::int32_t>(layout, value, index), step.width);
+            return;
         case StepKind::fixed:
-            return formatFixed(valueAs<float>(layout, value, index), step.width, step.decimals);
+            appendFixed(record, valueAs<float>(layout, value, index), step.width, step.decimals);
+            return;
         case StepKind::exponent:
-            return formatExponent(valueAs<float>(layout, value, index), step.width, step.decimals);
+            record += formatExponent(valueAs<float>(layout, value, index), step.width, step.decimals);
+            return;
         case StepKind::text:
-            if (step.width == 0) return valueAs<std::string>(layout, value, index);
-            return formatText(valueAs<std::string>(layout, value, index), step.width);
+            if (step.width == 0) record += valueAs<std::string>(layout, value, index);
+            else record += formatText(valueAs<std::string>(layout, value, index), step.width);
+            return;
         case StepKind::logical:
-            return formatLogical(valueAs<bool>(layout, value, index), step.width);
+            record += formatLogical(valueAs<bool>(layout, value, index), step.width);
+            return;
         default:
             throw std::logic_error("not a value descriptor");
     }
@@ -49,7 +54,10 @@ void formatRecords(const Layout& layout, std::span<const Value> values,
     const auto& steps = layout.steps();
     if (!values.empty() && !layout.hasValueSteps())
         throw std::logic_error("layout \"" + layout.source() + "\" takes no values");
-    std::string record;
+    // One buffer for every record of the run: no allocation per record.
+    static thread_local std::string buffer;
+    std::string record = std::move(buffer);
+    record.clear();
     std::size_t next = 0;
     std::size_t index = 0;
     while (true) {
@@ -63,7 +71,7 @@ void formatRecords(const Layout& layout, std::span<const Value> values,
         const Step& step = steps[index];
         if (isValueStep(step.kind)) {
             if (next == values.size()) break;
-            record += formatValue(layout, step, values[next], next);
+            appendValue(record, layout, step, values[next], next);
             ++next;
         } else if (step.kind == StepKind::newRecord) {
             emit(record);
@@ -76,6 +84,7 @@ void formatRecords(const Layout& layout, std::span<const Value> values,
         ++index;
     }
     emit(record);
+    buffer = std::move(record);
 }
 
 std::vector<std::string> formatRecords(const Layout& layout, std::span<const Value> values) {

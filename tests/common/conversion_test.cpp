@@ -112,6 +112,29 @@ TEST(OutputConversion, FixedPointAgreesWithExactDecimalExpansion) {
     }
 }
 
+TEST(OutputConversion, AppendingGivesTheSameFieldsAsFormatting) {
+    std::mt19937 random(777);
+    std::uniform_int_distribution<std::uint32_t> bits(0, 0xFFFFFFFFu);
+    for (int i = 0; i < 50000; ++i) {
+        const std::uint32_t b = bits(random);
+        float value;
+        std::memcpy(&value, &b, sizeof value);
+        if (i % 3 == 0) value = static_cast<float>(static_cast<std::int32_t>(b % 200001) - 100000) / 1000.0f;
+        const int decimals = static_cast<int>(b % 9);
+        for (int width : {4, 10, 45}) {
+            std::string appended = "x";
+            records::appendFixed(appended, value, width, decimals);
+            ASSERT_EQ(appended, "x" + formatFixed(value, width, decimals)) << value << " F" << width << "." << decimals;
+        }
+        const auto integer = static_cast<std::int32_t>(b);
+        const std::string digits = std::to_string(integer);
+        ASSERT_EQ(formatInteger(integer, 11), std::string(11 - digits.size(), ' ') + digits);
+        const std::string shortDigits = std::to_string(integer % 1000);
+        ASSERT_EQ(formatInteger(integer % 1000, 3),
+                  shortDigits.size() > 3 ? "***" : std::string(3 - shortDigits.size(), ' ') + shortDigits);
+    }
+}
+
 TEST(OutputConversion, Exponent) {
     const FixedCase cases[] = {
         {1.5f, 10, 5, ".15000E+01"},
@@ -140,6 +163,7 @@ TEST(OutputConversion, IntegerLogicalText) {
     EXPECT_EQ(formatInteger(1000, 3), "***");
     EXPECT_EQ(formatInteger(-10, 2), "**");
     EXPECT_EQ(formatInteger(10, 1), "*");
+    EXPECT_EQ(formatInteger(-2147483647 - 1, 11), "-2147483648");
     EXPECT_EQ(formatLogical(true, 10), "         T");
     EXPECT_EQ(formatLogical(false, 1), "F");
     EXPECT_EQ(formatText("ABCD", 6), "  ABCD");
