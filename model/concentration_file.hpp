@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "common/files.hpp"
@@ -26,7 +27,9 @@ public:
 
 private:
     records::FileSet& files_;
-    records::RecordBuilder record_;
+    // The record is packed here in place: one buffer for the run, no
+    // per-value appends.
+    std::array<std::byte, 16 + 4 * maxReceptors> record_{};
 };
 
 }  // namespace model

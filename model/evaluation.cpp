@@ -80,13 +80,17 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
     const float lidStability = p.vptgAboveLid * 9.806f / w.airTemperature;
     const HorizontalMode mode = horizontalMode(stab, p);
     const TerrainHour terrain = terrainHour(w, run_.terrain, stacks.baseElevation, p);
+    const PlumeRiseHour riseHour = plumeRiseHour(stab, w.airTemperature, w.vptgPlume, p);
+    // SIGMA-Y counts only in the Gaussian form of the horizontal factor and
+    // in the listing.
+    const bool needSigmaY = mode.gaussian || detailed;
 
     // The level-1 speed at 10 m and the profile ceilings are the same for
     // every stack.
-    const float u10 = w.windSpeed1 * std::pow(10.0f / z1, exponent);
     float profileCeiling1;
     float profileCeiling2;
     if (stab >= 4) {
+        const float u10 = w.windSpeed1 * std::pow(10.0f / z1, exponent);
         profileCeiling1 = std::max(200.0f * u10, z1);
         profileCeiling2 = std::max(200.0f * u10, z2);
     } else {
@@ -114,7 +118,7 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
             sectorFactor_[ri] = fh;
         }
         where_[ri] = where;
-        ambientY_[ri] = ambientSigmaY(stab, where.x, w.turbulenceIntensityY, p);
+        if (needSigmaY) ambientY_[ri] = ambientSigmaY(stab, where.x, w.turbulenceIntensityY, p);
         haveAmbientZ_[ri] = false;
         candidates_[static_cast<std::size_t>(candidateCount++)] = r;
     }
@@ -143,8 +147,7 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
         std::optional<PlumeRiseSetup> firstRise;
         std::optional<PlumeRiseSetup> laterRise;
         const auto riseSetup = [&](float temperature) {
-            return plumeRiseSetup(stab, utop, exitVelocity, diameter, temperature, w.airTemperature, w.vptgPlume,
-                                  p);
+            return plumeRiseSetup(riseHour, utop, exitVelocity, diameter, temperature);
         };
         PenetrationMemo penetrationMemo;
         std::optional<float> hcrit;
@@ -191,7 +194,7 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
             }
             if (dilutionSpeed < 1.0f) dilutionSpeed = 1.0f;
 
-            const SigmaY sy = sigmaYFromAmbient(ambientY_[ri], w.deltaTheta, x, dh, p);
+            const SigmaY sy = needSigmaY ? sigmaYFromAmbient(ambientY_[ri], w.deltaTheta, x, dh, p) : SigmaY{};
             const float fh = mode.gaussian ? gaussianFactor(where.y, sy.total) : sectorFactor_[ri];
             if (fh < 1e-20f) continue;
             if (!haveAmbientZ_[ri]) {
@@ -211,7 +214,7 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
             }
             const float zr = receptors.receptorHeight[ri] - stacks.baseElevation;
             if (!hcrit) hcrit = criticalHeight(terrain, utop);
-            const TerrainAdjustment t = terrainAdjustment(terrain, *hcrit, he, zr, x, dh, sz.total, p);
+            const TerrainAdjustment t = terrainAdjustment(terrain, *hcrit, he, zr, x, dh, sz.total, p, passes_.get());
             if (detailed && !printed) {
                 writeStackBlock(listing, s, emissionRate, exitVelocity, stackGasTemperature, t.criticalHeight, utop,
                                 rise, penetration);

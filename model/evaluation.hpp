@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "model/concentration_file.hpp"
 #include "model/hourly_weather.hpp"
 #include "model/physics/geometry.hpp"
+#include "model/physics/reflection.hpp"
 #include "model/run.hpp"
 
 namespace model {
@@ -40,6 +42,9 @@ private:
     // the downwind ones, and with sector averaging only those inside the
     // sector.
     std::array<std::int32_t, maxReceptors> candidates_{};
+    // Passes of the partial reflection, which receptors often share.
+    // (About 100 KB, so kept off the stack.)
+    std::unique_ptr<PassMemo> passes_ = std::make_unique<PassMemo>();
 };
 
 }  // namespace model

@@ -154,15 +154,6 @@ float pasquillGiffordSigmaZ(float xk, std::int32_t stabilityClass) {
     return sz > 5000.0f ? 5000.0f : sz;
 }
 
-// Spreads grow by the plume's rise over ALPHA.  An ALPHA of zero gives no
-// defined enhancement; it is taken as none.
-float buoyancyComponent(float rise, const ModelParameters& parameters) {
-    if (parameters.buoyancyEnhanced != 1 || parameters.alpha == 0.0f) {
-        return 0.0f;
-    }
-    return rise / parameters.alpha;
-}
-
 }  // namespace
 
 AmbientSigmas briggsRuralSigmas(std::int32_t stabilityClass, float x) {
@@ -209,27 +200,6 @@ float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntens
         return pasquillGiffordSigmaZ(x / 1000.0f, stabilityClass);
     }
     return briggsSigmaZ(stabilityClass, x);
-}
-
-SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float rise, const ModelParameters& parameters) {
-    SigmaY result;
-    result.ambient = ambient;
-    result.buoyancy = buoyancyComponent(rise, parameters);
-    if (parameters.directionShear == 1) {
-        // 0.01745 turns degrees into radians.
-        result.shear = parameters.shearCoefficient * deltaTheta * 0.01745f * rise * x;
-    }
-    result.total = std::sqrt(result.ambient * result.ambient + result.buoyancy * result.buoyancy +
-                             result.shear * result.shear);
-    return result;
-}
-
-SigmaZ sigmaZFromAmbient(float ambient, float rise, const ModelParameters& parameters) {
-    SigmaZ result;
-    result.ambient = ambient;
-    result.buoyancy = buoyancyComponent(rise, parameters);
-    result.total = std::sqrt(result.buoyancy * result.buoyancy + result.ambient * result.ambient);
-    return result;
 }
 
 SigmaY sigmaY(std::int32_t stabilityClass, float deltaTheta, float x, float rise,

@@ -1,6 +1,7 @@
 // Dispersion coefficients SIGMA-Y and SIGMA-Z with their components.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "model/parameters.hpp"
@@ -46,8 +47,8 @@ float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntens
 
 // The spreads from their ambient part: the buoyancy and shear components
 // and the totals, as sigmaY and sigmaZ form them.
-SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float rise, const ModelParameters& parameters);
-SigmaZ sigmaZFromAmbient(float ambient, float rise, const ModelParameters& parameters);
+inline SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float rise, const ModelParameters& parameters);
+inline SigmaZ sigmaZFromAmbient(float ambient, float rise, const ModelParameters& parameters);
 
 // Briggs open-country spreads; a class outside 2 to 6 counts as class 1.
 AmbientSigmas briggsRuralSigmas(std::int32_t stabilityClass, float x);
@@ -55,5 +56,42 @@ AmbientSigmas briggsRuralSigmas(std::int32_t stabilityClass, float x);
 // Pasquill-Gifford spreads; a class outside 2 to 6 counts as class 1.  The
 // crosswind spread needs x > 0; the vertical one is 0 at x = 0.
 AmbientSigmas pasquillGiffordSigmas(float x, std::int32_t stabilityClass);
+
+// ---------------------------------------------------------------------------
+// Evaluated for every stack and receptor: inline.
+
+namespace dispersion_detail {
+
+// Spreads grow by the plume's rise over ALPHA.  An ALPHA of zero gives no
+// defined enhancement; it is taken as none.
+inline float buoyancyComponent(float rise, const ModelParameters& parameters) {
+    if (parameters.buoyancyEnhanced != 1 || parameters.alpha == 0.0f) {
+        return 0.0f;
+    }
+    return rise / parameters.alpha;
+}
+
+}  // namespace dispersion_detail
+
+inline SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float rise, const ModelParameters& parameters) {
+    SigmaY result;
+    result.ambient = ambient;
+    result.buoyancy = dispersion_detail::buoyancyComponent(rise, parameters);
+    if (parameters.directionShear == 1) {
+        // 0.01745 turns degrees into radians.
+        result.shear = parameters.shearCoefficient * deltaTheta * 0.01745f * rise * x;
+    }
+    result.total = std::sqrt(result.ambient * result.ambient + result.buoyancy * result.buoyancy +
+                             result.shear * result.shear);
+    return result;
+}
+
+inline SigmaZ sigmaZFromAmbient(float ambient, float rise, const ModelParameters& parameters) {
+    SigmaZ result;
+    result.ambient = ambient;
+    result.buoyancy = dispersion_detail::buoyancyComponent(rise, parameters);
+    result.total = std::sqrt(result.buoyancy * result.buoyancy + result.ambient * result.ambient);
+    return result;
+}
 
 }  // namespace model

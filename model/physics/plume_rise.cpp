@@ -18,13 +18,30 @@ float riseStackGasTemperature(float stackGasTemperature, float airTemperature) {
     return stackGasTemperature - airTemperature < 0.1f ? airTemperature + 0.1f : stackGasTemperature;
 }
 
-PlumeRiseSetup plumeRiseSetup(std::int32_t stabilityClass, float windSpeed, float exitVelocity, float diameter,
-                              float stackGasTemperature, float airTemperature, float vptgPlume,
-                              const ModelParameters& parameters) {
+PlumeRiseHour plumeRiseHour(std::int32_t stabilityClass, float airTemperature, float vptgPlume,
+                            const ModelParameters& parameters) {
+    PlumeRiseHour hour;
+    hour.stabilityClass = stabilityClass;
+    hour.airTemperature = airTemperature;
+    hour.transitional = parameters.transitionalRise == 1;
+    hour.downwash = parameters.stackTipDownwash == 1;
+    const bool stableClass = stabilityClass > 4;
+    const float s = stableClass ? 9.806f * vptgPlume / airTemperature : 0.0f;
+    hour.stability = s;
+    if (stableClass && s > 0.0f) {
+        hour.stable = true;
+        hour.calmDivisor = std::pow(s, 0.375f);
+        hour.rootStability = std::sqrt(s);
+    }
+    return hour;
+}
+
+PlumeRiseSetup plumeRiseSetup(const PlumeRiseHour& hour, float windSpeed, float exitVelocity, float diameter,
+                              float stackGasTemperature) {
     const float u = windSpeed;
     const float vs = exitVelocity;
     const float d = diameter;
-    const float ta = airTemperature;
+    const float ta = hour.airTemperature;
     float ts = stackGasTemperature;
 
     // A plume no warmer than the air is treated as 0.1 K warmer.
@@ -42,8 +59,6 @@ PlumeRiseSetup plumeRiseSetup(std::int32_t stabilityClass, float windSpeed, floa
     setup.flux = flux;
     const float f13 = fluxPower(flux, 0.33333f);
     setup.riseCoefficient = 1.6f * f13;
-    const bool stableClass = stabilityClass > 4;
-    const float s = stableClass ? 9.806f * vptgPlume / ta : 0.0f;
 
     const float form1 = 34.0f * fluxPower(flux, 0.4f);
     const float form2 = 14.0f * fluxPower(flux, 0.625f);
@@ -51,17 +66,18 @@ PlumeRiseSetup plumeRiseSetup(std::int32_t stabilityClass, float windSpeed, floa
     const float xf = 3.5f * xStar;
     setup.distanceToFinalRise = xf;
     setup.finalRise = setup.riseCoefficient * std::pow(xf, 0.66667f) / u;
-    setup.transitional = parameters.transitionalRise == 1;
+    setup.transitional = hour.transitional;
 
-    if (stableClass && s > 0.0f) {
+    if (hour.stable) {
         setup.stable = true;
-        const float calm = 5.0f * fluxPower(flux, 0.25f) / std::pow(s, 0.375f);
+        const float s = hour.stability;
+        const float calm = 5.0f * fluxPower(flux, 0.25f) / hour.calmDivisor;
         const float windy = 2.6f * f13 / std::pow(u * s, 0.3333f);
         setup.stableFinalRise = windy <= calm ? windy : calm;
-        setup.stableDistance = 2.07f * u / std::sqrt(s);
+        setup.stableDistance = 2.07f * u / hour.rootStability;
     }
 
-    if (parameters.stackTipDownwash == 1) {
+    if (hour.downwash) {
         setup.downwash = true;
         const float excess = 1.5f - vs / u;
         const float k = 2.0f * (excess > 0.0f ? excess : 0.0f);
@@ -70,51 +86,11 @@ PlumeRiseSetup plumeRiseSetup(std::int32_t stabilityClass, float windSpeed, floa
     return setup;
 }
 
-PlumeRise plumeRiseAt(const PlumeRiseSetup& setup, float x) {
-    const float u = setup.windSpeed;
-    float xf = setup.distanceToFinalRise;
-    float finalRise = setup.finalRise;
-
-    // Transitional rise grows with the distance up to xf; beyond it (and
-    // without transitional rise) the rise is the final rise.
-    const float xe = setup.transitional ? x : xf;
-    float rise = finalRise;
-    if (!(xf < xe) && !(xe == xf)) {
-        rise = setup.riseCoefficient * std::pow(xe, 0.66667f) / u;
-    }
-
-    if (setup.stable) {
-        float stableRise = setup.stableFinalRise;
-        if (setup.transitional && x < setup.stableDistance) {
-            stableRise = setup.riseCoefficient * std::pow(x, 0.6667f) / u;
-        }
-        if (rise > stableRise) {
-            rise = stableRise;
-            xf = setup.stableDistance;
-            finalRise = setup.stableFinalRise;
-        }
-    }
-
-    if (setup.downwash) {
-        rise = rise - setup.downwashLoss;
-        finalRise = finalRise - setup.downwashLoss;
-    }
-
-    PlumeRise result;
-    result.flux = setup.flux;
-    result.finalRise = finalRise;
-    result.distanceToFinalRise = xf;
-    result.rise = rise;
-    result.stackGasTemperature = setup.stackGasTemperature;
-    return result;
-}
-
 PlumeRise plumeRise(std::int32_t stabilityClass, float windSpeed, float x, float exitVelocity,
                     float diameter, float stackGasTemperature, float airTemperature,
                     float vptgPlume, const ModelParameters& parameters) {
-    return plumeRiseAt(plumeRiseSetup(stabilityClass, windSpeed, exitVelocity, diameter, stackGasTemperature,
-                                      airTemperature, vptgPlume, parameters),
-                       x);
+    const PlumeRiseHour hour = plumeRiseHour(stabilityClass, airTemperature, vptgPlume, parameters);
+    return plumeRiseAt(plumeRiseSetup(hour, windSpeed, exitVelocity, diameter, stackGasTemperature), x);
 }
 
 float penetrationFraction(float mixingHeight, float stackHeight, float flux, float finalRise,

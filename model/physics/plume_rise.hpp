@@ -2,6 +2,7 @@
 // mixing lid.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "model/parameters.hpp"
@@ -16,8 +17,24 @@ struct PlumeRise {
     float stackGasTemperature = 0.0f;  // K, raised to ambient + 0.1 K when cooler
 };
 
-// Everything the rise needs from the stack and the hour, computed once: the
-// rise at a distance (plumeRiseAt) then costs at most two powers.
+// What the rise needs from the hour alone.
+struct PlumeRiseHour {
+    std::int32_t stabilityClass = 0;
+    float airTemperature = 0.0f;    // Ta, K
+    bool stable = false;            // class 5 or 6 with a positive stability parameter
+    float stability = 0.0f;         // s = 9.806 x VPTG / Ta, 1/s^2 (stable classes)
+    float calmDivisor = 0.0f;       // s^0.375
+    float rootStability = 0.0f;     // sqrt(s)
+    bool transitional = false;      // PR012
+    bool downwash = false;          // PR015
+};
+
+PlumeRiseHour plumeRiseHour(std::int32_t stabilityClass, float airTemperature, float vptgPlume,
+                            const ModelParameters& parameters);
+
+// What the rise needs from the stack and the hour: everything but the
+// distance.  The rise at a distance (plumeRiseAt) then costs at most two
+// powers.
 struct PlumeRiseSetup {
     float flux = 0.0f;                 // F, m^4/s^3
     float stackGasTemperature = 0.0f;  // K, raised to ambient + 0.1 K when cooler
@@ -29,8 +46,8 @@ struct PlumeRiseSetup {
     bool stable = false;               // class 5 or 6 with a positive stability parameter
     float stableFinalRise = 0.0f;      // m
     float stableDistance = 0.0f;       // xs, m
-    float downwashLoss = 0.0f;         // m, subtracted from both rises
     bool downwash = false;             // PR015
+    float downwashLoss = 0.0f;         // m, subtracted from both rises
 };
 
 // The stack gas temperature that the rise works with: raised to ambient +
@@ -38,13 +55,12 @@ struct PlumeRiseSetup {
 // changes nothing more.
 float riseStackGasTemperature(float stackGasTemperature, float airTemperature);
 
-PlumeRiseSetup plumeRiseSetup(std::int32_t stabilityClass, float windSpeed, float exitVelocity, float diameter,
-                              float stackGasTemperature, float airTemperature, float vptgPlume,
-                              const ModelParameters& parameters);
+PlumeRiseSetup plumeRiseSetup(const PlumeRiseHour& hour, float windSpeed, float exitVelocity, float diameter,
+                              float stackGasTemperature);
 
 // The rise at downwind distance x (m), with exactly the operations of
 // plumeRise.
-PlumeRise plumeRiseAt(const PlumeRiseSetup& setup, float x);
+inline PlumeRise plumeRiseAt(const PlumeRiseSetup& setup, float x);
 
 // Rise of the plume at downwind distance x (m).  windSpeed is the speed at
 // stack top (m/s, at least 1), vptgPlume the potential temperature gradient
@@ -58,5 +74,47 @@ PlumeRise plumeRise(std::int32_t stabilityClass, float windSpeed, float x, float
 // 9.806 * vptgAboveLid / airTemperature (1/s^2).  Reads PR009.
 float penetrationFraction(float mixingHeight, float stackHeight, float flux, float finalRise,
                           float windSpeed, float lidStability, const ModelParameters& parameters);
+
+// ---------------------------------------------------------------------------
+// Evaluated for every stack and receptor: inline.
+
+inline PlumeRise plumeRiseAt(const PlumeRiseSetup& setup, float x) {
+    const float u = setup.windSpeed;
+    float xf = setup.distanceToFinalRise;
+    float finalRise = setup.finalRise;
+
+    // Transitional rise grows with the distance up to xf; beyond it (and
+    // without transitional rise) the rise is the final rise.
+    const float xe = setup.transitional ? x : xf;
+    float rise = finalRise;
+    if (!(xf < xe) && !(xe == xf)) {
+        rise = setup.riseCoefficient * std::pow(xe, 0.66667f) / u;
+    }
+
+    if (setup.stable) {
+        float stableRise = setup.stableFinalRise;
+        if (setup.transitional && x < setup.stableDistance) {
+            stableRise = setup.riseCoefficient * std::pow(x, 0.6667f) / u;
+        }
+        if (rise > stableRise) {
+            rise = stableRise;
+            xf = setup.stableDistance;
+            finalRise = setup.stableFinalRise;
+        }
+    }
+
+    if (setup.downwash) {
+        rise = rise - setup.downwashLoss;
+        finalRise = finalRise - setup.downwashLoss;
+    }
+
+    PlumeRise result;
+    result.flux = setup.flux;
+    result.finalRise = finalRise;
+    result.distanceToFinalRise = xf;
+    result.rise = rise;
+    result.stackGasTemperature = setup.stackGasTemperature;
+    return result;
+}
 
 }  // namespace model

@@ -1,6 +1,8 @@
 #include "model/physics/reflection.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <limits>
 
@@ -30,22 +32,16 @@ float perUnreflected(float numerator, float s) {
     return std::isfinite(value) ? value : 0.0f;
 }
 
-// What the passes along the path carry from one to the next.
-struct Passes {
-    std::int32_t startIndex = 1;
-    // Smallest bounded best so far; +infinity until a pass gives one, so the
-    // first bounded pass always sets it.
-    float minimum = unboundedFactor;
-    float ratio = unboundedFactor;
-};
+using Passes = PassState;
 
 // At a point with plume height hc, lid height lid and spread s: the
 // largest average of the factors of the plume shifted down and up by the
-// same offset, for offsets from hc down to 0 in steps of hc / 5, stopping at
-// the first offset that does not improve on the best.
-void runPass(Passes& passes, float hc, float lid, float s) {
+// same offset, for offsets from hc down to 0 in steps of hc / 5 from the
+// start index on, stopping at the first offset that does not improve on the
+// best; and the start index of the next pass.
+PassMemo::Result pass(std::int32_t start, float hc, float lid, float s) {
     float best = 0.0f;
-    std::int32_t j = passes.startIndex;
+    std::int32_t j = start;
     for (; j <= 6; ++j) {
         const float offset = static_cast<float>(6 - j) * hc / 5.0f;
         const float below = verticalFactor(hc - offset, lid - offset, s);
@@ -66,15 +62,54 @@ void runPass(Passes& passes, float hc, float lid, float s) {
     } else if (next > 6) {
         next = 6;
     }
-    passes.startIndex = next;
+    return {best, next};
+}
+
+// Runs (or recalls) the pass at a point and carries its result.
+void runPass(Passes& passes, float hc, float lid, float s, PassMemo* memo) {
+    PassMemo::Result result;
+    const PassMemo::Result* known = memo != nullptr ? memo->find(passes.startIndex, hc, lid, s) : nullptr;
+    if (known != nullptr) {
+        result = *known;
+    } else {
+        result = pass(passes.startIndex, hc, lid, s);
+        if (memo != nullptr) memo->store(passes.startIndex, hc, lid, s, result);
+    }
+    passes.startIndex = result.nextStart;
     // An unbounded best never becomes the minimum.
-    if (best != unboundedFactor && passes.minimum >= best) {
-        passes.minimum = best;
-        passes.ratio = best * s * sqrtTwoPi;
+    if (result.best != unboundedFactor && passes.minimum >= result.best) {
+        passes.minimum = result.best;
+        passes.ratio = result.best * s * sqrtTwoPi;
     }
 }
 
 }  // namespace
+
+std::size_t PassMemo::slot(std::uint32_t start, std::uint32_t plumeHeight, std::uint32_t lid, std::uint32_t spread) {
+    std::uint32_t h = start * 0x9E3779B1u;
+    h = (h ^ plumeHeight) * 0x85EBCA77u;
+    h = (h ^ lid) * 0xC2B2AE3Du;
+    h = (h ^ spread) * 0x27D4EB2Fu;
+    return static_cast<std::size_t>(h >> 20) & (slots - 1);
+}
+
+const PassMemo::Result* PassMemo::find(std::int32_t start, float plumeHeight, float lid, float spread) const {
+    const auto s = static_cast<std::uint32_t>(start);
+    const auto hc = std::bit_cast<std::uint32_t>(plumeHeight);
+    const auto l = std::bit_cast<std::uint32_t>(lid);
+    const auto sp = std::bit_cast<std::uint32_t>(spread);
+    const Entry& e = entries_[slot(s, hc, l, sp)];
+    if (e.start == s && e.plumeHeight == hc && e.lid == l && e.spread == sp) return &e.result;
+    return nullptr;
+}
+
+void PassMemo::store(std::int32_t start, float plumeHeight, float lid, float spread, const Result& result) {
+    const auto s = static_cast<std::uint32_t>(start);
+    const auto hc = std::bit_cast<std::uint32_t>(plumeHeight);
+    const auto l = std::bit_cast<std::uint32_t>(lid);
+    const auto sp = std::bit_cast<std::uint32_t>(spread);
+    entries_[slot(s, hc, l, sp)] = {s, hc, l, sp, result};
+}
 
 ReflectionTerrain reflectionTerrain(std::int32_t sector, std::int32_t contourCount, const HourlyWeather& weather,
                                     const TerrainTable& terrain, float baseElevation,
@@ -141,7 +176,8 @@ float distanceToHeight(const TerrainTable& terrain, std::int32_t sector, float z
 
 TerrainReflection terrainReflection(const ReflectionTerrain& path, float plumeHeight, float receptorHeight, float x,
                                     float rise, float sigmaZTotal, float hcrit, float correctedPlumeHeight,
-                                    float pathCoefficient, const ModelParameters& parameters) {
+                                    float pathCoefficient, const ModelParameters& parameters,
+                                    PassMemo* memo) {
     const float he = plumeHeight;
     const float zr = receptorHeight;
     const float sz = sigmaZTotal;
@@ -210,7 +246,7 @@ TerrainReflection terrainReflection(const ReflectionTerrain& path, float plumeHe
     const float step = bySpread > byHeight ? bySpread : byHeight;
 
     Passes passes;
-    runPass(passes, hc, lid, s);
+    runPass(passes, hc, lid, s, memo);
 
     // Walk up the terrain towards the receptor.
     for (;;) {
@@ -232,12 +268,12 @@ TerrainReflection terrainReflection(const ReflectionTerrain& path, float plumeHe
         if (hc < 0.001f) {
             break;
         }
-        runPass(passes, hc, lid, s);
+        runPass(passes, hc, lid, s, memo);
     }
 
     // The receptor itself, under the lid of the last point evaluated.
     if (!(hec < 0.0f)) {
-        runPass(passes, hec, lid, sz);
+        runPass(passes, hec, lid, sz, memo);
     }
 
     TerrainReflection result;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "model/hourly_weather.hpp"
 #include "model/parameters.hpp"
@@ -42,9 +44,51 @@ ReflectionTerrain reflectionTerrain(std::int32_t sector, std::int32_t contourCou
                                     const TerrainTable& terrain, float baseElevation,
                                     const ModelParameters& parameters);
 
+// What the passes along a path carry from one to the next.
+struct PassState {
+    std::int32_t startIndex = 1;
+    // Smallest bounded best so far; +infinity until a pass gives one, so
+    // the first bounded pass always sets it.
+    float minimum = std::numeric_limits<float>::infinity();
+    float ratio = std::numeric_limits<float>::infinity();
+};
+
+// Passes already run.  A pass depends on its start index, plume height, lid
+// and spread alone, and receptors of one stack often pass through the same
+// points: the same start contour, and walking steps set by the same spread.
+// An entry is used only when all four match bit for bit, so a pass taken
+// from here is the pass that would have been run; a new pass replaces the
+// entry that shared its slot.
+class PassMemo {
+public:
+    struct Result {
+        float best = 0.0f;             // the pass's largest average
+        std::int32_t nextStart = 1;    // start index of the next pass
+    };
+
+    // The remembered result, or nullptr.
+    const Result* find(std::int32_t start, float plumeHeight, float lid, float spread) const;
+    void store(std::int32_t start, float plumeHeight, float lid, float spread, const Result& result);
+
+private:
+    struct Entry {
+        std::uint32_t start = 0;  // 0: unused
+        std::uint32_t plumeHeight = 0;
+        std::uint32_t lid = 0;
+        std::uint32_t spread = 0;
+        Result result;
+    };
+    static constexpr std::size_t slots = 4096;
+    static std::size_t slot(std::uint32_t start, std::uint32_t plumeHeight, std::uint32_t lid, std::uint32_t spread);
+    std::array<Entry, slots> entries_{};
+};
+
+// With a memo, passes are taken from it when it holds them (and stored in
+// it otherwise); the result is the same either way.
 TerrainReflection terrainReflection(const ReflectionTerrain& path, float plumeHeight, float receptorHeight, float x,
                                     float rise, float sigmaZTotal, float hcrit, float correctedPlumeHeight,
-                                    float pathCoefficient, const ModelParameters& parameters);
+                                    float pathCoefficient, const ModelParameters& parameters,
+                                    PassMemo* memo = nullptr);
 
 float distanceToHeight(const ReflectionTerrain& path, float z);
 
