@@ -15,18 +15,7 @@ namespace model {
 
 namespace {
 
-void writeStackBlock(records::Listing& listing, std::int32_t stack, float emissionRate, float exitVelocity,
-                     float stackGasTemperature, float hcrit, float utop, const PlumeRise& rise, float p) {
-    listing.write(
-        R"~(/, " STACK #", I2, ":  EMISSIONS = ", F8.2, " G/SEC, ", " EXIT VELOCITY = ", F6.2, " M/SEC,  STACK GAS TEMP = ", F7.2, " DEG K,  HCRIT = ", F8.2, " M", /, " UTOP = ", F5.2, " M/SEC,  ", " FLUX = ", F9.2, " M**4/S**3,  FINAL RISE = ", F7.2, " M,  DISTANCE TO FINAL RISE = ", F8.2, " M,  PEN. FRAC. = ", F4.2)~",
-        stack, emissionRate, exitVelocity, stackGasTemperature, hcrit, utop, rise.flux, rise.finalRise,
-        rise.distanceToFinalRise, p);
-}
-
-void writeReceptorTableHeader(records::Listing& listing) {
-    listing.write(
-        R"~(/, /, 19X, "HT", 77X, "CONVENTIONAL REFLECTION", /, 18X, "ABOVE ", "PLUME HT  PLUME HT", 11X, "SIGMA-Y", 16X, "SIGMA-Z", 8X, "HORIZ.   ", "VERTICAL    VERTICAL", 7X, "CHI", /, 18X, "STACK  BEFORE  CORRECTED", 49X, "DIST.      DIST.       DIST.", /, " REC   X     Y    BASE  TERRAIN  BY TERRAIN  AMBIENT BUOY ", "SHEAR  TOTAL AMBIENT BUOY  TOTAL FACTOR    FACTOR      FACTOR ", 7X, "(UG/", /, "  #   (KM)  (KM)   (M)    (M)       (M)        ", "(M)   (M)   (M)    (M)    (M)   (M)    (M)  (1/M)     (1/M)   ", "    (1/M)      R  M**3)", /)~");
-}
+using namespace hour_evaluation;
 
 // Same value, bit for bit: the key of the memos below, under which a
 // value computed once stands for a later call with the same operands.
@@ -62,18 +51,11 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
     const ReceptorSet& receptors = run_.receptors;
     records::Listing& listing = run_.listing();
     const bool detailed = p.detailedPrint == 1;
+    applyHourlyDefaults(w, p);
     const std::int32_t stab = w.stabilityClass;
-    const bool stable = stab == 5 || stab == 6;
-
-    // Per-hour defaults.
-    if (p.hourlyProfileExponent == 0) w.wspdExponent = p.profileExponent[stabilityIndex(stab)];
-    if (p.hourlyVptgForRise == 0 && stable) w.vptgPlume = p.defaultVptg[static_cast<std::size_t>(stab - 5)];
-    if (p.hourlyVptgForHcrit == 0 && stable) w.vptgHcrit = p.defaultVptg[static_cast<std::size_t>(stab - 5)];
 
     chi_.fill(0.0f);
     const float exponent = w.wspdExponent;
-    const float z1 = p.anemometerHeight1;
-    const float z2 = p.anemometerHeight2;
     const float theta = w.windDirection * 0.0174533f;
     const float sinTheta = std::sin(theta);
     const float cosTheta = std::cos(theta);
@@ -81,22 +63,11 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
     const HorizontalMode mode = horizontalMode(stab, p);
     const TerrainHour terrain = terrainHour(w, run_.terrain, stacks.baseElevation, p);
     const PlumeRiseHour riseHour = plumeRiseHour(stab, w.airTemperature, w.vptgPlume, p);
+    const ProfileCeilings ceilings = profileCeilings(w, p);
+    const DilutionLevel level = dilutionLevel(ceilings, w, p);
     // SIGMA-Y counts only in the Gaussian form of the horizontal factor and
     // in the listing.
     const bool needSigmaY = mode.gaussian || detailed;
-
-    // The level-1 speed at 10 m and the profile ceilings are the same for
-    // every stack.
-    float profileCeiling1;
-    float profileCeiling2;
-    if (stab >= 4) {
-        const float u10 = w.windSpeed1 * std::pow(10.0f / z1, exponent);
-        profileCeiling1 = std::max(200.0f * u10, z1);
-        profileCeiling2 = std::max(200.0f * u10, z2);
-    } else {
-        profileCeiling1 = std::max(0.1f * w.mixingHeight, z1);
-        profileCeiling2 = std::max(0.1f * w.mixingHeight, z2);
-    }
 
     // Receptor geometry, once for all stacks.  An upwind receptor is skipped
     // by every stack; with sector averaging the horizontal factor does not
@@ -130,11 +101,7 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
         const float emissionRate = stacks.emissionRate[si];
         const float exitVelocity = stacks.exitVelocity[si];
         if (emissionRate <= 0.0f) continue;
-
-        float stackTopHeight = std::min(stackHeight - p.za, profileCeiling1);
-        if (stackTopHeight < 1.0f) stackTopHeight = 1.0f;
-        float utop = w.windSpeed1 * std::pow(stackTopHeight / z1, exponent);
-        if (utop < 1.0f) utop = 1.0f;
+        const float utop = stackTopWindSpeed(stackHeight, ceilings, w, p);
         bool printed = false;
 
         // The rise at the first downwind receptor starts from the stack
@@ -157,11 +124,6 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
         float lastDilutionSpeed = 0.0f;
         bool haveDilution = false;
 
-        const bool second = p.dilutionWindOption == 2;
-        const float ceiling = second ? profileCeiling2 : profileCeiling1;
-        const float speed = second ? w.windSpeed2 : w.windSpeed1;
-        const float anemometer = second ? z2 : z1;
-
         for (std::int32_t c = 0; c < candidateCount; ++c) {
             const std::int32_t r = candidates_[static_cast<std::size_t>(c)];
             const auto ri = static_cast<std::size_t>(r - 1);
@@ -177,22 +139,19 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
                 setup = &*laterRise;
             }
             const PlumeRise rise = plumeRiseAt(*setup, x);
-            const float stackGasTemperature = rise.stackGasTemperature;
             const float dh = rise.rise;
             const float he = stackHeight + dh;
 
-            float dilutionSpeed = utop;
+            float dilution = utop;
             if (p.dilutionWindOption >= 1) {
                 if (!haveDilution || !same(dh, lastDilutionRise)) {
-                    float z = std::min(stackHeight - p.za + dh, ceiling);
-                    if (z < 1.0f) z = 1.0f;
-                    lastDilutionSpeed = speed * std::pow(z / anemometer, exponent);
+                    lastDilutionSpeed = dilutionSpeed(level, stackHeight, dh, exponent, p);
                     lastDilutionRise = dh;
                     haveDilution = true;
                 }
-                dilutionSpeed = lastDilutionSpeed;
+                dilution = lastDilutionSpeed;
             }
-            if (dilutionSpeed < 1.0f) dilutionSpeed = 1.0f;
+            if (dilution < 1.0f) dilution = 1.0f;
 
             const SigmaY sy = needSigmaY ? sigmaYFromAmbient(ambientY_[ri], w.deltaTheta, x, dh, p) : SigmaY{};
             const float fh = mode.gaussian ? gaussianFactor(where.y, sy.total) : sectorFactor_[ri];
@@ -208,35 +167,27 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
             });
             if (penetration >= 1.0f) {
                 if (detailed && !printed)
-                    writeStackBlock(listing, s, emissionRate, exitVelocity, stackGasTemperature, 0.0f, utop, rise,
-                                    penetration);
+                    writeStackBlock(listing, s, emissionRate, exitVelocity, rise.stackGasTemperature, 0.0f, utop,
+                                    rise, penetration);
                 break;
             }
             const float zr = receptors.receptorHeight[ri] - stacks.baseElevation;
             if (!hcrit) hcrit = criticalHeight(terrain, utop);
             const TerrainAdjustment t = terrainAdjustment(terrain, *hcrit, he, zr, x, dh, sz.total, p, passes_.get());
             if (detailed && !printed) {
-                writeStackBlock(listing, s, emissionRate, exitVelocity, stackGasTemperature, t.criticalHeight, utop,
-                                rise, penetration);
+                writeStackBlock(listing, s, emissionRate, exitVelocity, rise.stackGasTemperature, t.criticalHeight,
+                                utop, rise, penetration);
                 if (p.dilutionWindOption >= 1) {
-                    float zf = std::min(stackHeight - p.za + rise.finalRise, ceiling);
-                    if (zf < 1.0f) zf = 1.0f;
-                    float finalRiseDilutionSpeed = speed * std::pow(zf / anemometer, exponent);
+                    float finalRiseDilutionSpeed = dilutionSpeed(level, stackHeight, rise.finalRise, exponent, p);
                     if (finalRiseDilutionSpeed < 1.0f) finalRiseDilutionSpeed = 1.0f;
-                    listing.write(R"~(" DILUTION SPEED (AT FINAL RISE PLUME HEIGHT) = ", F5.2, " M/SEC")~",
-                                  finalRiseDilutionSpeed);
+                    writeDilutionSpeedLine(listing, finalRiseDilutionSpeed);
                 }
                 writeReceptorTableHeader(listing);
                 printed = true;
             }
             const float contribution = emissionRate * fh * std::min(t.conventionalFactor, t.reflectionFactor) /
-                                       dilutionSpeed * (1.0f - penetration);
-            if (detailed)
-                listing.write(
-                    R"~(1X, I3, 1X, F5.2, 1X, F6.2, 1X, F5.0, 1X, F8.2, 2X, F8.2, 3X, F6.1, F6.1, F6.0, F7.1, 1X, F6.1, F6.1, F7.1, 1X, F6.5, 2X, E10.5, 2X, E10.5, 1X, F4.2, F6.0)~",
-                    r, x / 1000.0f, where.y / 1000.0f, zr, t.plumeHeight, t.correctedPlumeHeight, sy.ambient,
-                    sy.buoyancy, sy.shear, sy.total, sz.ambient, sz.buoyancy, sz.total, fh, t.conventionalFactor,
-                    t.reflectionFactor, t.reflectionRatio, contribution * 1000000.0f);
+                                       dilution * (1.0f - penetration);
+            if (detailed) writeReceptorLine(listing, r, where, zr, t, sy, sz, fh, contribution);
             chi_[ri] += contribution;
         }
     }

@@ -8,11 +8,56 @@
 
 #include "model/concentration_file.hpp"
 #include "model/hourly_weather.hpp"
+#include "model/physics/dispersion.hpp"
 #include "model/physics/geometry.hpp"
+#include "model/physics/plume_rise.hpp"
 #include "model/physics/reflection.hpp"
+#include "model/physics/terrain_adjustment.hpp"
 #include "model/run.hpp"
 
 namespace model {
+
+// Pieces of the evaluation that any order of evaluating it shares.
+namespace hour_evaluation {
+
+// The per-hour defaults of the wind profile exponent and the potential
+// temperature gradients, applied to the hour's copy of the weather.
+void applyHourlyDefaults(HourlyWeather& weather, const ModelParameters& parameters);
+
+// The heights above which the wind profile is not extrapolated, for the
+// level-1 and level-2 anemometers.
+struct ProfileCeilings {
+    float level1 = 0.0f;
+    float level2 = 0.0f;
+};
+ProfileCeilings profileCeilings(const HourlyWeather& weather, const ModelParameters& parameters);
+
+// UTOP, the wind speed at the top of a stack (m/s).
+float stackTopWindSpeed(float stackHeight, const ProfileCeilings& ceilings, const HourlyWeather& weather,
+                        const ModelParameters& parameters);
+
+// The wind speed that dilutes a plume risen by `rise` at the level of
+// anemometer PR004 chooses (1 or 2), not yet raised to 1 m/s.
+struct DilutionLevel {
+    float ceiling = 0.0f;
+    float speed = 0.0f;
+    float anemometerHeight = 0.0f;
+};
+DilutionLevel dilutionLevel(const ProfileCeilings& ceilings, const HourlyWeather& weather,
+                            const ModelParameters& parameters);
+float dilutionSpeed(const DilutionLevel& level, float stackHeight, float rise, float exponent,
+                    const ModelParameters& parameters);
+
+// The records of the detailed case listing.
+void writeStackBlock(records::Listing& listing, std::int32_t stack, float emissionRate, float exitVelocity,
+                     float stackGasTemperature, float hcrit, float utop, const PlumeRise& rise, float penetration);
+void writeDilutionSpeedLine(records::Listing& listing, float finalRiseDilutionSpeed);
+void writeReceptorTableHeader(records::Listing& listing);
+void writeReceptorLine(records::Listing& listing, std::int32_t receptor, const ReceptorGeometry& where, float zr,
+                       const TerrainAdjustment& t, const SigmaY& sy, const SigmaZ& sz, float fh,
+                       float contribution);
+
+}  // namespace hour_evaluation
 
 class HourEvaluator {
 public:
