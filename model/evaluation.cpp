@@ -138,6 +138,11 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
                 if (!laterRise) laterRise = riseSetup(raisedTemperature);
                 setup = &*laterRise;
             }
+            // A receptor far off the plume axis gets a Gaussian factor of 0
+            // whatever the rise: skipped without it.
+            if (mode.gaussian &&
+                beyondGaussianCutOff(where.y, sigmaYBound(ambientY_[ri], w.deltaTheta, x, setup->riseBound, p)))
+                continue;
             const PlumeRise rise = plumeRiseAt(*setup, x);
             const float dh = rise.rise;
             const float he = stackHeight + dh;

@@ -50,6 +50,11 @@ float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntens
 inline SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float rise, const ModelParameters& parameters);
 inline SigmaZ sigmaZFromAmbient(float ambient, float rise, const ModelParameters& parameters);
 
+// A spread no smaller than the SIGMA-Y TOTAL of sigmaYFromAmbient for any
+// rise up to riseBound in size, with a margin of 0.1 % over rounding.
+inline float sigmaYBound(float ambient, float deltaTheta, float x, float riseBound,
+                         const ModelParameters& parameters);
+
 // Briggs open-country spreads; a class outside 2 to 6 counts as class 1.
 AmbientSigmas briggsRuralSigmas(std::int32_t stabilityClass, float x);
 
@@ -84,6 +89,19 @@ inline SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float 
     result.total = std::sqrt(result.ambient * result.ambient + result.buoyancy * result.buoyancy +
                              result.shear * result.shear);
     return result;
+}
+
+inline float sigmaYBound(float ambient, float deltaTheta, float x, float riseBound,
+                         const ModelParameters& parameters) {
+    float buoyancy = 0.0f;
+    if (parameters.buoyancyEnhanced == 1 && parameters.alpha != 0.0f) {
+        buoyancy = riseBound / std::fabs(parameters.alpha);
+    }
+    float shear = 0.0f;
+    if (parameters.directionShear == 1) {
+        shear = std::fabs(parameters.shearCoefficient * deltaTheta * 0.01745f) * riseBound * std::fabs(x);
+    }
+    return std::sqrt(ambient * ambient + buoyancy * buoyancy + shear * shear) * 1.001f;
 }
 
 inline SigmaZ sigmaZFromAmbient(float ambient, float rise, const ModelParameters& parameters) {

@@ -37,6 +37,11 @@ inline float sectorFactor(float sectorTangent, float x, float y);
 // The Gaussian factor (1/m) for a spread sigmaYTotal.
 inline float gaussianFactor(float y, float sigmaYTotal);
 
+// True only when the Gaussian factor is 0 for every spread up to
+// sigmaYBound: the receptor lies beyond the cut-off (e > 9.21) by a margin
+// of 0.1 % that rounding cannot cross.
+inline bool beyondGaussianCutOff(float y, float sigmaYBound);
+
 // Horizontal distribution factor (1/m), Gaussian or averaged over the
 // class's sector by PR023.
 float horizontalFactor(std::int32_t stabilityClass, float x, float y, float sigmaYTotal,
@@ -74,6 +79,11 @@ inline float gaussianFactor(float y, float sigmaYTotal) {
         return 0.0f;
     }
     return 0.3989423f / sigmaYTotal * std::exp(-e);
+}
+
+inline bool beyondGaussianCutOff(float y, float sigmaYBound) {
+    const float ratio = y / sigmaYBound;
+    return 0.5f * (ratio * ratio) > 9.21f * 1.001f;
 }
 
 inline float sectorFactor(float sectorTangent, float x, float y) {

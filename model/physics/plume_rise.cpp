@@ -83,6 +83,7 @@ PlumeRiseSetup plumeRiseSetup(const PlumeRiseHour& hour, float windSpeed, float 
         const float k = 2.0f * (excess > 0.0f ? excess : 0.0f);
         setup.downwashLoss = d * (std::sqrt(8.0f * k / 3.1459f) + k);
     }
+    setup.riseBound = (std::fabs(setup.finalRise) + std::fabs(setup.downwashLoss)) * 1.001f;
     return setup;
 }
 

@@ -48,6 +48,10 @@ struct PlumeRiseSetup {
     float stableDistance = 0.0f;       // xs, m
     bool downwash = false;             // PR015
     float downwashLoss = 0.0f;         // m, subtracted from both rises
+    // No rise at any distance is larger in size (m): the rise grows with the
+    // distance up to the final rise, the stable rise can only lower it, and
+    // downwash takes off a fixed loss.  A margin of 0.1 % covers rounding.
+    float riseBound = 0.0f;
 };
 
 // The stack gas temperature that the rise works with: raised to ambient +
