@@ -22,8 +22,6 @@ constexpr std::size_t tableColumns = maxLevels + 2;
 constexpr std::int32_t receptorsPerPage = 16;
 constexpr std::int32_t columnsPerPage = 5;
 constexpr float aboveEveryLevel = 1.0e20f;
-constexpr std::size_t countLanes = 16;
-static_assert(maxReceptors % countLanes == 0);
 
 struct CumfreqCards {
     float hoursIn = 0.0f;  // HOURIN, then the hours to analyse
@@ -189,22 +187,17 @@ bool inAscendingOrder(const std::array<float, tableColumns>& level, std::size_t 
 // and the average to the sum of averages.
 void classify(CumfreqWork& work, std::size_t receptors, std::size_t levels, bool ascending) {
     const float* average = work.sums.data();
-    // Set below for every receptor of the command (in chunks of 16 when the
-    // levels ascend) before it is read.
     std::array<std::int32_t, maxReceptors> classOf;
     if (ascending) {
         // The class is one more than the number of levels below the average,
-        // counted for 16 receptors at a time (400 is a multiple of 16: lanes
-        // beyond NR count unused entries).  A NaN average is below no level
-        // and goes above every level, as in the scan.
-        for (std::size_t first = 0; first < receptors; first += countLanes) {
-            std::array<std::int32_t, countLanes> counted{};
-            const float* lane = average + first;
-            for (std::size_t k = 0; k < levels; ++k) {
-                const float level = work.level[k];
-                for (std::size_t j = 0; j < countLanes; ++j) counted[j] += !(lane[j] <= level) ? 1 : 0;
-            }
-            std::copy(counted.begin(), counted.end(), classOf.begin() + static_cast<std::ptrdiff_t>(first));
+        // counted level by level over all receptors (a loop the compiler
+        // turns into vector compares).  A NaN average is below no level and
+        // goes above every level, as in the scan.
+        std::fill_n(classOf.begin(), receptors, 0);
+        std::int32_t* count = classOf.data();
+        for (std::size_t k = 0; k < levels; ++k) {
+            const float level = work.level[k];
+            for (std::size_t r = 0; r < receptors; ++r) count[r] += !(average[r] <= level) ? 1 : 0;
         }
     } else {
         for (std::size_t r = 0; r < receptors; ++r) {
