@@ -10,10 +10,8 @@ namespace model {
 
 namespace {
 
-// Classes outside 2 to 6 use the class 1 formulas of the built-in sets.
-std::int32_t builtInClass(std::int32_t stabilityClass) {
-    return stabilityClass >= 2 && stabilityClass <= 6 ? stabilityClass : 1;
-}
+using dispersion_detail::builtInClass;
+using dispersion_detail::briggsSigmaZ;
 
 // A * x**B + C with the range chosen by the table's two limits: range 3
 // beyond X2, range 2 up to X2, range 1 up to X1 (the later test wins).
@@ -33,23 +31,6 @@ float briggsSigmaY(std::int32_t stabilityClass, float x) {
     static constexpr std::array<float, 6> coefficient{0.22f, 0.16f, 0.11f, 0.08f, 0.06f, 0.04f};
     const float c = coefficient[static_cast<std::size_t>(builtInClass(stabilityClass) - 1)];
     return c * x / std::sqrt(1.0f + 0.0001f * x);
-}
-
-float briggsSigmaZ(std::int32_t stabilityClass, float x) {
-    switch (builtInClass(stabilityClass)) {
-        case 2:
-            return 0.12f * x;
-        case 3:
-            return 0.08f * x / std::sqrt(1.0f + 0.0002f * x);
-        case 4:
-            return 0.06f * x / std::sqrt(1.0f + 0.0015f * x);
-        case 5:
-            return 0.03f * x / (1.0f + 0.0003f * x);
-        case 6:
-            return 0.016f * x / (1.0f + 0.0003f * x);
-        default:
-            return 0.20f * x;
-    }
 }
 
 float pasquillGiffordSigmaY(float xk, std::int32_t stabilityClass) {
@@ -182,25 +163,17 @@ float ambientSigmaY(std::int32_t stabilityClass, float x, float turbulenceIntens
     return briggsSigmaY(stabilityClass, x);
 }
 
-float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntensityZ,
-                    const ModelParameters& parameters) {
-    if (parameters.hourlyTurbulenceZ == 1) {
-        if (stabilityClass <= 3) {
-            return turbulenceIntensityZ * x;
-        }
-        if (stabilityClass == 4) {
-            return turbulenceIntensityZ * x / std::sqrt(1.0f + 0.0015f * x);
-        }
-        return turbulenceIntensityZ * x / (1.0f + 0.0003f * x);
-    }
-    if (parameters.coefficientOption == 1) {
-        return userCoefficient(parameters.sigmaZTable, stabilityClass, x);
-    }
-    if (parameters.coefficientOption == 2) {
-        return pasquillGiffordSigmaZ(x / 1000.0f, stabilityClass);
-    }
-    return briggsSigmaZ(stabilityClass, x);
+namespace dispersion_detail {
+
+float userSigmaZ(std::int32_t stabilityClass, float x, const ModelParameters& parameters) {
+    return userCoefficient(parameters.sigmaZTable, stabilityClass, x);
 }
+
+float pasquillGiffordSigmaZAt(float x, std::int32_t stabilityClass) {
+    return pasquillGiffordSigmaZ(x / 1000.0f, stabilityClass);
+}
+
+}  // namespace dispersion_detail
 
 SigmaY sigmaY(std::int32_t stabilityClass, float deltaTheta, float x, float rise,
               float turbulenceIntensityY, const ModelParameters& parameters) {

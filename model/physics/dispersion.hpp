@@ -42,8 +42,8 @@ SigmaZ sigmaZ(std::int32_t stabilityClass, float x, float rise, float turbulence
 // not on the stack.
 float ambientSigmaY(std::int32_t stabilityClass, float x, float turbulenceIntensityY,
                     const ModelParameters& parameters);
-float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntensityZ,
-                    const ModelParameters& parameters);
+inline float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntensityZ,
+                           const ModelParameters& parameters);
 
 // The spreads from their ambient part: the buoyancy and shear components
 // and the totals, as sigmaY and sigmaZ form them.
@@ -67,6 +67,33 @@ AmbientSigmas pasquillGiffordSigmas(float x, std::int32_t stabilityClass);
 
 namespace dispersion_detail {
 
+// Classes outside 2 to 6 use the class 1 formulas of the built-in sets.
+inline std::int32_t builtInClass(std::int32_t stabilityClass) {
+    return stabilityClass >= 2 && stabilityClass <= 6 ? stabilityClass : 1;
+}
+
+// The rural SIGMA-Z; the partial reflection evaluates it at every point of
+// its walk.
+inline float briggsSigmaZ(std::int32_t stabilityClass, float x) {
+    switch (builtInClass(stabilityClass)) {
+        case 2:
+            return 0.12f * x;
+        case 3:
+            return 0.08f * x / std::sqrt(1.0f + 0.0002f * x);
+        case 4:
+            return 0.06f * x / std::sqrt(1.0f + 0.0015f * x);
+        case 5:
+            return 0.03f * x / (1.0f + 0.0003f * x);
+        case 6:
+            return 0.016f * x / (1.0f + 0.0003f * x);
+        default:
+            return 0.20f * x;
+    }
+}
+
+float userSigmaZ(std::int32_t stabilityClass, float x, const ModelParameters& parameters);
+float pasquillGiffordSigmaZAt(float x, std::int32_t stabilityClass);
+
 // Spreads grow by the plume's rise over ALPHA.  An ALPHA of zero gives no
 // defined enhancement; it is taken as none.
 inline float buoyancyComponent(float rise, const ModelParameters& parameters) {
@@ -77,6 +104,26 @@ inline float buoyancyComponent(float rise, const ModelParameters& parameters) {
 }
 
 }  // namespace dispersion_detail
+
+inline float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntensityZ,
+                           const ModelParameters& parameters) {
+    if (parameters.hourlyTurbulenceZ == 1) {
+        if (stabilityClass <= 3) {
+            return turbulenceIntensityZ * x;
+        }
+        if (stabilityClass == 4) {
+            return turbulenceIntensityZ * x / std::sqrt(1.0f + 0.0015f * x);
+        }
+        return turbulenceIntensityZ * x / (1.0f + 0.0003f * x);
+    }
+    if (parameters.coefficientOption == 1) {
+        return dispersion_detail::userSigmaZ(stabilityClass, x, parameters);
+    }
+    if (parameters.coefficientOption == 2) {
+        return dispersion_detail::pasquillGiffordSigmaZAt(x, stabilityClass);
+    }
+    return dispersion_detail::briggsSigmaZ(stabilityClass, x);
+}
 
 inline SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float rise, const ModelParameters& parameters) {
     SigmaY result;
