@@ -38,8 +38,11 @@ int runProgram(ProgramIo& io, const std::function<void(Program&)>& body) {
             console.writeConsoleText("Run-time error: " + message + "\r\n");
         }
         console.flush();
-    } catch (const RuntimeError&) {
+    } catch (const RuntimeError& error) {
+        // The listing cannot be written: say so where it can still be seen.
+        if (status == 0) message = error.what();
         status = 1;
+        if (io.errors) *io.errors << "Run-time error: " << message << "\n" << std::flush;
     }
     return status;
 }

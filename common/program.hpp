@@ -20,6 +20,9 @@ struct ProgramIo {
     std::ostream& listing;  // file 6, also the console output for prompts and the stop text
     std::istream& console;  // answers to file-name prompts
     std::vector<std::string> arguments;  // file names, in the order the files are first used
+    // Where a run-time error is reported when the listing itself cannot be
+    // written (the console's error stream); none in tests.
+    std::ostream* errors = nullptr;
 };
 
 class Program {

@@ -46,8 +46,8 @@ TEST_F(WriteErrors, DataFilesOnAFullDevice) {
     EXPECT_NE(pre.output.find("Run-time error: unit 3: write error"), std::string::npos);
 }
 
-// Each program with its listing on a full device: nothing can be reported
-// there, but the status says that the run failed.
+// Each program with its listing on a full device: the status says that the
+// run failed, and the error stream why.
 TEST_F(WriteErrors, ListingOnAFullDevice) {
     testing_support::TempDir dir;
     pre::writeWeatherFile(dir.file("days.bin"), pre::WeatherSettings{88, 1, 2, 5});
@@ -66,8 +66,10 @@ TEST_F(WriteErrors, ListingOnAFullDevice) {
     for (const Case& c : cases) {
         std::ofstream listing(full, std::ios::binary);
         std::istringstream deck(c.deck);
-        records::ProgramIo io{deck, listing, deck, c.arguments};
+        std::ostringstream errors;
+        records::ProgramIo io{deck, listing, deck, c.arguments, &errors};
         EXPECT_EQ(c.entry(io), 1) << c.name;
+        EXPECT_EQ(errors.str(), "Run-time error: unit 6: write error on the listing\n") << c.name;
     }
 }
 
