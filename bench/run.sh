@@ -56,8 +56,12 @@ mkdir -p "$work/full" "$work/short" "$work/out"
 echo "== writing the cases ($hours and $short hours)" >&2
 "$build/bench/make-bench-cases" "$work/full" "$hours"
 "$build/bench/make-bench-cases" "$work/short" "$short"
-quarter=$((hours / 4))
-"$build/bench/make-bench-cases" "$work/quarter" "$quarter"
+# The same hours twice over, for the cost in hours: every hour costs what it
+# cost the first time, so the run should take twice as long.
+double=$((hours * 2))
+mkdir -p "$work/double"
+cat "$work/full/met.txt" "$work/full/met.txt" >"$work/double/met.txt"
+cp "$work/full/k1.deck" "$work/double/k1.deck"
 : > "$work/short/empty.txt"
 
 # median of the numbers on standard input
@@ -88,8 +92,8 @@ for k in k1 k2 k3; do
     STDIN_FILE="$work/full/$k.deck" STDOUT_FILE="$work/out/$k.lst" \
         measure "$k" "$kobu" "$work/full/met.txt" "$work/out/$k.conc"
 done
-STDIN_FILE="$work/quarter/k1.deck" STDOUT_FILE="$work/out/k1-quarter.lst" \
-    measure k1quarter "$kobu" "$work/quarter/met.txt" "$work/out/k1-quarter.conc"
+STDIN_FILE="$work/double/k1.deck" STDOUT_FILE="$work/out/k1-double.lst" \
+    measure k1double "$kobu" "$work/double/met.txt" "$work/out/k1-double.conc"
 
 echo "== timing P1 over K1's concentration file" >&2
 conc="$work/out/k1.conc"
@@ -146,9 +150,9 @@ report="$work/report.md"
         echo "| ${k^^} | $hours | ${wall[$k]} | $(awk -v m="${peak[$k]}" 'BEGIN {printf "%.1f", m / 1024}') | $cost | $fa | $(awk -v a="$cost" -v b="$fa" 'BEGIN {printf "%.2f", a / b}') | $fb | $(awk -v a="$cost" -v b="$fb" 'BEGIN {printf "%.2f", a / b}') |"
     done
     echo
-    awk -v h1="$quarter" -v t1="${wall[k1quarter]}" -v h2="$hours" -v t2="${wall[k1]}" -v m1="${peak[k1quarter]}" -v m2="${peak[k1]}" 'BEGIN {
+    awk -v h1="$hours" -v t1="${wall[k1]}" -v h2="$double" -v t2="${wall[k1double]}" -v m1="${peak[k1]}" -v m2="${peak[k1double]}" 'BEGIN {
         b = (t2 - t1) / (h2 - h1); a = t1 - h1 * b
-        printf "Cost in hours: K1 over %d hours %.3f s, over %d hours %.3f s: %.1f microseconds per hour and %.3f s for the rest of the run (start, deck, listing); peak memory %d kB and %d kB.\n", h1, t1, h2, t2, b * 1e6, a, m1, m2 }'
+        printf "Cost in hours: K1 over its %d hours %.3f s, over the same hours twice (%d) %.3f s (ratio %.2f): %.1f microseconds per hour and %.3f s for the rest of the run (start, deck, listing); peak memory %d kB and %d kB.\n", h1, t1, h2, t2, t2 / t1, b * 1e6, a, m1, m2 }'
     echo
     echo "Instructions counted by callgrind over $short hours minus the same deck over 0 hours, divided by $stacks stacks x $receptors receptors x $short hours."
     echo "Floor, one evaluation: the math calls of kobu-spec-order (each stack-receptor-hour on its own, in the specified order, with only what depends on the stack and hour computed once)."
