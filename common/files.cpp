@@ -68,8 +68,13 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
     file->name = nameFor(unit);
     file->forReading = forReading;
     file->unformatted = unformatted;
-    file->buffer.resize(streamBufferBytes);
-    file->stream.rdbuf()->pubsetbuf(file->buffer.data(), static_cast<std::streamsize>(file->buffer.size()));
+    if (forReading && unformatted) {
+        // The unformatted reader keeps a buffer of its own.
+        file->stream.rdbuf()->pubsetbuf(nullptr, 0);
+    } else {
+        file->buffer.resize(streamBufferBytes);
+        file->stream.rdbuf()->pubsetbuf(file->buffer.data(), static_cast<std::streamsize>(file->buffer.size()));
+    }
     if (forReading) {
         // A file read first must exist: opening a mistyped name would give an
         // empty, successful run.

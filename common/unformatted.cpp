@@ -48,46 +48,54 @@ void UnformattedOutput::check() {
     if (!out_) throw RuntimeError(unit_, "write error");
 }
 
-UnformattedInput::UnformattedInput(std::istream& in, int unit) : in_(in), unit_(unit) {}
+UnformattedInput::UnformattedInput(std::istream& in, int unit) : in_(in), unit_(unit) {
+    buffer_.resize(bufferBytes);
+}
 
 void UnformattedInput::fail(const char* what) const {
     throw RuntimeError(unit_, std::string(what) + " in record " + std::to_string(record_ + 1));
 }
 
+std::size_t UnformattedInput::refill(std::size_t wanted) {
+    const std::size_t have = end_ - pos_;
+    std::memmove(buffer_.data(), buffer_.data() + pos_, have);
+    pos_ = 0;
+    end_ = have;
+    std::streambuf& stream = *in_.rdbuf();
+    while (end_ < wanted) {
+        const std::streamsize got =
+            stream.sgetn(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+        if (got <= 0) break;
+        end_ += static_cast<std::size_t>(got);
+    }
+    return end_ - pos_;
+}
+
 bool UnformattedInput::readRecord(std::span<std::byte> into) {
-    // Straight from the stream buffer: a record is read segment by segment
-    // without the per-call checks of the stream.
-    std::streambuf& buffer = *in_.rdbuf();
-    constexpr int end = std::char_traits<char>::eof();
+    // The file is read in large blocks into a buffer of this reader's own,
+    // and the segments are taken from there.
     if (!started_) {
-        const int first = buffer.sbumpc();
-        if (first == end) return false;  // an empty file
-        if (first != fileStartByte) throw RuntimeError(unit_, "not an unformatted file (wrong first byte)");
+        if (available(1) == 0) return false;  // an empty file
+        if (static_cast<unsigned char>(buffer_[pos_]) != fileStartByte)
+            throw RuntimeError(unit_, "not an unformatted file (wrong first byte)");
+        ++pos_;
         started_ = true;
     }
-    const int next = buffer.sgetc();
-    if (next == end || next == fileEndByte) return false;  // left in place: a later read meets the end again
+    if (available(1) == 0 || static_cast<unsigned char>(buffer_[pos_]) == fileEndByte)
+        return false;  // left in place: a later read meets the end again
     std::size_t filled = 0;
-    char scratch[segmentBytes];
     while (true) {
-        const int lead = buffer.sbumpc();
-        if (lead == end) fail("file ends inside a record");
-        const auto mark = static_cast<unsigned char>(lead);
+        if (available(1) == 0) fail("file ends inside a record");
+        const auto mark = static_cast<unsigned char>(buffer_[pos_]);
         if (mark == 0 || mark > continuedSegmentByte) fail("bad segment length byte");
         const std::size_t count = mark == continuedSegmentByte ? segmentBytes : mark;
+        if (available(count + 2) < count + 2) fail("file ends inside a record");
+        const char* data = buffer_.data() + pos_ + 1;
+        if (static_cast<unsigned char>(data[count]) != mark) fail("segment length bytes differ");
         const std::size_t wanted = filled < into.size() ? std::min(count, into.size() - filled) : 0;
-        if (wanted > 0 &&
-            buffer.sgetn(reinterpret_cast<char*>(into.data()) + filled, static_cast<std::streamsize>(wanted)) !=
-                static_cast<std::streamsize>(wanted))
-            fail("file ends inside a record");
-        if (count > wanted &&
-            buffer.sgetn(scratch, static_cast<std::streamsize>(count - wanted)) !=
-                static_cast<std::streamsize>(count - wanted))
-            fail("file ends inside a record");
+        if (wanted > 0) std::memcpy(into.data() + filled, data, wanted);
         filled += wanted;
-        const int trailing = buffer.sbumpc();
-        if (trailing == end) fail("file ends inside a record");
-        if (static_cast<unsigned char>(trailing) != mark) fail("segment length bytes differ");
+        pos_ += count + 2;
         if (mark != continuedSegmentByte) break;
     }
     if (filled < into.size()) fail("record shorter than requested");
@@ -98,13 +106,17 @@ bool UnformattedInput::readRecord(std::span<std::byte> into) {
 void UnformattedInput::rewind() {
     in_.clear();
     in_.seekg(0);
+    pos_ = 0;
+    end_ = 0;
     started_ = false;
     record_ = 0;
 }
 
 void RecordBuilder::putInteger(std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<std::byte>((bits >> shift) & 0xFFu));
+    const std::byte bytes[4] = {static_cast<std::byte>(bits & 0xFFu), static_cast<std::byte>((bits >> 8) & 0xFFu),
+                                static_cast<std::byte>((bits >> 16) & 0xFFu), static_cast<std::byte>(bits >> 24)};
+    bytes_.insert(bytes_.end(), bytes, bytes + 4);
 }
 
 void RecordBuilder::putReal(float value) { putInteger(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value))); }

@@ -48,12 +48,23 @@ public:
     void rewind();
 
 private:
+    static constexpr std::size_t bufferBytes = 1 << 16;
     [[noreturn]] void fail(const char* what) const;
+    // Bytes ready in the buffer, after reading more when fewer than `wanted`
+    // are there (fewer only at the end of the file).
+    std::size_t available(std::size_t wanted) {
+        const std::size_t have = end_ - pos_;
+        return have >= wanted ? have : refill(wanted);
+    }
+    std::size_t refill(std::size_t wanted);
 
     std::istream& in_;
     int unit_;
     bool started_ = false;
     long record_ = 0;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
 };
 
 // Packing of 32-bit values into record bytes, least significant byte first.
