@@ -47,9 +47,9 @@ done
 
 echo "== building (Release) in $build" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOBU_TESTS=OFF >/dev/null
-cmake --build "$build" --target kobu postkobu make-bench-cases kobu-spec-order -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build "$build" --target kobu postkobu make-bench-cases kobu-one-by-one -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
 kobu="$build/model/kobu"
-spec="$build/bench/kobu-spec-order"
+onebyone="$build/bench/kobu-one-by-one"
 post="$build/post/postkobu"
 
 mkdir -p "$work/full" "$work/short" "$work/out"
@@ -123,8 +123,8 @@ count() {
 for k in k1 k2 k3; do
     count "$kobu" "$k" "$work/short/met.txt" "$k-full"
     count "$kobu" "$k" "$work/short/empty.txt" "$k-zero"
-    count "$spec" "$k" "$work/short/met.txt" "$k-spec-full"
-    count "$spec" "$k" "$work/short/empty.txt" "$k-spec-zero"
+    count "$onebyone" "$k" "$work/short/met.txt" "$k-one-full"
+    count "$onebyone" "$k" "$work/short/empty.txt" "$k-one-zero"
 done
 
 srh=$((stacks * receptors * short))
@@ -145,7 +145,7 @@ report="$work/report.md"
     echo "|---|---|---|---|---|---|---|---|---|"
     for k in k1 k2 k3; do
         cost=$(per "${instr[$k-full]}" "${instr[$k-zero]}")
-        fa=$(per "$(mathsum "${mathfile[$k-spec-full]}")" "$(mathsum "${mathfile[$k-spec-zero]}")")
+        fa=$(per "$(mathsum "${mathfile[$k-one-full]}")" "$(mathsum "${mathfile[$k-one-zero]}")")
         fb=$(per "$(mathsum "${mathfile[$k-full]}")" "$(mathsum "${mathfile[$k-zero]}")")
         echo "| ${k^^} | $hours | ${wall[$k]} | $(awk -v m="${peak[$k]}" 'BEGIN {printf "%.1f", m / 1024}') | $cost | $fa | $(awk -v a="$cost" -v b="$fa" 'BEGIN {printf "%.2f", a / b}') | $fb | $(awk -v a="$cost" -v b="$fb" 'BEGIN {printf "%.2f", a / b}') |"
     done
@@ -155,7 +155,7 @@ report="$work/report.md"
         printf "Cost in hours: K1 over its %d hours %.3f s, over the same hours twice (%d) %.3f s (ratio %.2f): %.1f microseconds per hour and %.3f s for the rest of the run (start, deck, listing); peak memory %d kB and %d kB.\n", h1, t1, h2, t2, t2 / t1, b * 1e6, a, m1, m2 }'
     echo
     echo "Instructions counted by callgrind over $short hours minus the same deck over 0 hours, divided by $stacks stacks x $receptors receptors x $short hours."
-    echo "Floor, one evaluation: the math calls of kobu-spec-order (each stack-receptor-hour on its own, in the specified order, with only what depends on the stack and hour computed once)."
+    echo "Floor, one evaluation: the math calls of kobu-one-by-one (each stack-receptor-hour on its own, in the order its procedure is written, with only what depends on the stack and hour computed once)."
     echo "Strict floor: the math calls kobu itself makes (only calls whose results reach the output)."
     echo
     echo "### Math calls per stack-receptor-hour and their cost"
@@ -163,8 +163,8 @@ report="$work/report.md"
     echo "| case | program | function | calls per stack-receptor-hour | instructions per call |"
     echo "|---|---|---|---|---|"
     for k in k1 k2 k3; do
-        for tag in "$k" "$k-spec"; do
-            program=kobu; [ "$tag" = "$k-spec" ] && program=kobu-spec-order
+        for tag in "$k" "$k-one"; do
+            program=kobu; [ "$tag" = "$k-one" ] && program=kobu-one-by-one
             join -t $'\t' -a 1 -e 0 -o 0,1.2,1.3,2.2,2.3 <(sort "${mathfile[$tag-full]}") <(sort "${mathfile[$tag-zero]}") |
                 awk -F '\t' -v k="${k^^}" -v p="$program" -v n="$srh" \
                     '{c = $2 - $4; i = $3 - $5; if (c > 0) printf "| %s | %s | %s | %.4f | %.1f |\n", k, p, $1, c / n, i / c}'

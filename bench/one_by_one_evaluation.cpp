@@ -5,11 +5,11 @@
 // the distance-free parts of the rise, the penetration fraction, HCRIT, the
 // terrain points of the sector); the geometry, the rise at the receptor's
 // distance, both spreads and the terrain adjustment with its reflection
-// passes are computed for each stack and receptor, in the specified order
+// passes are computed for each stack and receptor, in the order its procedure is written
 // (SIGMA-Y before the horizontal factor decides whether the receptor is
 // skipped).
 //
-// Linked in place of model/evaluation.cpp into the program kobu-spec-order,
+// Linked in place of model/evaluation.cpp into the program kobu-one-by-one,
 // which is otherwise kobu.  It writes the same listing and concentration
 // file, and its math calls, counted by the benchmark, are the floor of one
 // evaluation.
