@@ -16,6 +16,7 @@
 #include "model/parameters_reader.hpp"
 #include "model/sources_reader.hpp"
 #include "model/terrain.hpp"
+#include "support/golden.hpp"
 #include "support/run_program.hpp"
 
 namespace deck_testing {
@@ -85,28 +86,8 @@ inline std::vector<std::string> afterLastPageHeader(const DeckRun& run) {
                                     all.end());
 }
 
-// The listing as text for the golden files: lines ended by LF, and the new
-// page sequence (CR LF, form feed, backspace, blank, CR) as a line that
-// begins with a form feed.  The listing must use no other control bytes, so
-// the transcript holds every byte of it.
-inline std::string transcript(const std::string& output) {
-    std::string text;
-    for (const std::string& line : testing_support::lines(output)) {
-        std::string rest = line;
-        if (rest.rfind("\f\b \r", 0) == 0) {
-            text += '\f';
-            rest = rest.substr(4);
-        }
-        for (const char c : rest) {
-            if (c == '\r' || c == '\n' || c == '\f' || c == '\b')
-                ADD_FAILURE() << "unexpected control byte " << static_cast<int>(c) << " in line: " << line;
-        }
-        text += rest + "\n";
-    }
-    if (output.size() < 2 || output.compare(output.size() - 2, 2, "\r\n") != 0)
-        ADD_FAILURE() << "the listing does not end with CR LF";
-    return text;
-}
+// The listing as text for the golden files (see support/golden.hpp).
+using testing_support::transcript;
 
 // The listing from the page header of page `page` on.
 inline std::string fromPage(const std::string& output, std::int32_t page) {
@@ -121,37 +102,11 @@ inline std::string fromPage(const std::string& output, std::int32_t page) {
 }
 
 // Compares the listing (from the page header of `firstPage` on, when it is
-// given) with tests/golden/deck/<name>, line by line; with KOBU_UPDATE_GOLDEN
-// set in the environment the file is written instead.
+// given) with tests/golden/deck/<name>; with KOBU_UPDATE_GOLDEN set in the
+// environment the file is written instead.
 inline void expectGolden(const DeckRun& run, const std::string& name, std::int32_t firstPage = 0) {
-    const std::string path = std::string(KOBU_SOURCE_DIR) + "/tests/golden/deck/" + name;
-    const std::string actual = transcript(firstPage > 0 ? fromPage(run.output, firstPage) : run.output);
-    if (std::getenv("KOBU_UPDATE_GOLDEN") != nullptr) {
-        testing_support::writeFile(path, actual);
-        return;
-    }
-    const std::string expected = testing_support::readFile(path);
-    ASSERT_FALSE(expected.empty()) << "missing golden file " << path;
-    if (actual == expected) return;
-    const auto split = [](const std::string& text) {
-        std::vector<std::string> result;
-        std::size_t start = 0;
-        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            result.push_back(text.substr(start, end - start));
-        if (start < text.size()) result.push_back(text.substr(start));
-        return result;
-    };
-    const auto want = split(expected);
-    const auto got = split(actual);
-    for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
-        const std::string w = i < want.size() ? want[i] : "<no line>";
-        const std::string g = i < got.size() ? got[i] : "<no line>";
-        if (w != g) {
-            ADD_FAILURE() << name << " differs first at line " << i + 1 << "\n expected: [" << w << "]\n   actual: ["
-                          << g << "]";
-            return;
-        }
-    }
+    testing_support::expectGoldenText("deck/" + name,
+                                      transcript(firstPage > 0 ? fromPage(run.output, firstPage) : run.output));
 }
 
 }  // namespace deck_testing
