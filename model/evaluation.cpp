@@ -51,20 +51,11 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
     const ReceptorSet& receptors = run_.receptors;
     records::Listing& listing = run_.listing();
     const bool detailed = p.detailedPrint == 1;
-    applyHourlyDefaults(w, p);
+    const HourSetup hour = setUpHour(w, run_.terrain, stacks.baseElevation, p);
+    const auto& [exponent, sinTheta, cosTheta, lidStability, mode, terrain, riseHour, ceilings, level] = hour;
     const std::int32_t stab = w.stabilityClass;
 
     chi_.fill(0.0f);
-    const float exponent = w.wspdExponent;
-    const float theta = w.windDirection * 0.0174533f;
-    const float sinTheta = std::sin(theta);
-    const float cosTheta = std::cos(theta);
-    const float lidStability = p.vptgAboveLid * 9.806f / w.airTemperature;
-    const HorizontalMode mode = horizontalMode(stab, p);
-    const TerrainHour terrain = terrainHour(w, run_.terrain, stacks.baseElevation, p);
-    const PlumeRiseHour riseHour = plumeRiseHour(stab, w.airTemperature, w.vptgPlume, p);
-    const ProfileCeilings ceilings = profileCeilings(w, p);
-    const DilutionLevel level = dilutionLevel(ceilings, w, p);
     // SIGMA-Y counts only in the Gaussian form of the horizontal factor and
     // in the listing.
     const bool needSigmaY = mode.gaussian || detailed;

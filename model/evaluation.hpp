@@ -48,6 +48,25 @@ DilutionLevel dilutionLevel(const ProfileCeilings& ceilings, const HourlyWeather
 float dilutionSpeed(const DilutionLevel& level, float stackHeight, float rise, float exponent,
                     const ModelParameters& parameters);
 
+// What every stack and receptor of an hour shares: the hour's weather with
+// its per-hour defaults applied (to the caller's copy), the trigonometry of
+// the wind direction, the lid stability, and the hour's parts of the
+// horizontal factor, the terrain adjustment, the plume rise, the wind
+// profile and the dilution speed.
+struct HourSetup {
+    float exponent;
+    float sinTheta;
+    float cosTheta;
+    float lidStability;
+    HorizontalMode mode;
+    TerrainHour terrain;
+    PlumeRiseHour rise;
+    ProfileCeilings ceilings;
+    DilutionLevel level;
+};
+HourSetup setUpHour(HourlyWeather& weather, const TerrainTable& terrain, float baseElevation,
+                    const ModelParameters& parameters);
+
 // The records of the detailed case listing.
 void writeStackBlock(records::Listing& listing, std::int32_t stack, float emissionRate, float exitVelocity,
                      float stackGasTemperature, float hcrit, float utop, const PlumeRise& rise, float penetration);

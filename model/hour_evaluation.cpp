@@ -85,6 +85,22 @@ void writeReceptorLine(records::Listing& listing, std::int32_t receptor, const R
         t.reflectionFactor, t.reflectionRatio, contribution * 1000000.0f);
 }
 
+HourSetup setUpHour(HourlyWeather& w, const TerrainTable& terrain, float baseElevation,
+                    const ModelParameters& p) {
+    applyHourlyDefaults(w, p);
+    const float theta = w.windDirection * 0.0174533f;
+    const ProfileCeilings ceilings = profileCeilings(w, p);
+    return HourSetup{w.wspdExponent,
+                     std::sin(theta),
+                     std::cos(theta),
+                     p.vptgAboveLid * 9.806f / w.airTemperature,
+                     horizontalMode(w.stabilityClass, p),
+                     terrainHour(w, terrain, baseElevation, p),
+                     plumeRiseHour(w.stabilityClass, w.airTemperature, w.vptgPlume, p),
+                     ceilings,
+                     dilutionLevel(ceilings, w, p)};
+}
+
 }  // namespace hour_evaluation
 
 }  // namespace model
