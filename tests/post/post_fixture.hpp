@@ -16,6 +16,7 @@
 #include "common/unformatted.hpp"
 #include "post/concentration_records.hpp"
 #include "post/driver.hpp"
+#include "support/golden.hpp"
 #include "support/run_program.hpp"
 
 namespace post_testing {
@@ -101,42 +102,11 @@ inline std::vector<std::string> openingLines() {
     return {"", "\f\b \r" + blanks(21) + "POSTKOBU3.2           (DATED 89226)", "", pageHeader(1), ""};
 }
 
-// A listing in readable form: lines joined by LF, the new-page sequence
-// shown as "<FF>".  The form is faithful: any other control character in
-// the listing fails the test, so equal readable forms mean equal bytes.
-inline std::string readable(const std::string& listing) {
-    std::string result;
-    for (std::size_t i = 0; i < listing.size(); ++i) {
-        if (listing.compare(i, 2, "\r\n") == 0) {
-            result += '\n';
-            ++i;
-        } else if (listing.compare(i, 4, "\f\b \r") == 0) {
-            result += "<FF>";
-            i += 3;
-        } else {
-            const char c = listing[i];
-            if ((c < ' ' && c != '\n') || c == '\n') {
-                ADD_FAILURE() << "unexpected control character " << int(c) << " at byte " << i;
-            }
-            result += c;
-        }
-    }
-    return result;
-}
-
-// Compares a listing with tests/golden/post/<name>.txt (readable form).
-// With KOBU_UPDATE_GOLDEN set in the environment the file is written
-// instead; every golden file is checked by hand before it is committed.
+// Compares a listing with tests/golden/post/<name>.txt (see
+// support/golden.hpp); every golden file is checked by hand before it is
+// committed.
 inline void expectGolden(const std::string& listing, const std::string& name) {
-    const std::string path = std::string(KOBU_SOURCE_DIR) + "/tests/golden/post/" + name + ".txt";
-    const std::string actual = readable(listing);
-    if (std::getenv("KOBU_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    const std::string expected = testing_support::readFile(path);
-    ASSERT_FALSE(expected.empty()) << "missing golden file " << path;
-    EXPECT_EQ(actual, expected) << "listing differs from " << path;
+    testing_support::expectGoldenText("post/" + name + ".txt", testing_support::transcript(listing));
 }
 
 }  // namespace post_testing
