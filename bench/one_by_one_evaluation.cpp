@@ -31,7 +31,15 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
     records::Listing& listing = run_.listing();
     const bool detailed = p.detailedPrint == 1;
     const HourSetup hour = setUpHour(w, run_.terrain, stacks.baseElevation, p);
-    const auto& [exponent, sinTheta, cosTheta, lidStability, mode, terrain, riseHour, ceilings, level] = hour;
+    const float exponent = hour.exponent;
+    const float sinTheta = hour.sinTheta;
+    const float cosTheta = hour.cosTheta;
+    const float lidStability = hour.lidStability;
+    const HorizontalMode& mode = hour.mode;
+    const TerrainHour& terrain = hour.terrain;
+    const PlumeRiseHour& riseHour = hour.rise;
+    const ProfileCeilings& ceilings = hour.ceilings;
+    const DilutionLevel& level = hour.level;
     const std::int32_t stab = w.stabilityClass;
 
     chi_.fill(0.0f);
