@@ -102,20 +102,18 @@ TEST(MeteorologicalRecord, ThreeOutcomes) {
     EXPECT_EQ(odd.stamp, (HourStamp{-9, 999, 0}));
 }
 
-TEST(EmissionRecord, ReplacesTheStackValues) {
+TEST(EmissionRecord, GivesTheStackValuesOfTheHour) {
     std::istringstream in("85 12 5         12.5      20.0     400.0\n85 12 5   x\n");
     records::TextInput file(in, 8);
-    model::StackSet stacks;
-    stacks.stackCount = 2;
+    model::StackEmission emission;
     HourStamp stamp;
-    ASSERT_EQ(model::readEmissionRecord(file, 2, stacks, stamp), ReadOutcome::record);
+    ASSERT_EQ(model::readEmissionRecord(file, stamp, emission), ReadOutcome::record);
     EXPECT_EQ(stamp, (HourStamp{85, 12, 5}));
-    EXPECT_EQ(stacks.emissionRate[1], 12.5f);
-    EXPECT_EQ(stacks.exitVelocity[1], 20.0f);
-    EXPECT_EQ(stacks.stackTemperature[1], 400.0f);
-    EXPECT_EQ(stacks.emissionRate[0], 0.0f);
-    EXPECT_EQ(model::readEmissionRecord(file, 1, stacks, stamp), ReadOutcome::conversionError);
-    EXPECT_EQ(model::readEmissionRecord(file, 1, stacks, stamp), ReadOutcome::endOfFile);
+    EXPECT_EQ(emission.emissionRate, 12.5f);
+    EXPECT_EQ(emission.exitVelocity, 20.0f);
+    EXPECT_EQ(emission.stackTemperature, 400.0f);
+    EXPECT_EQ(model::readEmissionRecord(file, stamp, emission), ReadOutcome::conversionError);
+    EXPECT_EQ(model::readEmissionRecord(file, stamp, emission), ReadOutcome::endOfFile);
 }
 
 }  // namespace
