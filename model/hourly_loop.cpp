@@ -104,6 +104,37 @@ void writeHourNotes(records::Listing& listing, const HourInput& hour) {
     records::stopProgram();
 }
 
+// The writers of the case-hours' records, taking the hours in order: the
+// hour's listing records from its input and its result, then its
+// concentration record.  An hour that ended in an input error gets its
+// notes and the error's messages, and the program stops.
+class HourWriter {
+public:
+    explicit HourWriter(ModelRun& run)
+        : listing_(run.listing()),
+          file_(run.files()),
+          flags_(optionalFlags(run.parameters)),
+          detailed_(run.parameters.detailedPrint == 1),
+          receptorCount_(run.receptors.receptorCount) {}
+
+    void write(const HourInput& hour, const HourResult& result) {
+        writeHourNotes(listing_, hour);
+        if (hour.error.kind != HourInputError::Kind::none) stopOnInputError(listing_, hour);
+        if (detailed_) {
+            writeCaseHourBlock(listing_, hour.caseHour, hour.stamp, hour.weather, flags_);
+            writeCaseListing(listing_, result);
+        }
+        file_.writeConcentrationRecord(hour.weather, result.chi, receptorCount_);
+    }
+
+private:
+    records::Listing& listing_;
+    ConcentrationFileWriter file_;
+    OptionalFlags flags_;
+    bool detailed_;
+    std::int32_t receptorCount_;
+};
+
 // The order in which the loop evaluates the hours.  The benchmark builds the
 // model once more with KOBU_ONE_BY_ONE_ORDER defined (kobu-one-by-one), to
 // count the math calls of the one-by-one order.
@@ -124,26 +155,21 @@ void runHourlyLoop(ModelRun& run) {
     if (!card.ok()) meteorologicalFormatError(listing, HourStamp{});
     HourReader reader(run.files(), p, run.stacks, convertWeather(card, 0, p));
     writeMissingDataExplanation(listing);
-    const OptionalFlags flags = optionalFlags(p);
+    HourWriter writer(run);
 
+    // One case-hour after another, in three steps that share nothing but
+    // the hour's input and result: reading and resolving the hour (in
+    // order), evaluating it (which depends on nothing but the hour and the
+    // run-wide state), and writing its records (in order).
     const ModelSite site{p, run.stacks, run.receptors, run.terrain};
     HourWorker worker;
-    HourResult result;
-    ConcentrationFileWriter file(run.files());
     HourInput hour;
-    // One case-hour after another: reading and resolving, evaluation, and
-    // the hour's records written from its input and its result.
+    HourResult result;
     while (true) {
         const HourReader::Outcome outcome = reader.next(hour);
         if (outcome == HourReader::Outcome::endOfData) return;
-        writeHourNotes(listing, hour);
-        if (outcome == HourReader::Outcome::inputError) stopOnInputError(listing, hour);
-        evaluateHour(hour, site, worker, result, loopOrder);
-        if (p.detailedPrint == 1) {
-            writeCaseHourBlock(listing, hour.caseHour, hour.stamp, hour.weather, flags);
-            writeCaseListing(listing, result);
-        }
-        file.writeConcentrationRecord(hour.weather, result.chi, run.receptors.receptorCount);
+        if (outcome == HourReader::Outcome::hour) evaluateHour(hour, site, worker, result, loopOrder);
+        writer.write(hour, result);
     }
 }
 
