@@ -115,7 +115,7 @@ struct HourInput {
 
 // The previous good values, which replace missing ones.
 struct PreviousGoodValues {
-    HourlyWeather weather;      // at first the EXECUTE data card
+    HourlyWeather weather;       // at first the EXECUTE data card
     StackEmissions emissions{};  // at first the STACKS section's values
 };
 
