@@ -1,114 +1,136 @@
 // The evaluation of one case-hour: every emitting stack against every
-// receptor, the detailed case listing, and the hour's concentration record.
+// receptor, giving the concentrations and, with the detailed listing, the
+// values of its rows.  It writes nothing; the hourly loop hands the result
+// to the writers of the listing and of the concentration file.
+//
+// Threading.  An evaluation reads the run-wide state (ModelSite: the
+// parameters, the stack and receptor tables and the terrain table, all
+// complete when EXECUTE starts and unchanged while hours are evaluated) and
+// the hour's input, both through const references, and writes only the
+// HourWorker and the HourResult it is given.  It uses no other mutable
+// state: no statics, no record layer, no files.  So any number of hours may
+// be evaluated at the same time on different threads, as long as each
+// evaluation has a worker and a result of its own.  A worker may go from hour
+// to hour in any order: what it keeps from one hour to the next (the memo of
+// reflection passes) holds values that depend on their key alone, so a
+// result never depends on which hours its worker evaluated before.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-#include "model/concentration_file.hpp"
+#include "model/hourly.hpp"
 #include "model/hourly_weather.hpp"
+#include "model/parameters.hpp"
 #include "model/physics/dispersion.hpp"
 #include "model/physics/geometry.hpp"
 #include "model/physics/plume_rise.hpp"
 #include "model/physics/reflection.hpp"
 #include "model/physics/terrain_adjustment.hpp"
-#include "model/run.hpp"
+#include "model/sources.hpp"
+#include "model/terrain_table.hpp"
 
 namespace model {
 
-// Pieces of the evaluation that any order of evaluating it shares.
-namespace hour_evaluation {
-
-// The per-hour defaults of the wind profile exponent and the potential
-// temperature gradients, applied to the hour's copy of the weather.
-void applyHourlyDefaults(HourlyWeather& weather, const ModelParameters& parameters);
-
-// The heights above which the wind profile is not extrapolated, for the
-// level-1 and level-2 anemometers.
-struct ProfileCeilings {
-    float level1 = 0.0f;
-    float level2 = 0.0f;
+// The run-wide state an evaluation reads.  The stack table gives the
+// heights, diameters, the source point and the base elevation; the hour's
+// emission values come with its input.
+struct ModelSite {
+    const ModelParameters& parameters;
+    const StackSet& stacks;
+    const ReceptorSet& receptors;
+    const TerrainTable& terrain;
 };
-ProfileCeilings profileCeilings(const HourlyWeather& weather, const ModelParameters& parameters);
 
-// UTOP, the wind speed at the top of a stack (m/s).
-float stackTopWindSpeed(float stackHeight, const ProfileCeilings& ceilings, const HourlyWeather& weather,
-                        const ModelParameters& parameters);
-
-// The wind speed that dilutes a plume risen by `rise` at the level of
-// anemometer PR004 chooses (1 or 2), not yet raised to 1 m/s.
-struct DilutionLevel {
-    float ceiling = 0.0f;
-    float speed = 0.0f;
-    float anemometerHeight = 0.0f;
+// One stack's block of the detailed case listing.
+struct StackBlock {
+    std::int32_t stack = 0;  // stack number
+    float emissionRate = 0.0f;
+    float exitVelocity = 0.0f;
+    float stackGasTemperature = 0.0f;  // as left by the rise
+    float hcrit = 0.0f;                // of the first receptor evaluated; 0 when the stack was abandoned
+    float utop = 0.0f;
+    PlumeRise rise;  // flux, final rise and distance to final rise
+    float penetration = 0.0f;
+    // The stack was abandoned at full penetration before any receptor was
+    // evaluated: the block stands alone, without a receptor table.
+    bool abandoned = false;
+    bool dilutionLine = false;  // PR004 option 1 or more
+    float finalRiseDilutionSpeed = 0.0f;
+    std::size_t lineCount = 0;  // receptor lines of this stack in HourResult::lines
 };
-DilutionLevel dilutionLevel(const ProfileCeilings& ceilings, const HourlyWeather& weather,
-                            const ModelParameters& parameters);
-float dilutionSpeed(const DilutionLevel& level, float stackHeight, float rise, float exponent,
-                    const ModelParameters& parameters);
 
-// What every stack and receptor of an hour shares: the hour's weather with
-// its per-hour defaults applied (to the caller's copy), the trigonometry of
-// the wind direction, the lid stability, and the hour's parts of the
-// horizontal factor, the terrain adjustment, the plume rise, the wind
-// profile and the dilution speed.
-struct HourSetup {
-    float exponent;
-    float sinTheta;
-    float cosTheta;
-    float lidStability;
-    HorizontalMode mode;
-    TerrainHour terrain;
-    PlumeRiseHour rise;
-    ProfileCeilings ceilings;
-    DilutionLevel level;
+// One receptor line of a stack's receptor table.
+struct ReceptorLine {
+    std::int32_t receptor = 0;  // receptor number
+    float x = 0.0f;             // m
+    float y = 0.0f;             // m
+    float zr = 0.0f;            // height above the stack base, m
+    TerrainAdjustment terrain;  // HE as possibly lowered, HEC, FVC, FVR, R
+    SigmaY sigmaY;
+    SigmaZ sigmaZ;
+    float horizontalFactor = 0.0f;
+    float contribution = 0.0f;  // this stack's, g/m3
 };
-HourSetup setUpHour(HourlyWeather& weather, const TerrainTable& terrain, float baseElevation,
-                    const ModelParameters& parameters);
 
-// The records of the detailed case listing.
-void writeStackBlock(records::Listing& listing, std::int32_t stack, float emissionRate, float exitVelocity,
-                     float stackGasTemperature, float hcrit, float utop, const PlumeRise& rise, float penetration);
-void writeDilutionSpeedLine(records::Listing& listing, float finalRiseDilutionSpeed);
-void writeReceptorTableHeader(records::Listing& listing);
-void writeReceptorLine(records::Listing& listing, std::int32_t receptor, const ReceptorGeometry& where, float zr,
-                       const TerrainAdjustment& t, const SigmaY& sy, const SigmaZ& sz, float fh,
-                       float contribution);
+// What an hour's evaluation gives.  The caller owns it and hands the same
+// one to evaluation after evaluation: the vectors keep their capacity.
+struct HourResult {
+    // The concentration at every receptor slot (g/m3), summed over the
+    // stacks; slots beyond the receptor count are 0.
+    std::array<float, maxReceptors> chi{};
+    // With PR025 1, the detailed case listing in the order it is printed:
+    // the blocks of the stacks, each followed by its lineCount lines.
+    // Empty otherwise.
+    std::vector<StackBlock> blocks;
+    std::vector<ReceptorLine> lines;
+};
 
-}  // namespace hour_evaluation
-
-class HourEvaluator {
-public:
-    explicit HourEvaluator(ModelRun& run) : run_(run), file_(run.files()) {}
-
-    // `weather` is the case-hour's weather after substitution of missing
-    // values; the per-hour defaults are applied to this copy only.
-    void evaluateHour(HourlyWeather weather);
-
-    const std::array<float, maxReceptors>& chi() const { return chi_; }
-
-private:
-    ModelRun& run_;
-    ConcentrationFileWriter file_;
-    std::array<float, maxReceptors> chi_{};
-
+// The scratch of one evaluation at a time; the caller owns one per worker
+// and hands it to every evaluation the worker runs.  Its arrays are
+// indexed by receptor number - 1.  Nothing in it needs to be set up: each
+// evaluation sets what it reads.
+struct HourWorker {
     // What every stack shares in an hour, because all stacks stand at one
     // source point: where each receptor lies in the wind, its ambient
-    // spreads, and (with sector averaging) its horizontal factor.  Indexed
-    // by receptor number - 1.
-    std::array<ReceptorGeometry, maxReceptors> where_{};
-    std::array<float, maxReceptors> ambientY_{};
-    std::array<float, maxReceptors> ambientZ_{};
-    std::array<bool, maxReceptors> haveAmbientZ_{};
-    std::array<float, maxReceptors> sectorFactor_{};
+    // spreads, and (with sector averaging) its horizontal factor.
+    std::array<ReceptorGeometry, maxReceptors> where{};
+    std::array<float, maxReceptors> ambientY{};
+    std::array<float, maxReceptors> ambientZ{};
+    std::array<bool, maxReceptors> haveAmbientZ{};
+    std::array<float, maxReceptors> sectorFactor{};
     // The receptors that a stack evaluates in the hour, in receptor order:
     // the downwind ones, and with sector averaging only those inside the
     // sector.
-    std::array<std::int32_t, maxReceptors> candidates_{};
-    // Passes of the partial reflection, which receptors often share.
-    // (About 100 KB, so kept off the stack.)
-    std::unique_ptr<PassMemo> passes_ = std::make_unique<PassMemo>();
+    std::array<std::int32_t, maxReceptors> candidates{};
+    // Passes of the partial reflection, which receptors often share, also
+    // from hour to hour.  (About 100 KB, so kept off the stack.)
+    std::unique_ptr<PassMemo> passes = std::make_unique<PassMemo>();
 };
+
+// The order in which an hour's stack-receptor pairs are evaluated.  Both
+// give the same results, bit for bit.
+enum class EvaluationOrder {
+    // The model's: what the receptors of an hour share across its stacks is
+    // computed once (geometry, ambient spreads, the sector test), receptors
+    // that cannot receive anything are dropped before their rise is
+    // computed, and reflection passes are remembered.
+    shared,
+    // Each stack-receptor pair on its own, in the order the procedure is
+    // written; only what depends on the hour alone, or on the stack and the
+    // hour, is computed once.  Its math calls are the benchmark's floor of
+    // one evaluation (bench/run.sh, kobu-one-by-one).
+    oneByOne,
+};
+
+// Evaluates the case-hour `hour` (which must not carry an input error) into
+// `out`.  The per-hour defaults of the wind profile exponent and the
+// potential temperature gradients are applied to the evaluation's own copy
+// of the weather.
+void evaluateHour(const HourInput& hour, const ModelSite& site, HourWorker& worker, HourResult& out,
+                  EvaluationOrder order = EvaluationOrder::shared);
 
 }  // namespace model

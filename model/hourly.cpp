@@ -41,15 +41,19 @@ ReadOutcome readMeteorologicalRecord(records::TextInput& file, const ModelParame
     return ReadOutcome::record;
 }
 
-ReadOutcome readEmissionRecord(records::TextInput& file, std::int32_t stack, StackSet& stacks, HourStamp& stamp) {
+StackEmissions stackTableEmissions(const StackSet& stacks) {
+    StackEmissions emissions{};
+    for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s)
+        emissions[s] = {stacks.emissionRate[s], stacks.exitVelocity[s], stacks.stackTemperature[s]};
+    return emissions;
+}
+
+ReadOutcome readEmissionRecord(records::TextInput& file, HourStamp& stamp, StackEmission& emission) {
     const records::ReadResult fields = file.read(records::Layout::of(emissionLayout));
     if (fields.endOfFile()) return ReadOutcome::endOfFile;
     if (!fields.ok()) return ReadOutcome::conversionError;
     stamp = {fields.integer(0), fields.integer(1), fields.integer(2)};
-    const auto i = static_cast<std::size_t>(stack - 1);
-    stacks.emissionRate[i] = fields.real(3);
-    stacks.exitVelocity[i] = fields.real(4);
-    stacks.stackTemperature[i] = fields.real(5);
+    emission = {fields.real(3), fields.real(4), fields.real(5)};
     return ReadOutcome::record;
 }
 
@@ -69,6 +73,138 @@ bool isValid(WeatherField field, float value) {
         case WeatherField::windSpeed2: return value > 0.0f && value <= 98.9f;
     }
     return false;
+}
+
+}  // namespace model
+
+namespace model {
+
+bool followsInSequence(const HourStamp& stamp, const HourStamp& lastGood) {
+    std::int32_t expectedHour = stamp.hour;
+    std::int32_t expectedDay = stamp.day;
+    if (stamp.hour <= 1) {
+        expectedHour = 25;
+        expectedDay = stamp.day - 1;
+        if (expectedDay < 1) expectedDay = 366;
+        if (expectedDay == 366 && lastGood.year - 4 * (lastGood.year / 4) != 0) expectedDay = 365;
+    }
+    return expectedHour - lastGood.hour == 1 && expectedDay == lastGood.day;
+}
+
+const char* substituteMissingValues(HourInput& hour, PreviousGoodValues& previous, std::int32_t stackCount,
+                                    const ModelParameters& p) {
+    HourlyWeather& w = hour.weather;
+    const HourlyWeather& last = previous.weather;
+    std::int32_t code = 0;
+    // Missing required values take the previous good value and add their
+    // digit to the code.
+    if (!isValid(WeatherField::windDirection, w.windDirection)) {
+        if (!isValid(WeatherField::windDirection, last.windDirection)) return "WIND DIRECTION";
+        w.windDirection = last.windDirection;
+        code += 10000;
+    }
+    if (!isValid(WeatherField::windSpeed1, w.windSpeed1)) {
+        w.windSpeed1 = last.windSpeed1;
+        code += 2000;
+    }
+    if (w.windSpeed1 < 1.0f) w.windSpeed1 = 1.0f;
+    if (w.stabilityClass < 1 || w.stabilityClass > 6) {
+        if (last.stabilityClass < 1 || last.stabilityClass > 6) return "STABILITY CLASS";
+        w.stabilityClass = last.stabilityClass;
+        code += 40;
+    }
+    if (w.stabilityClass >= 5 && p.unlimitedStableMixing == 1) {
+        w.mixingHeight = 9999.0f;
+    } else if (!isValid(WeatherField::mixingHeight, w.mixingHeight)) {
+        if (!isValid(WeatherField::mixingHeight, last.mixingHeight)) return "MIXING HEIGHT";
+        w.mixingHeight = last.mixingHeight;
+        code += 300;
+    }
+    if (!isValid(WeatherField::airTemperature, w.airTemperature)) {
+        if (!isValid(WeatherField::airTemperature, last.airTemperature)) return "AMBIENT TEMPERATURE";
+        w.airTemperature = last.airTemperature;
+        code += 5;
+    }
+    // Missing optional values take the previous good value, without code.
+    if (!isValid(WeatherField::turbulenceIntensityY, w.turbulenceIntensityY))
+        w.turbulenceIntensityY = last.turbulenceIntensityY;
+    if (!isValid(WeatherField::turbulenceIntensityZ, w.turbulenceIntensityZ))
+        w.turbulenceIntensityZ = last.turbulenceIntensityZ;
+    if (!isValid(WeatherField::vptgPlume, w.vptgPlume)) w.vptgPlume = last.vptgPlume;
+    if (!isValid(WeatherField::vptgHcrit, w.vptgHcrit)) w.vptgHcrit = last.vptgHcrit;
+    if (!isValid(WeatherField::deltaTheta, w.deltaTheta)) w.deltaTheta = last.deltaTheta;
+    if (!isValid(WeatherField::wspdExponent, w.wspdExponent)) w.wspdExponent = last.wspdExponent;
+    if (!isValid(WeatherField::windSpeed2, w.windSpeed2)) w.windSpeed2 = last.windSpeed2;
+    hour.missingDataCode = code;
+    previous.weather = w;
+
+    if (p.hourlyEmissions == 1) {
+        for (std::size_t s = 0; s < static_cast<std::size_t>(stackCount); ++s) {
+            StackEmission& now = hour.emissions[s];
+            StackEmission& good = previous.emissions[s];
+            if (!isValidEmission(now.emissionRate)) now.emissionRate = good.emissionRate;
+            if (!isValidEmission(now.exitVelocity)) now.exitVelocity = good.exitVelocity;
+            if (!isValidEmission(now.stackTemperature)) now.stackTemperature = good.stackTemperature;
+            good = now;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+constexpr int meteorologicalFile = 7;
+constexpr int emissionsFile = 8;
+
+}  // namespace
+
+HourReader::HourReader(records::FileSet& files, const ModelParameters& parameters, const StackSet& stacks,
+                       const HourlyWeather& executeCard)
+    : files_(files),
+      parameters_(parameters),
+      stackCount_(stacks.stackCount),
+      previous_{executeCard, stackTableEmissions(stacks)},
+      stackTable_(previous_.emissions) {}
+
+HourReader::Outcome HourReader::next(HourInput& hour) {
+    using Kind = HourInputError::Kind;
+    const auto fail = [&hour](Kind kind) {
+        hour.error.kind = kind;
+        return Outcome::inputError;
+    };
+    hour.caseHour = ++caseHour_;
+    hour.missingDataCode = 0;
+    hour.sequenceInterrupted = false;
+    hour.error = HourInputError{};
+    hour.error.lastGood = lastGood_;
+    switch (readMeteorologicalRecord(files_.textInput(meteorologicalFile), parameters_, hour.stamp, hour.weather)) {
+        case ReadOutcome::endOfFile: return Outcome::endOfData;
+        case ReadOutcome::conversionError: return fail(Kind::meteorologicalFormat);
+        case ReadOutcome::record: break;
+    }
+    if (parameters_.hourlyEmissions == 1) {
+        for (std::size_t s = 0; s < static_cast<std::size_t>(stackCount_); ++s) {
+            HourStamp emissionStamp;
+            switch (readEmissionRecord(files_.textInput(emissionsFile), emissionStamp, hour.emissions[s])) {
+                case ReadOutcome::endOfFile: return Outcome::endOfData;
+                case ReadOutcome::conversionError: return fail(Kind::emissionsFormat);
+                case ReadOutcome::record: break;
+            }
+            if (!(emissionStamp == hour.stamp)) {
+                hour.error.emissionsStamp = emissionStamp;
+                return fail(Kind::timeDisagreement);
+            }
+        }
+    } else {
+        hour.emissions = stackTable_;
+    }
+    hour.sequenceInterrupted = caseHour_ != 1 && !followsInSequence(hour.stamp, lastGood_);
+    if (const char* field = substituteMissingValues(hour, previous_, stackCount_, parameters_)) {
+        hour.error.field = field;
+        return fail(Kind::noValidValue);
+    }
+    lastGood_ = hour.stamp;
+    return Outcome::hour;
 }
 
 }  // namespace model

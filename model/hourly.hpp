@@ -1,9 +1,12 @@
 // The hourly meteorological file (file 7) and the hourly emissions file
-// (file 8): record layouts, conversions and valid ranges.
+// (file 8): record layouts, conversions and valid ranges; the reading and
+// resolving of one case-hour after another into self-contained hour inputs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "common/files.hpp"
 #include "common/text_io.hpp"
 #include "model/hourly_weather.hpp"
 #include "model/parameters.hpp"
@@ -31,9 +34,22 @@ HourlyWeather convertWeather(const records::ReadResult& fields, std::size_t firs
 ReadOutcome readMeteorologicalRecord(records::TextInput& file, const ModelParameters& parameters,
                                      HourStamp& stamp, HourlyWeather& weather);
 
-// Reads the next emissions record into the emission rate, exit velocity and
-// stack gas temperature of stack `stack` (1-based).
-ReadOutcome readEmissionRecord(records::TextInput& file, std::int32_t stack, StackSet& stacks, HourStamp& stamp);
+// The emission rate (g/s), exit velocity (m/s) and stack gas temperature
+// (K) of one stack in one hour.
+struct StackEmission {
+    float emissionRate = 0.0f;
+    float exitVelocity = 0.0f;
+    float stackTemperature = 0.0f;
+    bool operator==(const StackEmission&) const = default;
+};
+// Indexed by stack number - 1.
+using StackEmissions = std::array<StackEmission, maxStacks>;
+
+// The values of the STACKS section.
+StackEmissions stackTableEmissions(const StackSet& stacks);
+
+// Reads the next emissions record (one stack's values for one hour).
+ReadOutcome readEmissionRecord(records::TextInput& file, HourStamp& stamp, StackEmission& emission);
 
 enum class WeatherField {
     windDirection,
@@ -54,5 +70,91 @@ enum class WeatherField {
 bool isValid(WeatherField field, float value);
 // Emission values are valid when zero or more.
 inline bool isValidEmission(float value) { return value >= 0.0f; }
+
+// True when the hour `stamp` follows `lastGood`: hour 1 follows hour 24 of
+// the day before, day 1 follows day 365 (366 after a year divisible by 4).
+// The year itself is not compared.
+bool followsInSequence(const HourStamp& stamp, const HourStamp& lastGood);
+
+// A fatal error of the hourly input, found while reading and resolving a
+// case-hour.  It is reported in the hour's place in the listing, after
+// everything before it has been written.
+struct HourInputError {
+    enum class Kind {
+        none,
+        meteorologicalFormat,  // unconvertible field in file 7; `lastGood`
+        emissionsFormat,       // unconvertible field in file 8; `lastGood`
+        timeDisagreement,      // the emissions record of `emissionsStamp` is not the meteorological hour's
+        noValidValue,          // required `field` missing, and the EXECUTE data card's value out of range
+    };
+    Kind kind = Kind::none;
+    HourStamp lastGood;
+    HourStamp emissionsStamp;
+    const char* field = "";  // as the message names it
+};
+
+// One case-hour as the reading and resolving give it to the evaluation and
+// to the writers: everything the hour's evaluation reads besides the
+// run-wide state, so that hours can be evaluated apart from the reading.
+struct HourInput {
+    std::int32_t caseHour = 0;  // from 1
+    HourStamp stamp;
+    // After the substitution of missing values, before the per-hour
+    // defaults of the evaluation.
+    HourlyWeather weather;
+    std::int32_t missingDataCode = 0;
+    bool sequenceInterrupted = false;
+    // The hour's values of every stack: with PR024 1 from the emissions
+    // file (after substitution), otherwise those of the STACKS section.
+    StackEmissions emissions{};
+    // Set when reading or resolving the hour ended in a fatal error; the
+    // hour is then not evaluated.  `sequenceInterrupted` tells whether the
+    // sequence warning precedes the error's messages.
+    HourInputError error;
+};
+
+// The previous good values, which replace missing ones.
+struct PreviousGoodValues {
+    HourlyWeather weather;       // at first the EXECUTE data card
+    StackEmissions emissions{};  // at first the STACKS section's values
+};
+
+// The substitution of missing values in a case-hour, in the order and with
+// the missing data code of the hourly loop: missing required weather values
+// take the previous good value and add their digit to the code (the wind
+// speed is then raised to 1 m/s; with PR011 1 a stable hour's mixing height
+// is 9999); missing optional values take the previous good value without
+// code; with PR024 1, each stack's missing emission values take the
+// previous good ones.  The hour's values then become the previous good
+// values.  Returns the name of a required field that is missing while its
+// previous good value (still the EXECUTE data card's) is out of range, and
+// nullptr otherwise; nothing after that field is substituted then.
+const char* substituteMissingValues(HourInput& hour, PreviousGoodValues& previous, std::int32_t stackCount,
+                                    const ModelParameters& parameters);
+
+// Reads and resolves the case-hours of file 7 (and of file 8 when PR024 is
+// 1) one after another, in order.  The files are opened when first read.
+class HourReader {
+public:
+    enum class Outcome { hour, endOfData, inputError };
+
+    // `executeCard` is the converted EXECUTE data card.
+    HourReader(records::FileSet& files, const ModelParameters& parameters, const StackSet& stacks,
+               const HourlyWeather& executeCard);
+
+    // The next case-hour into `hour`: `hour` when it is complete,
+    // `endOfData` at the end of either file (the case-hour is not
+    // evaluated), `inputError` when it ended in a fatal error (hour.error).
+    Outcome next(HourInput& hour);
+
+private:
+    records::FileSet& files_;
+    const ModelParameters& parameters_;
+    std::int32_t stackCount_;
+    PreviousGoodValues previous_;
+    StackEmissions stackTable_;
+    HourStamp lastGood_;
+    std::int32_t caseHour_ = 0;
+};
 
 }  // namespace model

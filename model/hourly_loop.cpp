@@ -3,15 +3,14 @@
 #include <array>
 #include <string>
 
+#include "model/case_listing.hpp"
+#include "model/concentration_file.hpp"
 #include "model/evaluation.hpp"
 #include "model/hourly.hpp"
 
 namespace model {
 
 namespace {
-
-constexpr int meteorologicalFile = 7;
-constexpr int emissionsFile = 8;
 
 [[noreturn]] void meteorologicalFormatError(records::Listing& listing, const HourStamp& lastGood) {
     listing.write(R"~("   FORMAT ERROR IN METEOROLOGICAL DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~",
@@ -49,20 +48,6 @@ void writeMissingDataExplanation(records::Listing& listing) {
         R"~(/, " THE CODE FOR MISSING DATA IS PRESENTED AS FOLLOWS:", /, "   A ""1"" IS INCLUDED IF WIND DIRECTION IS MISSING,", /, "   A ""2"" IS INCLUDED IF WIND SPEED IS MISSING,", /, "   A ""3"" IS INCLUDED IF MIXING HEIGHT IS MISSING,", /, "   A ""4"" IS INCLUDED IF STABILITY CLASS IS MISSING,", /, "   A ""5"" IS INCLUDED IF AMBIENT TEMPERATURE IS MISSING.", /, "   IF THERE IS MISSING DATA FOR ANY OF THESE PARAMETERS, THE ", "PREVIOUS GOOD VALUE IS USED.", /, "   IF THERE IS MISSING DATA", " FOR OPTIONAL PARAMETERS, THE DEFAULT VALUE (OBTAINED FROM ", "THE STABILITY CLASS) IS USED.", /, /)~");
 }
 
-// Hours follow one another when hour 1 follows hour 24 of the day before
-// (day 1 follows day 365, or 366 after a year divisible by 4).
-bool followsInSequence(const HourStamp& stamp, const HourStamp& lastGood) {
-    std::int32_t expectedHour = stamp.hour;
-    std::int32_t expectedDay = stamp.day;
-    if (stamp.hour <= 1) {
-        expectedHour = 25;
-        expectedDay = stamp.day - 1;
-        if (expectedDay < 1) expectedDay = 366;
-        if (expectedDay == 366 && lastGood.year - 4 * (lastGood.year / 4) != 0) expectedDay = 365;
-    }
-    return expectedHour - lastGood.hour == 1 && expectedDay == lastGood.day;
-}
-
 struct OptionalFlags {
     std::array<std::string, 7> flag;
     bool anyUnused = false;
@@ -93,121 +78,98 @@ void writeCaseHourBlock(records::Listing& listing, std::int32_t caseHour, const 
         listing.write(R"~(/, " * FLAGGED VALUES REPRESENT OPTIONAL METEOROLOGICAL ", "INPUT NOT USED IN THIS RUN")~");
 }
 
-struct PreviousEmission {
-    float emissionRate = 0.0f;
-    float exitVelocity = 0.0f;
-    float stackTemperature = 0.0f;
+// The sequence warning and the missing data code of a case-hour, the
+// records before its case-hour block.
+void writeHourNotes(records::Listing& listing, const HourInput& hour) {
+    const HourStamp& stamp = hour.stamp;
+    if (hour.sequenceInterrupted)
+        listing.write(R"~(10X, "WARNING:  HOURLY SEQUENCE OF INPUT DATA HAS BEEN ", "INTERRUPTED AT THE FOLLOWING YEAR/DAY/HOUR: ", I2, 1X, I3, 1X, I2)~",
+                      stamp.year, stamp.day, stamp.hour);
+    if (hour.missingDataCode != 0)
+        listing.write(R"~("  MISSING DATA CODE FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, " IS ", I5)~",
+                      stamp.year, stamp.day, stamp.hour, hour.missingDataCode);
+}
+
+// The messages of a fatal error found in reading or resolving a case-hour,
+// written in the hour's place; the program stops.
+[[noreturn]] void stopOnInputError(records::Listing& listing, const HourInput& hour) {
+    const HourInputError& error = hour.error;
+    switch (error.kind) {
+        case HourInputError::Kind::meteorologicalFormat: meteorologicalFormatError(listing, error.lastGood);
+        case HourInputError::Kind::emissionsFormat: emissionsFormatError(listing, error.lastGood);
+        case HourInputError::Kind::timeDisagreement: timeDisagreement(listing, hour.stamp, error.emissionsStamp);
+        case HourInputError::Kind::noValidValue: noValidValue(listing, error.field, hour.stamp);
+        case HourInputError::Kind::none: break;
+    }
+    records::stopProgram();
+}
+
+// The writers of the case-hours' records, taking the hours in order: the
+// hour's listing records from its input and its result, then its
+// concentration record.  An hour that ended in an input error gets its
+// notes and the error's messages, and the program stops.
+class HourWriter {
+public:
+    explicit HourWriter(ModelRun& run)
+        : listing_(run.listing()),
+          file_(run.files()),
+          flags_(optionalFlags(run.parameters)),
+          detailed_(run.parameters.detailedPrint == 1),
+          receptorCount_(run.receptors.receptorCount) {}
+
+    void write(const HourInput& hour, const HourResult& result) {
+        writeHourNotes(listing_, hour);
+        if (hour.error.kind != HourInputError::Kind::none) stopOnInputError(listing_, hour);
+        if (detailed_) {
+            writeCaseHourBlock(listing_, hour.caseHour, hour.stamp, hour.weather, flags_);
+            writeCaseListing(listing_, result);
+        }
+        file_.writeConcentrationRecord(hour.weather, result.chi, receptorCount_);
+    }
+
+private:
+    records::Listing& listing_;
+    ConcentrationFileWriter file_;
+    OptionalFlags flags_;
+    bool detailed_;
+    std::int32_t receptorCount_;
 };
+
+// The order in which the loop evaluates the hours.  The benchmark builds the
+// model once more with KOBU_ONE_BY_ONE_ORDER defined (kobu-one-by-one), to
+// count the math calls of the one-by-one order.
+#ifdef KOBU_ONE_BY_ONE_ORDER
+constexpr EvaluationOrder loopOrder = EvaluationOrder::oneByOne;
+#else
+constexpr EvaluationOrder loopOrder = EvaluationOrder::shared;
+#endif
 
 }  // namespace
 
 void runHourlyLoop(ModelRun& run) {
     records::Listing& listing = run.listing();
     const ModelParameters& p = run.parameters;
-    StackSet& stacks = run.stacks;
-    HourStamp lastGood{};
 
     listing.startPage();
     const records::ReadResult card = run.deck().read(R"~(8X, 12F6.0)~");
-    if (!card.ok()) meteorologicalFormatError(listing, lastGood);
-    HourlyWeather previous = convertWeather(card, 0, p);
-
-    std::array<PreviousEmission, maxStacks> previousEmission{};
-    for (std::int32_t s = 0; s < stacks.stackCount; ++s)
-        previousEmission[static_cast<std::size_t>(s)] = {stacks.emissionRate[static_cast<std::size_t>(s)],
-                                                        stacks.exitVelocity[static_cast<std::size_t>(s)],
-                                                        stacks.stackTemperature[static_cast<std::size_t>(s)]};
-    std::int32_t caseHour = 0;
+    if (!card.ok()) meteorologicalFormatError(listing, HourStamp{});
+    HourReader reader(run.files(), p, run.stacks, convertWeather(card, 0, p));
     writeMissingDataExplanation(listing);
-    const OptionalFlags flags = optionalFlags(p);
-    HourEvaluator evaluator(run);
+    HourWriter writer(run);
 
+    // One case-hour after another, in three steps that share nothing but
+    // the hour's input and result: reading and resolving the hour (in
+    // order), evaluating it (which depends on nothing but the hour and the
+    // run-wide state), and writing its records (in order).
+    const ModelSite site{p, run.stacks, run.receptors, run.terrain};
+    HourWorker worker;
+    HourInput hour;
+    HourResult result;
     while (true) {
-        ++caseHour;
-        std::int32_t code = 0;
-        HourStamp stamp;
-        HourlyWeather w;
-        switch (readMeteorologicalRecord(run.files().textInput(meteorologicalFile), p, stamp, w)) {
-            case ReadOutcome::endOfFile: return;
-            case ReadOutcome::conversionError: meteorologicalFormatError(listing, lastGood);
-            case ReadOutcome::record: break;
-        }
-        if (p.hourlyEmissions == 1) {
-            for (std::int32_t s = 1; s <= stacks.stackCount; ++s) {
-                HourStamp emissionStamp;
-                switch (readEmissionRecord(run.files().textInput(emissionsFile), s, stacks, emissionStamp)) {
-                    case ReadOutcome::endOfFile: return;
-                    case ReadOutcome::conversionError: emissionsFormatError(listing, lastGood);
-                    case ReadOutcome::record: break;
-                }
-                if (!(emissionStamp == stamp)) timeDisagreement(listing, stamp, emissionStamp);
-            }
-        }
-        if (caseHour != 1 && !followsInSequence(stamp, lastGood))
-            listing.write(R"~(10X, "WARNING:  HOURLY SEQUENCE OF INPUT DATA HAS BEEN ", "INTERRUPTED AT THE FOLLOWING YEAR/DAY/HOUR: ", I2, 1X, I3, 1X, I2)~",
-                          stamp.year, stamp.day, stamp.hour);
-
-        // Missing required values take the previous good value and add their
-        // digit to the code.
-        if (!isValid(WeatherField::windDirection, w.windDirection)) {
-            if (!isValid(WeatherField::windDirection, previous.windDirection))
-                noValidValue(listing, "WIND DIRECTION", stamp);
-            w.windDirection = previous.windDirection;
-            code += 10000;
-        }
-        if (!isValid(WeatherField::windSpeed1, w.windSpeed1)) {
-            w.windSpeed1 = previous.windSpeed1;
-            code += 2000;
-        }
-        if (w.windSpeed1 < 1.0f) w.windSpeed1 = 1.0f;
-        if (w.stabilityClass < 1 || w.stabilityClass > 6) {
-            if (previous.stabilityClass < 1 || previous.stabilityClass > 6)
-                noValidValue(listing, "STABILITY CLASS", stamp);
-            w.stabilityClass = previous.stabilityClass;
-            code += 40;
-        }
-        if (w.stabilityClass >= 5 && p.unlimitedStableMixing == 1) {
-            w.mixingHeight = 9999.0f;
-        } else if (!isValid(WeatherField::mixingHeight, w.mixingHeight)) {
-            if (!isValid(WeatherField::mixingHeight, previous.mixingHeight))
-                noValidValue(listing, "MIXING HEIGHT", stamp);
-            w.mixingHeight = previous.mixingHeight;
-            code += 300;
-        }
-        if (!isValid(WeatherField::airTemperature, w.airTemperature)) {
-            if (!isValid(WeatherField::airTemperature, previous.airTemperature))
-                noValidValue(listing, "AMBIENT TEMPERATURE", stamp);
-            w.airTemperature = previous.airTemperature;
-            code += 5;
-        }
-        // Missing optional values take the previous good value, without code.
-        if (!isValid(WeatherField::turbulenceIntensityY, w.turbulenceIntensityY))
-            w.turbulenceIntensityY = previous.turbulenceIntensityY;
-        if (!isValid(WeatherField::turbulenceIntensityZ, w.turbulenceIntensityZ))
-            w.turbulenceIntensityZ = previous.turbulenceIntensityZ;
-        if (!isValid(WeatherField::vptgPlume, w.vptgPlume)) w.vptgPlume = previous.vptgPlume;
-        if (!isValid(WeatherField::vptgHcrit, w.vptgHcrit)) w.vptgHcrit = previous.vptgHcrit;
-        if (!isValid(WeatherField::deltaTheta, w.deltaTheta)) w.deltaTheta = previous.deltaTheta;
-        if (!isValid(WeatherField::wspdExponent, w.wspdExponent)) w.wspdExponent = previous.wspdExponent;
-        if (!isValid(WeatherField::windSpeed2, w.windSpeed2)) w.windSpeed2 = previous.windSpeed2;
-
-        if (code != 0)
-            listing.write(R"~("  MISSING DATA CODE FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, " IS ", I5)~",
-                          stamp.year, stamp.day, stamp.hour, code);
-        previous = w;
-
-        if (p.hourlyEmissions == 1) {
-            for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s) {
-                PreviousEmission& last = previousEmission[s];
-                if (!isValidEmission(stacks.emissionRate[s])) stacks.emissionRate[s] = last.emissionRate;
-                if (!isValidEmission(stacks.exitVelocity[s])) stacks.exitVelocity[s] = last.exitVelocity;
-                if (!isValidEmission(stacks.stackTemperature[s])) stacks.stackTemperature[s] = last.stackTemperature;
-                last = {stacks.emissionRate[s], stacks.exitVelocity[s], stacks.stackTemperature[s]};
-            }
-        }
-        lastGood = stamp;
-        if (p.detailedPrint == 1) writeCaseHourBlock(listing, caseHour, stamp, w, flags);
-        evaluator.evaluateHour(w);
+        const HourReader::Outcome outcome = reader.next(hour);
+        if (outcome == HourReader::Outcome::endOfData) return;
+        if (outcome == HourReader::Outcome::hour) evaluateHour(hour, site, worker, result, loopOrder);
+        writer.write(hour, result);
     }
 }
 
