@@ -1,5 +1,6 @@
 #include "common/unformatted.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -71,19 +72,19 @@ std::size_t UnformattedInput::refill(std::size_t wanted) {
     return end_ - pos_;
 }
 
-bool UnformattedInput::readRecord(std::span<std::byte> into) {
+std::optional<std::size_t> UnformattedInput::takeRecord(std::span<std::byte> into) {
     // The file is read in large blocks into a buffer of this reader's own,
     // and the segments are taken from there.
     if (!started_) {
-        if (available(1) == 0) return false;  // an empty file
+        if (available(1) == 0) return std::nullopt;  // an empty file
         if (static_cast<unsigned char>(buffer_[pos_]) != fileStartByte)
             throw RuntimeError(unit_, "not an unformatted file (wrong first byte)");
         ++pos_;
         started_ = true;
     }
     if (available(1) == 0 || static_cast<unsigned char>(buffer_[pos_]) == fileEndByte)
-        return false;  // left in place: a later read meets the end again
-    std::size_t filled = 0;
+        return std::nullopt;  // left in place: a later read meets the end again
+    std::size_t length = 0;
     while (true) {
         if (available(1) == 0) fail("file ends inside a record");
         const auto mark = static_cast<unsigned char>(buffer_[pos_]);
@@ -92,15 +93,26 @@ bool UnformattedInput::readRecord(std::span<std::byte> into) {
         if (available(count + 2) < count + 2) fail("file ends inside a record");
         const char* data = buffer_.data() + pos_ + 1;
         if (static_cast<unsigned char>(data[count]) != mark) fail("segment length bytes differ");
-        const std::size_t wanted = filled < into.size() ? std::min(count, into.size() - filled) : 0;
-        if (wanted > 0) std::memcpy(into.data() + filled, data, wanted);
-        filled += wanted;
+        if (length < into.size()) std::memcpy(into.data() + length, data, std::min(count, into.size() - length));
+        length += count;
         pos_ += count + 2;
         if (mark != continuedSegmentByte) break;
     }
-    if (filled < into.size()) fail("record shorter than requested");
+    return length;
+}
+
+bool UnformattedInput::readRecord(std::span<std::byte> into) {
+    const std::optional<std::size_t> length = takeRecord(into);
+    if (!length) return false;
+    if (*length < into.size()) fail("record shorter than requested");
     ++record_;
     return true;
+}
+
+std::optional<std::size_t> UnformattedInput::readRecordUpTo(std::span<std::byte> into) {
+    const std::optional<std::size_t> length = takeRecord(into);
+    if (length) ++record_;
+    return length;
 }
 
 void UnformattedInput::rewind() {

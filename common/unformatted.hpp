@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -45,11 +46,19 @@ public:
     // wrong start byte, a bad segment or a file that ends inside a record is
     // a run-time error.
     bool readRecord(std::span<std::byte> into);
+    // Reads the next record whatever its length: its first bytes, as many as
+    // `into` holds, go to `into` and the rest is passed over.  Returns the
+    // record's length in bytes, or nothing at the end of the file.  Framing
+    // errors are run-time errors as for readRecord.
+    std::optional<std::size_t> readRecordUpTo(std::span<std::byte> into);
     void rewind();
 
 private:
     static constexpr std::size_t bufferBytes = 1 << 16;
     [[noreturn]] void fail(const char* what) const;
+    // The next record's first bytes into `into`, and its length; nothing at
+    // the end of the file.  The record is not yet counted.
+    std::optional<std::size_t> takeRecord(std::span<std::byte> into);
     // Bytes ready in the buffer, after reading more when fewer than `wanted`
     // are there (fewer only at the end of the file).
     std::size_t available(std::size_t wanted) {

@@ -66,6 +66,32 @@ TEST(Framing, ReadsBackWhatWasWritten) {
     EXPECT_EQ(record, bytesOf(16));
 }
 
+TEST(Framing, RecordsOfAnyLengthReportTheirLength) {
+    std::istringstream in(written({16, 684, 20}));
+    UnformattedInput file(in, 8);
+    std::vector<std::byte> part(20, std::byte{0xEE});
+    EXPECT_EQ(file.readRecordUpTo(part), 16u);  // shorter than the buffer: the rest of it untouched
+    EXPECT_EQ(std::vector<std::byte>(part.begin(), part.begin() + 16), bytesOf(16));
+    EXPECT_EQ(std::vector<std::byte>(part.begin() + 16, part.end()), std::vector<std::byte>(4, std::byte{0xEE}));
+    EXPECT_EQ(file.readRecordUpTo(part), 684u);  // longer: its first 20 bytes, the rest passed over
+    EXPECT_EQ(part, bytesOf(20));
+    EXPECT_EQ(file.readRecordUpTo({}), 20u);
+    EXPECT_EQ(file.readRecordUpTo(part), std::nullopt);
+    EXPECT_EQ(file.readRecordUpTo(part), std::nullopt);  // still at the end
+    // The records read count for the record number of an error.
+    std::string bad = written({16, 16});
+    bad[1 + 18 + 17] = 15;
+    std::istringstream badIn(bad);
+    UnformattedInput badFile(badIn, 8);
+    EXPECT_EQ(badFile.readRecordUpTo(part), 16u);
+    try {
+        badFile.readRecordUpTo(part);
+        FAIL() << "no error";
+    } catch (const records::RuntimeError& error) {
+        EXPECT_STREQ(error.what(), "unit 8: segment length bytes differ in record 2");
+    }
+}
+
 TEST(Framing, EndOfFileForms) {
     std::vector<std::byte> record(4);
     std::istringstream empty("");
