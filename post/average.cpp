@@ -7,7 +7,7 @@
 
 #include "common/concentration_record.hpp"
 #include "post/concentration_files.hpp"
-#include "post/listing_rows.hpp"
+#include "post/counting.hpp"
 
 namespace post {
 

@@ -11,7 +11,7 @@
 #include "common/concentration_record.hpp"
 #include "post/block_reader.hpp"
 #include "post/concentration_files.hpp"
-#include "post/listing_rows.hpp"
+#include "post/row_values.hpp"
 
 namespace post {
 

@@ -7,12 +7,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/concentration_record.hpp"
 #include "common/numbers.hpp"
 #include "post/block_reader.hpp"
 #include "post/concentration_files.hpp"
-#include "post/listing_rows.hpp"
+#include "post/counting.hpp"
+#include "post/row_values.hpp"
 
 namespace post {
 
@@ -49,6 +51,8 @@ struct PeakWork {
     std::array<std::int32_t, maxReceptors> highestHour{};
     std::array<std::int32_t, maxReceptors> exceedances{};
 };
+
+bool allBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 [[noreturn]] void illegalDataLine(records::Listing& listing) {
     listing.write(R"~(2X, "ILLEGAL DATA LINE.")~");

@@ -9,7 +9,8 @@
 
 #include "common/concentration_record.hpp"
 #include "post/concentration_files.hpp"
-#include "post/listing_rows.hpp"
+#include "post/counting.hpp"
+#include "post/row_values.hpp"
 
 namespace post {
 

@@ -11,7 +11,8 @@
 #include "common/numbers.hpp"
 #include "post/block_reader.hpp"
 #include "post/concentration_files.hpp"
-#include "post/listing_rows.hpp"
+#include "post/counting.hpp"
+#include "post/row_values.hpp"
 
 namespace post {
 
