@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -15,6 +16,21 @@
 #include <vector>
 
 #include "common/errors.hpp"
+
+namespace records {
+
+// Failures show the header and the values, not the bytes of the whole array.
+void PrintTo(const ConcentrationHeader& header, std::ostream* out) {
+    *out << "{" << header.mix << " " << header.dir << " " << header.stab << " " << header.spd << "}";
+}
+
+void PrintTo(const ConcentrationRecord& record, std::ostream* out) {
+    PrintTo(record.header, out);
+    *out << " " << record.receptorCount << " receptors:";
+    for (float value : record.values()) *out << " " << value;
+}
+
+}  // namespace records
 
 namespace {
 

@@ -119,7 +119,8 @@ TEST(Framing, ReadErrors) {
     badLength2[1] = static_cast<char>(200);
     const std::string truncated = good.substr(0, 10);
     const std::string shorter = written({12});
-    for (const std::string& bad : {wrongStart, wrongTrailer, badLength, badLength2, truncated, shorter}) {
+    const std::string oneShort = written({15});
+    for (const std::string& bad : {wrongStart, wrongTrailer, badLength, badLength2, truncated, shorter, oneShort}) {
         std::istringstream in(bad);
         UnformattedInput file(in, 8);
         EXPECT_THROW(file.readRecord(record), records::RuntimeError);
