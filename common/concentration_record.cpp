@@ -41,11 +41,22 @@ std::uint32_t load(const std::byte* at) {
 }
 
 // Encoding and decoding without the checks, for buffers known to fit.
-void encode(const ConcentrationHeader& header, std::span<const float> values, std::byte* into) {
+void encodeHeader(const ConcentrationHeader& header, std::byte* into) {
     store(into, static_cast<std::uint32_t>(header.mix));
     store(into + 4, static_cast<std::uint32_t>(header.dir));
     store(into + 8, static_cast<std::uint32_t>(header.stab));
     store(into + 12, static_cast<std::uint32_t>(header.spd));
+}
+
+void decodeHeader(const std::byte* bytes, ConcentrationHeader& header) {
+    header.mix = static_cast<std::int32_t>(load(bytes));
+    header.dir = static_cast<std::int32_t>(load(bytes + 4));
+    header.stab = static_cast<std::int32_t>(load(bytes + 8));
+    header.spd = static_cast<std::int32_t>(load(bytes + 12));
+}
+
+void encode(const ConcentrationHeader& header, std::span<const float> values, std::byte* into) {
+    encodeHeader(header, into);
     std::byte* at = into + concentrationHeaderBytes;
     if constexpr (littleEndian) {
         // IEEE single precision, least significant byte first, is the
@@ -57,10 +68,7 @@ void encode(const ConcentrationHeader& header, std::span<const float> values, st
 }
 
 void decode(const std::byte* bytes, ConcentrationHeader& header, std::span<float> values) {
-    header.mix = static_cast<std::int32_t>(load(bytes));
-    header.dir = static_cast<std::int32_t>(load(bytes + 4));
-    header.stab = static_cast<std::int32_t>(load(bytes + 8));
-    header.spd = static_cast<std::int32_t>(load(bytes + 12));
+    decodeHeader(bytes, header);
     const std::byte* at = bytes + concentrationHeaderBytes;
     if constexpr (littleEndian) {
         std::memcpy(values.data(), at, 4 * values.size());
@@ -93,9 +101,18 @@ void decodeConcentrationRecord(std::span<const std::byte> bytes, ConcentrationHe
 
 bool readConcentrationRecord(UnformattedInput& file, ConcentrationHeader& header, std::span<float> values) {
     checkCount(values.size());
-    std::array<std::byte, maxConcentrationRecordBytes> bytes;
-    if (!file.readRecord(std::span<std::byte>(bytes.data(), concentrationRecordBytes(values.size())))) return false;
-    decode(bytes.data(), header, values);
+    if constexpr (littleEndian) {
+        // The values go straight from the file's segments to the caller's
+        // reals: their bytes are the machine's own.
+        std::array<std::byte, concentrationHeaderBytes> head;
+        if (!file.readRecord(head, std::as_writable_bytes(values))) return false;
+        decodeHeader(head.data(), header);
+    } else {
+        std::array<std::byte, maxConcentrationRecordBytes> bytes;
+        if (!file.readRecord(std::span<std::byte>(bytes.data(), concentrationRecordBytes(values.size()))))
+            return false;
+        decode(bytes.data(), header, values);
+    }
     return true;
 }
 
@@ -124,9 +141,15 @@ std::optional<std::size_t> readAnyConcentrationRecord(UnformattedInput& file, Co
 void writeConcentrationRecord(UnformattedOutput& file, const ConcentrationHeader& header,
                               std::span<const float> values) {
     checkCount(values.size());
-    std::array<std::byte, maxConcentrationRecordBytes> bytes;
-    encode(header, values, bytes.data());
-    file.writeRecord(std::span<const std::byte>(bytes.data(), concentrationRecordBytes(values.size())));
+    if constexpr (littleEndian) {
+        std::array<std::byte, concentrationHeaderBytes> head;
+        encodeHeader(header, head.data());
+        file.writeRecord(head, std::as_bytes(values));
+    } else {
+        std::array<std::byte, maxConcentrationRecordBytes> bytes;
+        encode(header, values, bytes.data());
+        file.writeRecord(std::span<const std::byte>(bytes.data(), concentrationRecordBytes(values.size())));
+    }
 }
 
 void writeConcentrationRecord(UnformattedOutput& file, const ConcentrationRecord& record) {

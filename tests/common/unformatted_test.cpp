@@ -66,6 +66,38 @@ TEST(Framing, ReadsBackWhatWasWritten) {
     EXPECT_EQ(record, bytesOf(16));
 }
 
+TEST(Framing, RecordsInTwoParts) {
+    // A 300-byte record in segments of 128, 128 and 44, split between head
+    // and tail inside a segment, at a segment's end, and at either end.
+    const std::vector<std::byte> whole = bytesOf(300);
+    std::ostringstream expected;
+    UnformattedOutput inOnePart(expected, 9);
+    inOnePart.writeRecord(whole);
+    inOnePart.writeRecord(bytesOf(20, 7));
+    inOnePart.close();
+    for (std::size_t split : {0, 1, 16, 127, 128, 129, 256, 299, 300}) {
+        const std::span<const std::byte> head(whole.data(), split);
+        const std::span<const std::byte> tail(whole.data() + split, 300 - split);
+        std::ostringstream out;
+        UnformattedOutput file(out, 9);
+        file.writeRecord(head, tail);
+        file.writeRecord(bytesOf(20, 7));
+        file.close();
+        EXPECT_EQ(out.str(), expected.str()) << split;
+
+        std::istringstream in(out.str());
+        UnformattedInput reader(in, 8);
+        std::vector<std::byte> first(split), rest(300 - split - (split < 300 ? 1 : 0));
+        ASSERT_TRUE(reader.readRecord(first, rest)) << split;  // one byte fewer: passed over
+        EXPECT_EQ(first, std::vector<std::byte>(whole.begin(), whole.begin() + static_cast<long>(split))) << split;
+        EXPECT_EQ(rest, std::vector<std::byte>(whole.begin() + static_cast<long>(split),
+                                                whole.begin() + static_cast<long>(split + rest.size())))
+            << split;
+        std::vector<std::byte> next(4), more(17);
+        EXPECT_THROW(reader.readRecord(next, more), records::RuntimeError) << split;  // 21 bytes of 20
+    }
+}
+
 TEST(Framing, RecordsOfAnyLengthReportTheirLength) {
     std::istringstream in(written({16, 684, 20}));
     UnformattedInput file(in, 8);
