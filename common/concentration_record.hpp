@@ -69,10 +69,11 @@ void decodeConcentrationRecord(std::span<const std::byte> bytes, ConcentrationHe
                                std::span<float> values);
 
 // Reads the next record's header and its first values.size() values (at most
-// 400).  Returns false at the end of the file, `header` and `values` then
-// left as they were.  A longer record is accepted and its remaining values
-// passed over; a shorter one is a run-time error of the record layer, as is
-// every framing error.
+// 400), the values straight from the file into `values`.  Returns false at
+// the end of the file, `header` and `values` then left as they were.  A
+// longer record is accepted and its remaining values passed over; a shorter
+// one is a run-time error of the record layer, as is every framing error
+// (`values` is then not meaningful).
 bool readConcentrationRecord(UnformattedInput& file, ConcentrationHeader& header, std::span<float> values);
 
 // The same into a record value of `receptors` values (0 to 400).
