@@ -1,5 +1,6 @@
 #include "common/unformatted.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -13,21 +14,35 @@ UnformattedOutput::UnformattedOutput(std::ostream& out, int unit) : out_(out), u
     check();
 }
 
-void UnformattedOutput::writeRecord(std::span<const std::byte> record) {
-    if (record.empty()) throw std::logic_error("an unformatted record holds at least one byte");
+void UnformattedOutput::writeRecord(std::span<const std::byte> head, std::span<const std::byte> tail) {
+    const std::size_t size = head.size() + tail.size();
+    if (size == 0) throw std::logic_error("an unformatted record holds at least one byte");
+    // Bytes `at` to `at` + `count` of head and tail together, to the buffer.
+    auto append = [this, head, tail](std::size_t at, std::size_t count) {
+        if (at < head.size()) {
+            const std::size_t n = std::min(count, head.size() - at);
+            const char* data = reinterpret_cast<const char*>(head.data()) + at;
+            buffer_.insert(buffer_.end(), data, data + n);
+            at += n;
+            count -= n;
+        }
+        if (count > 0) {
+            const char* data = reinterpret_cast<const char*>(tail.data()) + (at - head.size());
+            buffer_.insert(buffer_.end(), data, data + count);
+        }
+    };
     buffer_.clear();
     std::size_t offset = 0;
     do {
-        const std::size_t left = record.size() - offset;
+        const std::size_t left = size - offset;
         const bool last = left <= segmentBytes;
         const std::size_t count = last ? left : segmentBytes;
         const char mark = static_cast<char>(last ? static_cast<unsigned char>(count) : continuedSegmentByte);
         buffer_.push_back(mark);
-        const char* data = reinterpret_cast<const char*>(record.data()) + offset;
-        buffer_.insert(buffer_.end(), data, data + count);
+        append(offset, count);
         buffer_.push_back(mark);
         offset += count;
-    } while (offset < record.size());
+    } while (offset < size);
     // Handed over in pieces smaller than the stream's own buffer: a single
     // large write would bypass the buffer and cost a system call a record.
     constexpr std::size_t piece = 512;
@@ -71,19 +86,19 @@ std::size_t UnformattedInput::refill(std::size_t wanted) {
     return end_ - pos_;
 }
 
-bool UnformattedInput::readRecord(std::span<std::byte> into) {
+std::size_t UnformattedInput::takeRecord(std::span<std::byte> head, std::span<std::byte> tail) {
     // The file is read in large blocks into a buffer of this reader's own,
     // and the segments are taken from there.
     if (!started_) {
-        if (available(1) == 0) return false;  // an empty file
+        if (available(1) == 0) return noRecord;  // an empty file
         if (static_cast<unsigned char>(buffer_[pos_]) != fileStartByte)
             throw RuntimeError(unit_, "not an unformatted file (wrong first byte)");
         ++pos_;
         started_ = true;
     }
     if (available(1) == 0 || static_cast<unsigned char>(buffer_[pos_]) == fileEndByte)
-        return false;  // left in place: a later read meets the end again
-    std::size_t filled = 0;
+        return noRecord;  // left in place: a later read meets the end again
+    std::size_t length = 0;
     while (true) {
         if (available(1) == 0) fail("file ends inside a record");
         const auto mark = static_cast<unsigned char>(buffer_[pos_]);
@@ -92,15 +107,25 @@ bool UnformattedInput::readRecord(std::span<std::byte> into) {
         if (available(count + 2) < count + 2) fail("file ends inside a record");
         const char* data = buffer_.data() + pos_ + 1;
         if (static_cast<unsigned char>(data[count]) != mark) fail("segment length bytes differ");
-        const std::size_t wanted = filled < into.size() ? std::min(count, into.size() - filled) : 0;
-        if (wanted > 0) std::memcpy(into.data() + filled, data, wanted);
-        filled += wanted;
+        // The segment's bytes go where they fall: the head, the tail, or
+        // beyond both (passed over).
+        std::size_t at = length;
+        std::size_t left = count;
+        if (at < head.size()) {
+            const std::size_t n = std::min(left, head.size() - at);
+            std::memcpy(head.data() + at, data, n);
+            at += n;
+            left -= n;
+        }
+        if (left > 0 && at - head.size() < tail.size()) {
+            const std::size_t into = at - head.size();
+            std::memcpy(tail.data() + into, data + (count - left), std::min(left, tail.size() - into));
+        }
+        length += count;
         pos_ += count + 2;
         if (mark != continuedSegmentByte) break;
     }
-    if (filled < into.size()) fail("record shorter than requested");
-    ++record_;
-    return true;
+    return length;
 }
 
 void UnformattedInput::rewind() {

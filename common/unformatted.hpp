@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -24,7 +25,10 @@ class UnformattedOutput {
 public:
     // Writes the start byte at once.
     UnformattedOutput(std::ostream& out, int unit);
-    void writeRecord(std::span<const std::byte> record);
+    void writeRecord(std::span<const std::byte> record) { writeRecord(record, {}); }
+    // Writes one record made of the bytes of `head` followed by those of
+    // `tail` (a fixed part and its values, each where the caller keeps it).
+    void writeRecord(std::span<const std::byte> head, std::span<const std::byte> tail);
     // Appends the end byte and flushes.
     void close();
 
@@ -44,12 +48,36 @@ public:
     // A longer record is accepted and its rest passed over; a shorter one, a
     // wrong start byte, a bad segment or a file that ends inside a record is
     // a run-time error.
-    bool readRecord(std::span<std::byte> into);
+    bool readRecord(std::span<std::byte> into) { return readRecord(into, {}); }
+    // The same into `head` and then `tail`, as one record of head.size() +
+    // tail.size() bytes.
+    bool readRecord(std::span<std::byte> head, std::span<std::byte> tail) {
+        const std::size_t length = takeRecord(head, tail);
+        if (length == noRecord) return false;
+        if (length < head.size() + tail.size()) fail("record shorter than requested");
+        ++record_;
+        return true;
+    }
+    // Reads the next record whatever its length: its first bytes, as many as
+    // `into` holds, go to `into` and the rest is passed over.  Returns the
+    // record's length in bytes, or nothing at the end of the file.  Framing
+    // errors are run-time errors as for readRecord.
+    std::optional<std::size_t> readRecordUpTo(std::span<std::byte> into) {
+        const std::size_t length = takeRecord(into, {});
+        if (length == noRecord) return std::nullopt;
+        ++record_;
+        return length;
+    }
     void rewind();
 
 private:
     static constexpr std::size_t bufferBytes = 1 << 16;
+    static constexpr std::size_t noRecord = static_cast<std::size_t>(-1);
     [[noreturn]] void fail(const char* what) const;
+    // Every read in one: the next record's first bytes into `head` and then
+    // `tail`, and its length, or noRecord at the end of the file.  The record
+    // is counted by the caller, after its own check.
+    std::size_t takeRecord(std::span<std::byte> head, std::span<std::byte> tail);
     // Bytes ready in the buffer, after reading more when fewer than `wanted`
     // are there (fewer only at the end of the file).
     std::size_t available(std::size_t wanted) {

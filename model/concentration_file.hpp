@@ -1,20 +1,23 @@
 // The concentration file (file 9): one record a case-hour of four rounded
 // weather integers (MIX, DIR, STAB, SPD) and the concentration at every
-// receptor.
+// receptor, in the record layout of common/concentration_record.hpp.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "common/concentration_record.hpp"
 #include "common/files.hpp"
-#include "common/unformatted.hpp"
 #include "model/hourly_weather.hpp"
 #include "model/sources.hpp"
 
 namespace model {
 
 inline constexpr int concentrationFile = 9;
+
+static_assert(maxReceptors == records::maxConcentrationReceptors,
+              "the model's receptors are those a concentration record holds");
 
 class ConcentrationFileWriter {
 public:
@@ -27,9 +30,6 @@ public:
 
 private:
     records::FileSet& files_;
-    // The record is packed here in place: one buffer for the run, no
-    // per-value appends.
-    std::array<std::byte, 16 + 4 * maxReceptors> record_{};
 };
 
 }  // namespace model

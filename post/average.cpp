@@ -3,16 +3,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
-#include "post/concentration_records.hpp"
-#include "post/listing_rows.hpp"
+#include "common/concentration_record.hpp"
+#include "post/concentration_files.hpp"
+#include "post/counting.hpp"
 
 namespace post {
 
 namespace {
 
-constexpr int concentrationFile = 8;
-constexpr int averagesFile = 9;
 constexpr std::int32_t maxWindow = 24;
 
 struct AverageWork {
@@ -20,7 +20,7 @@ struct AverageWork {
     std::array<std::array<float, maxReceptors>, maxWindow> window{};
     std::array<float, maxReceptors> sums{};
     std::array<float, maxReceptors> averages{};
-    RecordHeader header{};
+    records::ConcentrationHeader header{};
     std::array<float, maxReceptors> record{};
     std::int32_t written = 0;
 };
@@ -55,10 +55,8 @@ void runAverage(records::Program& run) {
 
     // Slot 1 stays empty; records 1 to NHRS - 1 fill slots 2 to NHRS.
     for (std::int32_t k = 1; k <= hours - 1; ++k) {
-        bool endOfFile = false;
         std::array<float, maxReceptors>& slot = work->window[static_cast<std::size_t>(k)];
-        readConcentrationRecord(run.files(), work->header, slot, nr, concentrationFile, endOfFile);
-        if (endOfFile) {
+        if (!readRecord(run.files(), analysedFile, work->header, std::span(slot).first(receptors))) {
             listing.write(R"~(/, "   UNEXPECTED END OF FILE.")~");
             records::stopProgram();
         }
@@ -67,9 +65,7 @@ void runAverage(records::Program& run) {
 
     std::size_t slotIndex = 0;
     while (true) {
-        bool endOfFile = false;
-        readConcentrationRecord(run.files(), work->header, work->record, nr, concentrationFile, endOfFile);
-        if (endOfFile) break;
+        if (!readRecord(run.files(), analysedFile, work->header, std::span(work->record).first(receptors))) break;
         // The leaving value is taken off the sum and the entering one added.
         float* slot = work->window[slotIndex].data();
         float* sum = work->sums.data();
@@ -80,7 +76,7 @@ void runAverage(records::Program& run) {
             average[r] = sum[r] / divisor;
             slot[r] = value[r];
         }
-        writeConcentrationRecord(run.files(), work->header, work->averages, nr, averagesFile);
+        writeRecord(run.files(), averagesFile, work->header, std::span(work->averages).first(receptors));
         countUp(work->written);
         slotIndex = slotIndex + 1 == static_cast<std::size_t>(hours) ? 0 : slotIndex + 1;
     }

@@ -5,16 +5,18 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
-#include "post/concentration_records.hpp"
-#include "post/listing_rows.hpp"
+#include "common/concentration_record.hpp"
+#include "post/block_reader.hpp"
+#include "post/concentration_files.hpp"
+#include "post/row_values.hpp"
 
 namespace post {
 
 namespace {
 
-constexpr int concentrationFile = 8;
 constexpr std::int32_t maxLevels = 20;
 // Levels 1 to 20, the sentinel above them, and the hours analysed (or, in
 // the class table, the class above the levels and the sum of averages).
@@ -38,8 +40,6 @@ struct CumfreqWork {
     // of its averages; at the end fractions and the mean.
     std::array<std::array<float, tableColumns>, maxReceptors> classes{};
     float hours = 0.0f;
-    RecordHeader header{};
-    std::array<float, maxReceptors> record{};
     std::array<float, maxReceptors> sums{};
     // The sum of each receptor's averages, kept apart from the class table
     // while blocks are added and copied into its column NLEV + 2 at the end.
@@ -228,22 +228,18 @@ void runCumfreq(records::Program& run) {
     const float rfact = cards.rfact;
     const bool ascending = inAscendingOrder(work->level, levels);
 
+    auto add = [sum = work->sums.data(), rfact, divisor](std::int32_t, const records::ConcentrationHeader&,
+                                                         std::span<const float> values) {
+        const float* value = values.data();
+        for (std::size_t r = 0; r < values.size(); ++r) sum[r] = sum[r] + value[r] * rfact / divisor;
+    };
+    // A short file ends the analysis like any other: the check of the hours
+    // below reports a file without a complete block.
+    BlockReader blocks(run.files(), cards.blockRecords, nr);
     while (true) {
         if (!allHours && work->hours >= cards.hoursIn) break;
         std::fill_n(work->sums.begin(), receptors, 0.0f);
-        bool complete = true;
-        for (std::int32_t k = 0; k < cards.blockRecords; ++k) {
-            bool endOfFile = false;
-            readConcentrationRecord(run.files(), work->header, work->record, nr, concentrationFile, endOfFile);
-            if (endOfFile) {
-                complete = false;
-                break;
-            }
-            const float* value = work->record.data();
-            float* sum = work->sums.data();
-            for (std::size_t r = 0; r < receptors; ++r) sum[r] = sum[r] + value[r] * rfact / divisor;
-        }
-        if (!complete) break;
+        if (!blocks.readBlock(add)) break;
 
         work->hours += divisor;
         classify(*work, receptors, levels, ascending);

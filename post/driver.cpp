@@ -5,20 +5,13 @@
 #include <string_view>
 
 #include "post/average.hpp"
+#include "post/concentration_files.hpp"
 #include "post/cumfreq.hpp"
 #include "post/peak.hpp"
 #include "post/seqadd.hpp"
 #include "post/topval.hpp"
 
 namespace post {
-
-namespace {
-
-// File 8, the concentration file under analysis, is read from its start by
-// every command.
-constexpr int analysedFile = 8;
-
-}  // namespace
 
 void writePageHeader(records::Listing& listing) {
     listing.write(
@@ -42,6 +35,7 @@ void runCommands(records::Program& run) {
     while (true) {
         const records::ReadResult card = run.deck().readOrEnd("A4");
         if (card.endOfFile()) return;
+        // Every command reads the analysed file from its first record.
         run.files().rewind(analysedFile);
         const std::string& keyword = card.text(0);
         if (keyword == "9999") continue;

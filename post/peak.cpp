@@ -7,16 +7,19 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "common/concentration_record.hpp"
 #include "common/numbers.hpp"
-#include "post/concentration_records.hpp"
-#include "post/listing_rows.hpp"
+#include "post/block_reader.hpp"
+#include "post/concentration_files.hpp"
+#include "post/counting.hpp"
+#include "post/row_values.hpp"
 
 namespace post {
 
 namespace {
 
-constexpr int concentrationFile = 8;
 // A block keeps its first hours in the hold table and its last hour in the
 // current record.
 constexpr std::int32_t maxBlockRecords = 24;
@@ -40,8 +43,7 @@ struct PeakWork {
     float hourCounter = 0.0f;
     std::int32_t blockCount = 0;
     std::array<std::array<float, maxReceptors>, maxBlockRecords - 1> hold{};
-    std::array<RecordHeader, maxBlockRecords> weather{};
-    RecordHeader header{};
+    std::array<records::ConcentrationHeader, maxBlockRecords> weather{};
     std::array<float, maxReceptors> current{};
     std::array<float, maxReceptors> average{};
     std::array<float, maxReceptors> highest{};
@@ -49,6 +51,8 @@ struct PeakWork {
     std::array<std::int32_t, maxReceptors> highestHour{};
     std::array<std::int32_t, maxReceptors> exceedances{};
 };
+
+bool allBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 [[noreturn]] void illegalDataLine(records::Listing& listing) {
     listing.write(R"~(2X, "ILLEGAL DATA LINE.")~");
@@ -140,8 +144,8 @@ void listExceedance(records::Listing& listing, const PeakCards& cards, const Pea
         for (std::int32_t h = 1; h <= nhr; ++h) {
             const auto p = static_cast<std::size_t>(h - 1);
             const float value = h < nhr ? work.hold[p][r] : work.current[r];
-            const RecordHeader& weather = work.weather[p];
-            const records::ValueList<6> values{h, value, weather[0], weather[1], weather[2], weather[3]};
+            const records::ConcentrationHeader& weather = work.weather[p];
+            const records::ValueList<6> values{h, value, weather.mix, weather.dir, weather.stab, weather.spd};
             listing.write(detail, values.span());
         }
     }
@@ -218,39 +222,35 @@ void runPeak(records::Program& run) {
     const float divisor = static_cast<float>(nhr);
     const float scale = cards.scale;
     auto work = std::make_unique<PeakWork>();
+    PeakWork& w = *work;
     listing.startPage();
 
-    bool anyRecord = false;
+    // Positions 1 to NHR - 1 of a block are kept in the hold table, the last
+    // in the current record; each value is scaled, divided by NHR and added
+    // to the block average in the order of the positions.
+    auto add = [&w, nhr, scale, divisor](std::int32_t h, const records::ConcentrationHeader& header,
+                                         std::span<const float> values) {
+        const auto p = static_cast<std::size_t>(h - 1);
+        w.weather[p] = header;
+        float* kept = h < nhr ? w.hold[p].data() : w.current.data();
+        float* average = w.average.data();
+        const float* value = values.data();
+        for (std::size_t r = 0; r < values.size(); ++r) {
+            kept[r] = value[r] * scale;
+            average[r] = average[r] + kept[r] / divisor;
+        }
+    };
+    BlockReader blocks(run.files(), nhr, nr);
     while (true) {
         if (!allHours && work->hourCounter >= cards.hoursIn) break;
-        // Positions 1 to NHR - 1 are read straight into the hold table, the
-        // last into the current record; each value is scaled, divided by
-        // NHR and added to the block average in the order of the positions.
         std::fill_n(work->average.begin(), receptors, 0.0f);
-        bool complete = true;
-        for (std::int32_t h = 1; h <= nhr; ++h) {
-            const std::span<float> values =
-                h < nhr ? std::span<float>(work->hold[static_cast<std::size_t>(h - 1)]) : std::span<float>(work->current);
-            bool endOfFile = false;
-            readConcentrationRecord(run.files(), work->header, values, nr, concentrationFile, endOfFile);
-            if (endOfFile) {
-                if (!anyRecord) {
-                    listing.write(R"~(2X, "UNEXPECTED END OF FILE.")~");
-                    records::stopProgram();
-                }
-                complete = false;
-                break;
+        if (!blocks.readBlock(add)) {
+            if (!blocks.anyRecord()) {
+                listing.write(R"~(2X, "UNEXPECTED END OF FILE.")~");
+                records::stopProgram();
             }
-            anyRecord = true;
-            work->weather[static_cast<std::size_t>(h - 1)] = work->header;
-            float* value = values.data();
-            float* average = work->average.data();
-            for (std::size_t r = 0; r < receptors; ++r) {
-                value[r] = value[r] * scale;
-                average[r] = average[r] + value[r] / divisor;
-            }
+            break;
         }
-        if (!complete) break;
 
         countUp(work->blockCount);
         work->hourCounter += blockHours(nhr, cards.hoursPerRecord);

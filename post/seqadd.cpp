@@ -4,22 +4,24 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
-#include "post/concentration_records.hpp"
-#include "post/listing_rows.hpp"
+#include "common/concentration_record.hpp"
+#include "post/concentration_files.hpp"
+#include "post/counting.hpp"
+#include "post/row_values.hpp"
 
 namespace post {
 
 namespace {
 
-constexpr int sumsFile = 10;
 constexpr std::int32_t maxInputFiles = 5;
 
 struct SeqaddWork {
     std::array<float, maxInputFiles> factors{};
     std::array<float, maxReceptors> sums{};
-    RecordHeader header{};
+    records::ConcentrationHeader header{};
     std::array<float, maxReceptors> record{};
     std::int32_t hoursSummed = 0;
 };
@@ -64,9 +66,7 @@ void runSeqadd(records::Program& run) {
     while (true) {
         std::fill_n(work->sums.begin(), receptors, 0.0f);
         for (std::int32_t i = 1; i <= nf; ++i) {
-            bool endOfFile = false;
-            readConcentrationRecord(run.files(), work->header, work->record, nr, sumsFile + i, endOfFile);
-            if (endOfFile) {
+            if (!readRecord(run.files(), sumsFile + i, work->header, std::span(work->record).first(receptors))) {
                 listing.write(R"~(/, /, 10X, I5, " HOURS SUMMED")~", work->hoursSummed);
                 listing.startPage();
                 return;
@@ -77,7 +77,7 @@ void runSeqadd(records::Program& run) {
             for (std::size_t r = 0; r < receptors; ++r) sum[r] = sum[r] + factor * value[r];
         }
         // The header is that of the record just read from the last file.
-        writeConcentrationRecord(run.files(), work->header, work->sums, nr, sumsFile);
+        writeRecord(run.files(), sumsFile, work->header, std::span(work->sums).first(receptors));
         countUp(work->hoursSummed);
     }
 }

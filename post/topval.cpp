@@ -5,16 +5,19 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 
+#include "common/concentration_record.hpp"
 #include "common/numbers.hpp"
-#include "post/concentration_records.hpp"
-#include "post/listing_rows.hpp"
+#include "post/block_reader.hpp"
+#include "post/concentration_files.hpp"
+#include "post/counting.hpp"
+#include "post/row_values.hpp"
 
 namespace post {
 
 namespace {
 
-constexpr int concentrationFile = 8;
 // The top lists of all receptors share one table: NM × NR may not exceed it.
 constexpr std::int32_t topTableEntries = 2500;
 constexpr std::int32_t maxRanks = 25;
@@ -33,8 +36,6 @@ struct TopvalCards {
 
 struct TopvalWork {
     float hourCounter = 0.0f;
-    RecordHeader header{};
-    std::array<float, maxReceptors> record{};
     std::array<float, maxReceptors> sums{};  // the block sums, then the averages
     // Receptor r owns entries (r - 1) × NM to r × NM - 1, highest first.
     std::array<float, topTableEntries> value{};
@@ -192,28 +193,22 @@ void runTopval(records::Program& run) {
     const float divisor = static_cast<float>(cards.blockRecords);
     auto work = std::make_unique<TopvalWork>();
 
-    bool anyRecord = false;
+    auto add = [sum = work->sums.data()](std::int32_t, const records::ConcentrationHeader&,
+                                         std::span<const float> values) {
+        const float* value = values.data();
+        for (std::size_t r = 0; r < values.size(); ++r) sum[r] = sum[r] + value[r];
+    };
+    BlockReader blocks(run.files(), cards.blockRecords, nr);
     while (true) {
         if (!allHours && work->hourCounter >= cards.hoursIn) break;
         std::fill_n(work->sums.begin(), receptors, 0.0f);
-        bool complete = true;
-        for (std::int32_t k = 0; k < cards.blockRecords; ++k) {
-            bool endOfFile = false;
-            readConcentrationRecord(run.files(), work->header, work->record, nr, concentrationFile, endOfFile);
-            if (endOfFile) {
-                if (!anyRecord) {
-                    listing.write(R"~(/, "   UNEXPECTED END OF CONCENTRATION FILE.")~");
-                    records::stopProgram();
-                }
-                complete = false;
-                break;
+        if (!blocks.readBlock(add)) {
+            if (!blocks.anyRecord()) {
+                listing.write(R"~(/, "   UNEXPECTED END OF CONCENTRATION FILE.")~");
+                records::stopProgram();
             }
-            anyRecord = true;
-            const float* value = work->record.data();
-            float* sum = work->sums.data();
-            for (std::size_t r = 0; r < receptors; ++r) sum[r] = sum[r] + value[r];
+            break;
         }
-        if (!complete) break;
 
         work->hourCounter += blockHours(cards.blockRecords, cards.hoursPerRecord);
         const float lastHour = work->hourCounter;

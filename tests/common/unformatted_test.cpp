@@ -66,6 +66,64 @@ TEST(Framing, ReadsBackWhatWasWritten) {
     EXPECT_EQ(record, bytesOf(16));
 }
 
+TEST(Framing, RecordsInTwoParts) {
+    // A 300-byte record in segments of 128, 128 and 44, split between head
+    // and tail inside a segment, at a segment's end, and at either end.
+    const std::vector<std::byte> whole = bytesOf(300);
+    std::ostringstream expected;
+    UnformattedOutput inOnePart(expected, 9);
+    inOnePart.writeRecord(whole);
+    inOnePart.writeRecord(bytesOf(20, 7));
+    inOnePart.close();
+    for (std::size_t split : {0, 1, 16, 127, 128, 129, 256, 299, 300}) {
+        const std::span<const std::byte> head(whole.data(), split);
+        const std::span<const std::byte> tail(whole.data() + split, 300 - split);
+        std::ostringstream out;
+        UnformattedOutput file(out, 9);
+        file.writeRecord(head, tail);
+        file.writeRecord(bytesOf(20, 7));
+        file.close();
+        EXPECT_EQ(out.str(), expected.str()) << split;
+
+        std::istringstream in(out.str());
+        UnformattedInput reader(in, 8);
+        std::vector<std::byte> first(split), rest(300 - split - (split < 300 ? 1 : 0));
+        ASSERT_TRUE(reader.readRecord(first, rest)) << split;  // one byte fewer: passed over
+        EXPECT_EQ(first, std::vector<std::byte>(whole.begin(), whole.begin() + static_cast<long>(split))) << split;
+        EXPECT_EQ(rest, std::vector<std::byte>(whole.begin() + static_cast<long>(split),
+                                                whole.begin() + static_cast<long>(split + rest.size())))
+            << split;
+        std::vector<std::byte> next(4), more(17);
+        EXPECT_THROW(reader.readRecord(next, more), records::RuntimeError) << split;  // 21 bytes of 20
+    }
+}
+
+TEST(Framing, RecordsOfAnyLengthReportTheirLength) {
+    std::istringstream in(written({16, 684, 20}));
+    UnformattedInput file(in, 8);
+    std::vector<std::byte> part(20, std::byte{0xEE});
+    EXPECT_EQ(file.readRecordUpTo(part), 16u);  // shorter than the buffer: the rest of it untouched
+    EXPECT_EQ(std::vector<std::byte>(part.begin(), part.begin() + 16), bytesOf(16));
+    EXPECT_EQ(std::vector<std::byte>(part.begin() + 16, part.end()), std::vector<std::byte>(4, std::byte{0xEE}));
+    EXPECT_EQ(file.readRecordUpTo(part), 684u);  // longer: its first 20 bytes, the rest passed over
+    EXPECT_EQ(part, bytesOf(20));
+    EXPECT_EQ(file.readRecordUpTo({}), 20u);
+    EXPECT_EQ(file.readRecordUpTo(part), std::nullopt);
+    EXPECT_EQ(file.readRecordUpTo(part), std::nullopt);  // still at the end
+    // The records read count for the record number of an error.
+    std::string bad = written({16, 16});
+    bad[1 + 18 + 17] = 15;
+    std::istringstream badIn(bad);
+    UnformattedInput badFile(badIn, 8);
+    EXPECT_EQ(badFile.readRecordUpTo(part), 16u);
+    try {
+        badFile.readRecordUpTo(part);
+        FAIL() << "no error";
+    } catch (const records::RuntimeError& error) {
+        EXPECT_STREQ(error.what(), "unit 8: segment length bytes differ in record 2");
+    }
+}
+
 TEST(Framing, EndOfFileForms) {
     std::vector<std::byte> record(4);
     std::istringstream empty("");
@@ -93,7 +151,8 @@ TEST(Framing, ReadErrors) {
     badLength2[1] = static_cast<char>(200);
     const std::string truncated = good.substr(0, 10);
     const std::string shorter = written({12});
-    for (const std::string& bad : {wrongStart, wrongTrailer, badLength, badLength2, truncated, shorter}) {
+    const std::string oneShort = written({15});
+    for (const std::string& bad : {wrongStart, wrongTrailer, badLength, badLength2, truncated, shorter, oneShort}) {
         std::istringstream in(bad);
         UnformattedInput file(in, 8);
         EXPECT_THROW(file.readRecord(record), records::RuntimeError);

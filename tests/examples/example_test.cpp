@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "common/concentration_record.hpp"
 #include "common/unformatted.hpp"
 #include "model/kobu.hpp"
 #include "post/driver.hpp"
@@ -24,13 +25,10 @@ const std::string stop = "Stop - Program terminated.\r\n";
 std::vector<std::vector<float>> concentrations(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     records::UnformattedInput file(in, 8);
-    std::vector<std::byte> bytes(16 + 4 * receptors);
+    records::ConcentrationHeader header;
+    std::vector<float> values(receptors);
     std::vector<std::vector<float>> result;
-    while (file.readRecord(bytes)) {
-        std::vector<float> values(receptors);
-        for (std::size_t r = 0; r < receptors; ++r) values[r] = records::realAt(bytes, 4 + r);
-        result.push_back(values);
-    }
+    while (records::readConcentrationRecord(file, header, values)) result.push_back(values);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/concentration_record.hpp"
 #include "common/unformatted.hpp"
 #include "model/kobu.hpp"
 #include "support/golden.hpp"
@@ -26,13 +27,11 @@ struct Record {
 std::vector<Record> readConcentrations(const std::string& path, std::size_t receptors) {
     std::ifstream in(path, std::ios::binary);
     records::UnformattedInput file(in, 9);
-    std::vector<std::byte> bytes(16 + 4 * receptors);
+    records::ConcentrationRecord record;
     std::vector<Record> result;
-    while (file.readRecord(bytes)) {
-        Record r{records::integerAt(bytes, 0), records::integerAt(bytes, 1), records::integerAt(bytes, 2),
-                 records::integerAt(bytes, 3), {}};
-        for (std::size_t i = 0; i < receptors; ++i) r.chi.push_back(records::realAt(bytes, 4 + i));
-        result.push_back(r);
+    while (records::readConcentrationRecord(file, static_cast<std::int32_t>(receptors), record)) {
+        const records::ConcentrationHeader& h = record.header;
+        result.push_back(Record{h.mix, h.dir, h.stab, h.spd, {record.values().begin(), record.values().end()}});
     }
     return result;
 }

@@ -82,7 +82,7 @@ TEST(Average, TwentyFourHourWindowOverFourHundredReceptors) {
     ASSERT_EQ(output.size(), 7u);
     EXPECT_EQ(std::filesystem::file_size(dir.file("avg")), framedFileBytes(7, 400));
     for (int k = 1; k <= 7; ++k) {
-        EXPECT_EQ(output[static_cast<std::size_t>(k - 1)].header, (post::RecordHeader{k + 23, 0, 0, 0}));
+        EXPECT_EQ(output[static_cast<std::size_t>(k - 1)].header, (records::ConcentrationHeader{k + 23, 0, 0, 0}));
         for (int r = 1; r <= 400; ++r) {
             // The sums are whole numbers, exact in 32-bit reals.
             int sum = 0;
@@ -170,17 +170,16 @@ TEST(Average, SecondCommandRereadsFileEightAndAppendsToFileNine) {
     // second (1 receptor: the mean of receptor 1 over records 1 to 4).
     std::ifstream in(dir.file("avg"), std::ios::binary);
     records::UnformattedInput file(in, 9);
-    std::vector<std::byte> bytes(16 + 4 * 2);
-    ASSERT_TRUE(file.readRecord(bytes));
-    EXPECT_EQ(records::realAt(bytes, 4), 2.0f);
-    ASSERT_TRUE(file.readRecord(bytes));
-    EXPECT_EQ(records::integerAt(bytes, 0), 4);
-    EXPECT_EQ(records::realAt(bytes, 5), 30.0f);
-    std::vector<std::byte> shorter(16 + 4);
-    ASSERT_TRUE(file.readRecord(shorter));
-    EXPECT_EQ(records::integerAt(shorter, 0), 4);
-    EXPECT_EQ(records::realAt(shorter, 4), 2.5f);
-    EXPECT_FALSE(file.readRecord(shorter));
+    records::ConcentrationRecord record;
+    ASSERT_TRUE(records::readConcentrationRecord(file, 2, record));
+    EXPECT_EQ(record.chi[0], 2.0f);
+    ASSERT_TRUE(records::readConcentrationRecord(file, 2, record));
+    EXPECT_EQ(record.header.mix, 4);
+    EXPECT_EQ(record.chi[1], 30.0f);
+    ASSERT_TRUE(records::readConcentrationRecord(file, 1, record));
+    EXPECT_EQ(record.header.mix, 4);
+    EXPECT_EQ(record.chi[0], 2.5f);
+    EXPECT_FALSE(records::readConcentrationRecord(file, 1, record));
     EXPECT_EQ(std::filesystem::file_size(dir.file("avg")), framedFileBytes(2, 2) + framedFileBytes(1, 1) - 2);
 }
 

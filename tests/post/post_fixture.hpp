@@ -1,5 +1,5 @@
 // Helpers for the post-processor's tests: concentration files built and read
-// with the record layer's unformatted framing, card images, whole runs and
+// with the record layer's concentration record codec, card images, whole runs and
 // listings compared with golden files.
 #pragma once
 
@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/concentration_record.hpp"
 #include "common/unformatted.hpp"
-#include "post/concentration_records.hpp"
 #include "post/driver.hpp"
 #include "support/golden.hpp"
 #include "support/run_program.hpp"
@@ -22,14 +22,14 @@
 namespace post_testing {
 
 struct Record {
-    post::RecordHeader header{};
+    records::ConcentrationHeader header{};
     std::vector<float> values;
     bool operator==(const Record&) const = default;
 };
 
 inline void PrintTo(const Record& record, std::ostream* out) {
-    *out << "{" << record.header[0] << " " << record.header[1] << " " << record.header[2] << " " << record.header[3]
-         << " |";
+    *out << "{" << record.header.mix << " " << record.header.dir << " " << record.header.stab << " "
+         << record.header.spd << " |";
     for (float value : record.values) *out << " " << value;
     *out << "}";
 }
@@ -37,13 +37,7 @@ inline void PrintTo(const Record& record, std::ostream* out) {
 inline void writeConcentrationFile(const std::string& path, const std::vector<Record>& records) {
     std::ofstream out(path, std::ios::binary);
     records::UnformattedOutput file(out, 8);
-    records::RecordBuilder builder;
-    for (const Record& record : records) {
-        builder.clear();
-        for (std::int32_t field : record.header) builder.putInteger(field);
-        for (float value : record.values) builder.putReal(value);
-        file.writeRecord(builder.bytes());
-    }
+    for (const Record& record : records) records::writeConcentrationRecord(file, record.header, record.values);
     file.close();
 }
 
@@ -54,14 +48,9 @@ inline std::vector<Record> readConcentrationFile(const std::string& path, std::s
     std::ifstream in(path, std::ios::binary);
     records::UnformattedInput file(in, 8);
     std::vector<Record> result;
-    std::vector<std::byte> exact(16 + 4 * receptors);
-    while (true) {
-        if (!file.readRecord(exact)) break;
-        Record record;
-        for (std::size_t i = 0; i < 4; ++i) record.header[i] = records::integerAt(exact, i);
-        for (std::size_t r = 0; r < receptors; ++r) record.values.push_back(records::realAt(exact, 4 + r));
-        result.push_back(record);
-    }
+    Record record;
+    record.values.resize(receptors);
+    while (records::readConcentrationRecord(file, record.header, record.values)) result.push_back(record);
     return result;
 }
 

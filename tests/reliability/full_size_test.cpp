@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "bench/bench_cases.hpp"
+#include "common/concentration_record.hpp"
 #include "common/unformatted.hpp"
 #include "model/kobu.hpp"
 #include "post/driver.hpp"
@@ -32,13 +33,14 @@ TEST(FullSize, EveryCaseGivesFiniteConcentrations) {
         EXPECT_EQ(run.output.find("MISSING DATA CODE"), std::string::npos) << name;
         std::ifstream in(conc, std::ios::binary);
         records::UnformattedInput file(in, 9);
-        std::vector<std::byte> record(16 + 4 * receptors);
+        records::ConcentrationHeader header;
+        std::vector<float> values(receptors);
         int count = 0;
         double total = 0.0;
-        while (file.readRecord(record)) {
+        while (records::readConcentrationRecord(file, header, values)) {
             ++count;
             for (std::size_t r = 0; r < receptors; ++r) {
-                const float c = records::realAt(record, 4 + r);
+                const float c = values[r];
                 ASSERT_TRUE(std::isfinite(c) && c >= 0.0f) << name << " hour " << count << " receptor " << r + 1;
                 total += c;
             }

@@ -1,47 +1,12 @@
-// Helpers shared by the analyses: value lists for table rows whose length
-// depends on the data, and the small pieces of arithmetic every analysis
-// does the same way.
+// The counts of the analyses (hours, blocks, exceedances, records written),
+// formed the same way by every analysis: in 32 bits, stopping at the largest
+// value instead of overflowing.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "common/numbers.hpp"
-#include "common/record.hpp"
 
 namespace post {
-
-// The values of one WRITE, collected one by one; the storage is kept from
-// row to row.
-class RowValues {
-public:
-    RowValues() { values_.reserve(48); }
-    RowValues& clear() {
-        values_.clear();
-        return *this;
-    }
-    RowValues& add(std::int32_t value) {
-        values_.emplace_back(value);
-        return *this;
-    }
-    RowValues& add(float value) {
-        values_.emplace_back(value);
-        return *this;
-    }
-    RowValues& add(std::string_view value) {
-        values_.emplace_back(std::in_place_type<std::string>, value);
-        return *this;
-    }
-    std::span<const records::Value> span() const { return values_; }
-
-private:
-    std::vector<records::Value> values_;
-};
 
 // Hours covered by one block: records per block times hours per record, as
 // a 32-bit real.  The product is formed exactly, so card values too large
@@ -65,7 +30,5 @@ inline std::int32_t saturatedProduct(std::int32_t a, std::int32_t b) {
 inline std::int32_t plusOne(std::int32_t value) {
     return value < std::numeric_limits<std::int32_t>::max() ? value + 1 : value;
 }
-
-inline bool allBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace post

@@ -1,0 +1,23 @@
+#include "post/block_reader.hpp"
+
+#include <stdexcept>
+#include <string>
+
+namespace post {
+
+BlockReader::BlockReader(records::FileSet& files, std::int32_t blockRecords, std::int32_t receptors)
+    : files_(files), blockRecords_(blockRecords), receptors_(static_cast<std::size_t>(receptors)) {
+    if (blockRecords < 1 || receptors < 1 || receptors > maxReceptors)
+        throw std::logic_error("block reader: block of " + std::to_string(blockRecords) + " records of " +
+                               std::to_string(receptors) + " receptors");
+}
+
+bool BlockReader::readRecord() {
+    if (file_ == nullptr) file_ = &files_.unformattedInput(analysedFile);
+    if (!records::readConcentrationRecord(*file_, header_, std::span<float>(values_.data(), receptors_)))
+        return false;
+    anyRecord_ = true;
+    return true;
+}
+
+}  // namespace post

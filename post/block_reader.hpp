@@ -1,0 +1,54 @@
+// The analysed file read block by block, as PEAK, TOPVAL and CUMFREQ read
+// it: a block is a fixed number of consecutive records (their NHR or LP),
+// and a block that the file ends inside is not analysed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "common/concentration_record.hpp"
+#include "common/files.hpp"
+#include "post/concentration_files.hpp"
+
+namespace post {
+
+class BlockReader {
+public:
+    // Blocks of `blockRecords` records (1 or more) of which the first
+    // `receptors` values (1 to 400) are read.  The file is opened by the
+    // first read.
+    BlockReader(records::FileSet& files, std::int32_t blockRecords, std::int32_t receptors);
+
+    // Reads the next block, handing each record to
+    // add(position, header, values) as soon as it is read: position 1 to
+    // blockRecords, `values` the record's first `receptors` values.  Returns
+    // true when the block is complete, false when the file ended inside it
+    // or before it (its records read until then have been handed over).
+    template <typename Add>
+    bool readBlock(Add&& add) {
+        for (std::int32_t position = 1; position <= blockRecords_; ++position) {
+            if (!readRecord()) return false;
+            add(position, static_cast<const records::ConcentrationHeader&>(header_),
+                std::span<const float>(values_.data(), receptors_));
+        }
+        return true;
+    }
+
+    // Whether the file has given a record: false after a first block that
+    // met the end of the file at once.
+    bool anyRecord() const { return anyRecord_; }
+
+private:
+    bool readRecord();
+
+    records::FileSet& files_;
+    records::UnformattedInput* file_ = nullptr;
+    std::int32_t blockRecords_;
+    std::size_t receptors_;
+    bool anyRecord_ = false;
+    records::ConcentrationHeader header_{};
+    std::array<float, maxReceptors> values_{};
+};
+
+}  // namespace post
