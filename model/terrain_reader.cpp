@@ -1,4 +1,4 @@
-#include "model/terrain.hpp"
+#include "model/terrain_reader.hpp"
 
 #include <array>
 #include <cmath>
