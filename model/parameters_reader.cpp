@@ -1,7 +1,9 @@
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "common/errors.hpp"
+#include "common/input_error.hpp"
 #include "common/numbers.hpp"
 #include "model/parameters_reader.hpp"
 
@@ -12,24 +14,40 @@ namespace {
 constexpr const char* parameterCard = R"~(A2, I1, I2, 3X, 6E8.0)~";
 constexpr const char* followUpCard = R"~(8X, 6E8.0)~";
 
-[[noreturn]] void nameError(ModelRun& run) {
+[[noreturn]] void nameError(ModelRun& run, records::InputError error) {
     records::Listing& listing = run.listing();
     const ParameterCardName& current = run.currentName;
     const ParameterCardName& previous = run.previousName;
-    listing.write(
+    error.message = records::writeMessage(
+        listing,
         R"~(" ILLEGAL PARAMETER NAME ", """", A2, I1, I2, """", /, " LAST PARAMETER NAME SUCCESSFULLY PROCESSED WAS: ", A2, I1, I2, /)~",
         current.letters, current.digit, current.number, previous.letters, previous.digit, previous.number);
     listing.write(
         R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN READING PARAMETER NAME")~");
-    records::stopProgram();
+    records::stopProgram(std::move(error));
 }
 
-[[noreturn]] void valueError(ModelRun& run) {
+[[noreturn]] void valueError(ModelRun& run, records::InputError error) {
     records::Listing& listing = run.listing();
-    listing.write(R"~(/, " INPUT UNREADABLE OR OUT OF BOUNDS FOR PARAMETER #", I2)~", run.currentName.number);
+    error.message = records::writeMessage(listing, R"~(/, " INPUT UNREADABLE OR OUT OF BOUNDS FOR PARAMETER #", I2)~",
+                                          run.currentName.number);
     listing.write(
         R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN READING PARAMETER VALUE(S).")~");
-    records::stopProgram();
+    records::stopProgram(std::move(error));
+}
+
+// A value out of bounds: value k (from 0) of the card last read, a
+// parameter card or a follow-up card.
+using Refusal = std::optional<records::InputError>;
+
+Refusal refuse(ModelRun& run, const char* layout, std::size_t valueField) {
+    return records::atField(run.deck(), layout, valueField);
+}
+
+// Value k (from 0) of the parameter card, when `accepted` is false.
+Refusal unlessAccepted(bool accepted, ModelRun& run, std::size_t k) {
+    if (accepted) return std::nullopt;
+    return refuse(run, parameterCard, 3 + k);
 }
 
 bool isSwitch(std::int32_t value) { return value == 0 || value == 1; }
@@ -50,27 +68,28 @@ void readCoefficientCards(ModelRun& run, CoefficientTable& table) {
         for (auto& range : *row) {
             const records::ReadResult card = run.deck().read(followUpCard);
             for (std::size_t k = 0; k < range.size(); ++k) card.assign(k, range[k]);
-            if (!card.ok()) valueError(run);
+            if (!card.ok()) valueError(run, records::atFailedRead(run.deck(), card, followUpCard));
         }
     }
 }
 
-// Stores the values of a card that has been read whole; false when a value
-// is out of bounds.  PR007, PR008 and PR023 read their follow-up cards here.
-bool storeParameter(ModelRun& run, std::int32_t parameter, const std::array<float, 6>& value) {
+// Stores the values of a card that has been read whole; the value out of
+// bounds, when one is.  PR007, PR008 and PR023 read their follow-up cards
+// here.
+Refusal storeParameter(ModelRun& run, std::int32_t parameter, const std::array<float, 6>& value) {
     ModelParameters& p = run.parameters;
     switch (parameter) {
         case 1:
             p.horizontalScale = value[0];
-            return true;
+            return std::nullopt;
         case 2:
             // A vertical scale of zero flattens every height and the spacing
             // of the terrain contours.
             p.verticalScale = value[0];
-            return p.verticalScale != 0.0f;
+            return unlessAccepted(p.verticalScale != 0.0f, run, 0);
         case 3:
             p.windSpeedScale = value[0];
-            return true;
+            return std::nullopt;
         case 4:
             // The wind profile is extrapolated from the anemometer heights:
             // #1 always, #2 when the dilution option uses it.
@@ -78,59 +97,61 @@ bool storeParameter(ModelRun& run, std::int32_t parameter, const std::array<floa
             p.anemometerHeight2 = value[1];
             p.dilutionWindOption = records::truncateToInteger(value[2]);
             p.za = value[3];
-            return p.anemometerHeight1 > 0.0f && (p.dilutionWindOption < 2 || p.anemometerHeight2 > 0.0f);
+            if (!(p.anemometerHeight1 > 0.0f)) return refuse(run, parameterCard, 3);
+            return unlessAccepted(p.dilutionWindOption < 2 || p.anemometerHeight2 > 0.0f, run, 1);
         case 5:
             p.profileExponent = value;
-            return true;
+            return std::nullopt;
         case 6:
             p.coefficientOption = records::truncateToInteger(value[0]);
-            return isOption(p.coefficientOption);
+            return unlessAccepted(isOption(p.coefficientOption), run, 0);
         case 7:
         case 8: {
             CoefficientTable& table = parameter == 7 ? p.sigmaYTable : p.sigmaZTable;
             table.rangeLimit1 = value[0];
             table.rangeLimit2 = value[1];
             readCoefficientCards(run, table);
-            return true;
+            return std::nullopt;
         }
         case 9:
             p.vptgAboveLid = value[1];
-            return storeSwitch(value[0], p.partialPenetration) &&
-                   (p.partialPenetration == 0 || p.vptgAboveLid > 0.0f);
+            if (!storeSwitch(value[0], p.partialPenetration)) return refuse(run, parameterCard, 3);
+            return unlessAccepted(p.partialPenetration == 0 || p.vptgAboveLid > 0.0f, run, 1);
         case 10:
             // Buoyancy-enhanced dispersion divides by ALPHA.
             p.alpha = value[1];
-            return storeSwitch(value[0], p.buoyancyEnhanced) && (p.buoyancyEnhanced == 0 || p.alpha != 0.0f);
+            if (!storeSwitch(value[0], p.buoyancyEnhanced)) return refuse(run, parameterCard, 3);
+            return unlessAccepted(p.buoyancyEnhanced == 0 || p.alpha != 0.0f, run, 1);
         case 11:
-            return storeSwitch(value[0], p.unlimitedStableMixing);
+            return unlessAccepted(storeSwitch(value[0], p.unlimitedStableMixing), run, 0);
         case 12:
-            return storeSwitch(value[0], p.transitionalRise);
+            return unlessAccepted(storeSwitch(value[0], p.transitionalRise), run, 0);
         case 13:
             p.plumePathCoefficient = value;
-            return true;
+            return std::nullopt;
         case 14:
             p.defaultVptg = {value[0], value[1]};
-            return true;
+            return std::nullopt;
         case 15:
-            return storeSwitch(value[0], p.stackTipDownwash);
+            return unlessAccepted(storeSwitch(value[0], p.stackTipDownwash), run, 0);
         case 16:
-            return storeSwitch(value[0], p.hourlyTurbulenceY);
+            return unlessAccepted(storeSwitch(value[0], p.hourlyTurbulenceY), run, 0);
         case 17:
-            return storeSwitch(value[0], p.hourlyTurbulenceZ);
+            return unlessAccepted(storeSwitch(value[0], p.hourlyTurbulenceZ), run, 0);
         case 18:
-            return storeSwitch(value[0], p.hourlyVptgForRise);
+            return unlessAccepted(storeSwitch(value[0], p.hourlyVptgForRise), run, 0);
         case 19:
-            return storeSwitch(value[0], p.hourlyVptgForHcrit);
+            return unlessAccepted(storeSwitch(value[0], p.hourlyVptgForHcrit), run, 0);
         case 20:
             p.shearCoefficient = value[1];
-            return storeSwitch(value[0], p.directionShear);
+            return unlessAccepted(storeSwitch(value[0], p.directionShear), run, 0);
         case 21:
-            return storeSwitch(value[0], p.hourlyProfileExponent);
+            return unlessAccepted(storeSwitch(value[0], p.hourlyProfileExponent), run, 0);
         case 22:
-            return storeSwitch(value[0], p.partialReflection);
+            return unlessAccepted(storeSwitch(value[0], p.partialReflection), run, 0);
         case 23: {
             p.sectorOption = records::truncateToInteger(value[0]);
-            if (!isOption(p.sectorOption)) return false;
+            if (!isOption(p.sectorOption)) return refuse(run, parameterCard, 3);
             // The sector-width card follows whatever the option; it has no
             // error path of its own.
             const records::ReadResult card = run.deck().readRequired(followUpCard);
@@ -141,15 +162,15 @@ bool storeParameter(ModelRun& run, std::int32_t parameter, const std::array<floa
                                            : p.sectorOption == 2 ? 0
                                                                  : 4;
             for (std::size_t k = firstInUse; k < p.sectorWidth.size(); ++k)
-                if (!isSectorWidth(p.sectorWidth[k])) return false;
-            return true;
+                if (!isSectorWidth(p.sectorWidth[k])) return refuse(run, followUpCard, k);
+            return std::nullopt;
         }
         case 24:
-            return storeSwitch(value[0], p.hourlyEmissions);
+            return unlessAccepted(storeSwitch(value[0], p.hourlyEmissions), run, 0);
         case 25:
-            return storeSwitch(value[0], p.detailedPrint);
+            return unlessAccepted(storeSwitch(value[0], p.detailedPrint), run, 0);
         default:
-            return false;
+            return refuse(run, parameterCard, 2);
     }
 }
 
@@ -167,13 +188,19 @@ void readParameters(ModelRun& run) {
         card.assign(0, current.letters);
         card.assign(1, current.digit);
         card.assign(2, current.number);
-        if (!card.ok()) valueError(run);
+        if (!card.ok()) valueError(run, records::atFailedRead(run.deck(), card, parameterCard));
         if (current.letters == "99") return;
         const std::int32_t parameter = current.digit * 100 + current.number;
-        if (current.letters != "PR" || parameter < 1 || parameter > 25) nameError(run);
+        if (current.letters != "PR") nameError(run, records::atField(run.deck(), parameterCard, 0));
+        if (parameter < 1 || parameter > 25) {
+            // The number is the digit of column 3 and the two columns after it.
+            records::InputError error = records::atLastCard(run.deck());
+            error.field = records::InputField{3, 3, "I1, I2"};
+            nameError(run, std::move(error));
+        }
         std::array<float, 6> value{};
         for (std::size_t k = 0; k < value.size(); ++k) value[k] = card.real(3 + k);
-        if (!storeParameter(run, parameter, value)) valueError(run);
+        if (Refusal refused = storeParameter(run, parameter, value)) valueError(run, std::move(*refused));
     }
 }
 
