@@ -134,6 +134,9 @@ void readPoints(ModelRun& run) {
         receptors.receptorX[r] = p.horizontalScale * x;
         receptors.receptorY[r] = p.horizontalScale * y;
         receptors.receptorHeight[r] = p.verticalScale * height;
+        std::string& name = receptors.receptorName[r];
+        name.clear();
+        for (std::size_t k = 4; k < 12; ++k) name += card.text(k);
 
         const char* marker = "    ";
         for (std::int32_t i = 0; i < stacks.stackCount; ++i) {
