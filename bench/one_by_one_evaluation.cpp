@@ -88,10 +88,10 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
             const float he = stackHeight + dh;
 
             float dilution = utop;
-            if (p.dilutionWindOption >= 1) dilution = dilutionSpeed(level, stackHeight, dh, exponent, p);
+            if (dilutesAtPlumeHeight(p.dilutionWindOption)) dilution = dilutionSpeed(level, stackHeight, dh, exponent, p);
             if (dilution < 1.0f) dilution = 1.0f;
 
-            const SigmaY sy = sigmaY(stab, w.deltaTheta, x, dh, w.turbulenceIntensityY, p);
+            const SigmaY sy = sigmaY(stab, x, w.deltaTheta, dh, w.turbulenceIntensityY, p);
             const float fh = mode.gaussian ? gaussianFactor(where.y, sy.total)
                                            : sectorFactor(mode.sectorTangent, where.x, where.y);
             if (fh < 1e-20f) continue;
@@ -121,7 +121,7 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
             if (detailed && !printed) {
                 writeStackBlock(listing, s, emissionRate, exitVelocity, stackGasTemperature, t.criticalHeight, utop,
                                 rise, penetration);
-                if (p.dilutionWindOption >= 1) {
+                if (dilutesAtPlumeHeight(p.dilutionWindOption)) {
                     float finalRiseDilutionSpeed = dilutionSpeed(level, stackHeight, rise.finalRise, exponent, p);
                     if (finalRiseDilutionSpeed < 1.0f) finalRiseDilutionSpeed = 1.0f;
                     writeDilutionSpeedLine(listing, finalRiseDilutionSpeed);

@@ -140,14 +140,14 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
             // A receptor far off the plume axis gets a Gaussian factor of 0
             // whatever the rise: skipped without it.
             if (mode.gaussian &&
-                beyondGaussianCutOff(where.y, sigmaYBound(ambientY_[ri], w.deltaTheta, x, setup->riseBound, p)))
+                beyondGaussianCutOff(where.y, sigmaYBound(ambientY_[ri], x, w.deltaTheta, setup->riseBound, p)))
                 continue;
             const PlumeRise rise = plumeRiseAt(*setup, x);
             const float dh = rise.rise;
             const float he = stackHeight + dh;
 
             float dilution = utop;
-            if (p.dilutionWindOption >= 1) {
+            if (dilutesAtPlumeHeight(p.dilutionWindOption)) {
                 if (!haveDilution || !same(dh, lastDilutionRise)) {
                     lastDilutionSpeed = dilutionSpeed(level, stackHeight, dh, exponent, p);
                     lastDilutionRise = dh;
@@ -157,7 +157,7 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
             }
             if (dilution < 1.0f) dilution = 1.0f;
 
-            const SigmaY sy = needSigmaY ? sigmaYFromAmbient(ambientY_[ri], w.deltaTheta, x, dh, p) : SigmaY{};
+            const SigmaY sy = needSigmaY ? sigmaYFromAmbient(ambientY_[ri], x, w.deltaTheta, dh, p) : SigmaY{};
             const float fh = mode.gaussian ? gaussianFactor(where.y, sy.total) : sectorFactor_[ri];
             if (fh < 1e-20f) continue;
             if (!haveAmbientZ_[ri]) {
@@ -181,7 +181,7 @@ void HourEvaluator::evaluateHour(HourlyWeather w) {
             if (detailed && !printed) {
                 writeStackBlock(listing, s, emissionRate, exitVelocity, rise.stackGasTemperature, t.criticalHeight,
                                 utop, rise, penetration);
-                if (p.dilutionWindOption >= 1) {
+                if (dilutesAtPlumeHeight(p.dilutionWindOption)) {
                     float finalRiseDilutionSpeed = dilutionSpeed(level, stackHeight, rise.finalRise, exponent, p);
                     if (finalRiseDilutionSpeed < 1.0f) finalRiseDilutionSpeed = 1.0f;
                     writeDilutionSpeedLine(listing, finalRiseDilutionSpeed);

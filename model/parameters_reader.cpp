@@ -95,16 +95,19 @@ Refusal storeParameter(ModelRun& run, std::int32_t parameter, const std::array<f
             // #1 always, #2 when the dilution option uses it.
             p.anemometerHeight1 = value[0];
             p.anemometerHeight2 = value[1];
-            p.dilutionWindOption = records::truncateToInteger(value[2]);
+            p.dilutionWindOption = static_cast<DilutionMode>(records::truncateToInteger(value[2]));
             p.za = value[3];
             if (!(p.anemometerHeight1 > 0.0f)) return refuse(run, parameterCard, 3);
-            return unlessAccepted(p.dilutionWindOption < 2 || p.anemometerHeight2 > 0.0f, run, 1);
+            return unlessAccepted(!needsLevelTwo(p.dilutionWindOption) || p.anemometerHeight2 > 0.0f, run, 1);
         case 5:
             p.profileExponent = value;
             return std::nullopt;
-        case 6:
-            p.coefficientOption = records::truncateToInteger(value[0]);
-            return unlessAccepted(isOption(p.coefficientOption), run, 0);
+        case 6: {
+            // Stored before it is checked, as every value is.
+            const std::int32_t option = records::truncateToInteger(value[0]);
+            p.coefficientOption = static_cast<CoefficientScheme>(option);
+            return unlessAccepted(isOption(option), run, 0);
+        }
         case 7:
         case 8: {
             CoefficientTable& table = parameter == 7 ? p.sigmaYTable : p.sigmaZTable;
@@ -150,17 +153,18 @@ Refusal storeParameter(ModelRun& run, std::int32_t parameter, const std::array<f
         case 22:
             return unlessAccepted(storeSwitch(value[0], p.partialReflection), run, 0);
         case 23: {
-            p.sectorOption = records::truncateToInteger(value[0]);
-            if (!isOption(p.sectorOption)) return refuse(run, parameterCard, 3);
+            const std::int32_t option = records::truncateToInteger(value[0]);
+            p.sectorOption = static_cast<SectorMode>(option);
+            if (!isOption(option)) return refuse(run, parameterCard, 3);
             // The sector-width card follows whatever the option; it has no
             // error path of its own.
             const records::ReadResult card = run.deck().readRequired(followUpCard);
             for (std::size_t k = 0; k < p.sectorWidth.size(); ++k) p.sectorWidth[k] = card.real(k);
             // The widths in use divide the crosswind spread: they must lie
             // strictly between 0 and 180 degrees.
-            const std::size_t firstInUse = p.sectorOption == 1 ? p.sectorWidth.size()
-                                           : p.sectorOption == 2 ? 0
-                                                                 : 4;
+            std::size_t firstInUse = 4;  // classes 5 and 6
+            if (p.sectorOption == SectorMode::offCenterline) firstInUse = p.sectorWidth.size();
+            if (p.sectorOption == SectorMode::allClasses) firstInUse = 0;
             for (std::size_t k = firstInUse; k < p.sectorWidth.size(); ++k)
                 if (!isSectorWidth(p.sectorWidth[k])) return refuse(run, followUpCard, k);
             return std::nullopt;

@@ -132,7 +132,7 @@ TEST(Site, EndsAtExecuteOrEnd) {
     // END before any section: the defaults and empty sets.
     const SiteLoad ended = load("END\nSTAC\n");
     ASSERT_TRUE(std::holds_alternative<Site>(ended));
-    EXPECT_EQ(std::get<Site>(ended).parameters.coefficientOption, 3);
+    EXPECT_EQ(std::get<Site>(ended).parameters.coefficientOption, model::CoefficientScheme::briggsRural);
     EXPECT_EQ(std::get<Site>(ended).stacks.stackCount, 0);
 }
 
