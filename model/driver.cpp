@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "common/input_error.hpp"
 
@@ -22,16 +23,12 @@ void endOfRun(ModelRun& run) {
 
 // A keyword not expected here, or a section out of order: the message, the
 // final page header and the stop, with the keyword card at fault.
-[[noreturn]] void keywordError(ModelRun& run, records::InputError error) {
-    run.listing().startPage();
-    records::stopProgram(std::move(error));
-}
-
 template <class... Args>
 [[noreturn]] void keywordError(ModelRun& run, std::string_view message, const Args&... args) {
     records::InputError error = records::atField(run.deck(), keywordCard, 0);
     error.message = records::writeMessage(run.listing(), message, args...);
-    keywordError(run, std::move(error));
+    run.listing().startPage();
+    records::stopProgram(std::move(error));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "common/errors.hpp"
 #include "common/input_error.hpp"
@@ -36,18 +37,20 @@ constexpr const char* followUpCard = R"~(8X, 6E8.0)~";
     records::stopProgram(std::move(error));
 }
 
-// A value out of bounds: value k (from 0) of the card last read, a
-// parameter card or a follow-up card.
+// Why a card is refused: the card last read (the parameter card or its
+// follow-up card), with the field of `layout` that reads value `index`.
 using Refusal = std::optional<records::InputError>;
 
-Refusal refuse(ModelRun& run, const char* layout, std::size_t valueField) {
-    return records::atField(run.deck(), layout, valueField);
+Refusal refuse(ModelRun& run, const char* layout, std::size_t index) {
+    return records::atField(run.deck(), layout, index);
 }
 
-// Value k (from 0) of the parameter card, when `accepted` is false.
+// Value k (0 to 5) of the parameter card.
+Refusal refuseValue(ModelRun& run, std::size_t k) { return refuse(run, parameterCard, 3 + k); }
+
 Refusal unlessAccepted(bool accepted, ModelRun& run, std::size_t k) {
     if (accepted) return std::nullopt;
-    return refuse(run, parameterCard, 3 + k);
+    return refuseValue(run, k);
 }
 
 bool isSwitch(std::int32_t value) { return value == 0 || value == 1; }
@@ -97,7 +100,7 @@ Refusal storeParameter(ModelRun& run, std::int32_t parameter, const std::array<f
             p.anemometerHeight2 = value[1];
             p.dilutionWindOption = static_cast<DilutionMode>(records::truncateToInteger(value[2]));
             p.za = value[3];
-            if (!(p.anemometerHeight1 > 0.0f)) return refuse(run, parameterCard, 3);
+            if (!(p.anemometerHeight1 > 0.0f)) return refuseValue(run, 0);
             return unlessAccepted(!needsLevelTwo(p.dilutionWindOption) || p.anemometerHeight2 > 0.0f, run, 1);
         case 5:
             p.profileExponent = value;
@@ -118,12 +121,12 @@ Refusal storeParameter(ModelRun& run, std::int32_t parameter, const std::array<f
         }
         case 9:
             p.vptgAboveLid = value[1];
-            if (!storeSwitch(value[0], p.partialPenetration)) return refuse(run, parameterCard, 3);
+            if (!storeSwitch(value[0], p.partialPenetration)) return refuseValue(run, 0);
             return unlessAccepted(p.partialPenetration == 0 || p.vptgAboveLid > 0.0f, run, 1);
         case 10:
             // Buoyancy-enhanced dispersion divides by ALPHA.
             p.alpha = value[1];
-            if (!storeSwitch(value[0], p.buoyancyEnhanced)) return refuse(run, parameterCard, 3);
+            if (!storeSwitch(value[0], p.buoyancyEnhanced)) return refuseValue(run, 0);
             return unlessAccepted(p.buoyancyEnhanced == 0 || p.alpha != 0.0f, run, 1);
         case 11:
             return unlessAccepted(storeSwitch(value[0], p.unlimitedStableMixing), run, 0);
@@ -155,7 +158,7 @@ Refusal storeParameter(ModelRun& run, std::int32_t parameter, const std::array<f
         case 23: {
             const std::int32_t option = records::truncateToInteger(value[0]);
             p.sectorOption = static_cast<SectorMode>(option);
-            if (!isOption(option)) return refuse(run, parameterCard, 3);
+            if (!isOption(option)) return refuseValue(run, 0);
             // The sector-width card follows whatever the option; it has no
             // error path of its own.
             const records::ReadResult card = run.deck().readRequired(followUpCard);

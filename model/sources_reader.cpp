@@ -1,6 +1,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "common/errors.hpp"
 #include "common/input_error.hpp"

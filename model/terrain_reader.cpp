@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "common/errors.hpp"
 #include "common/input_error.hpp"
