@@ -34,8 +34,9 @@ struct AmbientSigmas {
 enum class AmbientScheme { turbulenceIntensity, userTables, pasquillGifford, briggsRural };
 
 // The one choice of the scheme.  A coefficient value other than 1 and 2
-// counts as the rural set.
-inline AmbientScheme ambientScheme(std::int32_t hourlyTurbulence, CoefficientScheme coefficients) {
+// counts as the rural set.  The coefficients are taken by reference: an
+// hour with intensities does not read them.
+inline AmbientScheme ambientScheme(std::int32_t hourlyTurbulence, const CoefficientScheme& coefficients) {
     if (hourlyTurbulence == 1) {
         return AmbientScheme::turbulenceIntensity;
     }
@@ -103,9 +104,9 @@ inline std::int32_t builtInClass(std::int32_t stabilityClass) {
 }
 
 // The rural SIGMA-Z; the partial reflection evaluates it at every point of
-// its walk.
+// its walk.  Classes outside 2 to 6 take the class 1 formula.
 inline float briggsSigmaZ(std::int32_t stabilityClass, float x) {
-    switch (builtInClass(stabilityClass)) {
+    switch (stabilityClass) {
         case 2:
             return 0.12f * x;
         case 3:

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <array>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "model/kobu.hpp"
@@ -71,13 +72,8 @@ SiteLoad load(const std::string& deck) {
     return model::loadSite(in, listing, "test.deck");
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(Site, LoadsTheBundledExample) {
-    const std::string deck = readFile(std::string(KOBU_SOURCE_DIR) + "/examples/kobu.deck");
+    const std::string deck = testing_support::readFile(std::string(KOBU_SOURCE_DIR) + "/examples/kobu.deck");
     ASSERT_FALSE(deck.empty());
     std::istringstream in(deck);
     std::ostringstream listing;
@@ -111,8 +107,8 @@ TEST(Site, LoadsTheBundledExample) {
 
     // The listing is the model's own up to the EXECUTE card: what the model
     // prints for the deck ended there by END, without the stop text.
-    const std::string site_part = deck.substr(0, deck.find("EXECUTE"));
-    const auto model = testing_support::runWithDeck(model::runModel, site_part + "END\n");
+    const std::string sitePart = deck.substr(0, deck.find("EXECUTE"));
+    const auto model = testing_support::runWithDeck(model::runModel, sitePart + "END\n");
     ASSERT_EQ(model.status, 0);
     EXPECT_EQ(listing.str() + "Stop - Program terminated.\r\n", model.output);
 }
