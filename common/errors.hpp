@@ -1,16 +1,46 @@
 // The two ways a program of the suite ends early.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace records {
 
+// The field of a card at fault: its first column (counted from 1), its
+// width and its edit descriptor as the card's layout gives it ("F10.3").
+struct InputField {
+    int column = 0;
+    int width = 0;
+    std::string descriptor;
+};
+
+// What a fatal input error reported, and where in the input it lies.
+struct InputError {
+    // The message records the listing shows for the error, in one line:
+    // without carriage control and blank records, each record trimmed of
+    // blanks and of the asterisks that frame it ("READ ERROR IN POINTS").
+    std::string message;
+    int unit = 5;           // the file: 5 is the input deck
+    std::string fileName;   // a data file's name; empty for the input deck
+    // The record number (from 1) of the card at fault; at the end of the
+    // file, the number the missing card would have had.
+    long line = 0;
+    bool endOfFile = false;
+    std::string card;  // the card at fault as read; empty at the end of the file
+    std::optional<InputField> field;  // the field at fault, when one is
+};
+
 // Thrown after a program has written its messages, to end it through the
-// program stop (stop text, status 0).
-struct ProgramStop {};
+// program stop (stop text, status 0).  After a fatal input error it carries
+// the error.
+struct ProgramStop {
+    std::optional<InputError> inputError;
+};
 
 [[noreturn]] inline void stopProgram() { throw ProgramStop{}; }
+[[noreturn]] inline void stopProgram(InputError error) { throw ProgramStop{std::move(error)}; }
 
 // A run-time error of the record layer: an unconvertible field or an end of
 // file that the program does not handle, a framing error, a file that cannot

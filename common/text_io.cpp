@@ -14,6 +14,7 @@ std::optional<std::string> TextInput::nextRecord() {
         return std::nullopt;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    lastRecord_ = line;
     return line;
 }
 
@@ -41,6 +42,7 @@ void TextInput::rewind() {
     in_.clear();
     in_.seekg(0);
     recordNumber_ = 0;
+    lastRecord_.clear();
 }
 
 void TextInput::fail(const ReadResult& result) const {

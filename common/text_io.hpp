@@ -37,6 +37,8 @@ public:
 
     int unit() const { return unit_; }
     long recordNumber() const { return recordNumber_; }
+    // The text of the last record taken, for messages about it.
+    const std::string& lastRecord() const { return lastRecord_; }
 
 private:
     [[noreturn]] void fail(const ReadResult& result) const;
@@ -45,6 +47,7 @@ private:
     int unit_;
     std::string name_;
     long recordNumber_ = 0;
+    std::string lastRecord_;
 };
 
 // A text file whose records are written unchanged, each ended by CR LF.

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
+
+#include "common/input_error.hpp"
 
 namespace model {
 
@@ -11,9 +14,21 @@ void writeModelPageHeader(records::Listing& listing) {
 
 namespace {
 
+constexpr const char* keywordCard = "A4";
+
 void endOfRun(ModelRun& run) {
     run.listing().startPage();
     records::stopProgram();
+}
+
+// A keyword not expected here, or a section out of order: the message, the
+// final page header and the stop, with the keyword card at fault.
+template <class... Args>
+[[noreturn]] void keywordError(ModelRun& run, std::string_view message, const Args&... args) {
+    records::InputError error = records::atField(run.deck(), keywordCard, 0);
+    error.message = records::writeMessage(run.listing(), message, args...);
+    run.listing().startPage();
+    records::stopProgram(std::move(error));
 }
 
 }  // namespace
@@ -32,7 +47,7 @@ void runModelDeck(ModelRun& run, const SectionReaders& readers) {
 
     static constexpr std::array<std::string_view, 5> keywords{"PARA", "POIN", "STAC", "TERR", "EXEC"};
     while (true) {
-        const std::string keyword = run.deck().readRequired("A4").text(0);
+        const std::string keyword = run.deck().readRequired(keywordCard).text(0);
         if (keyword == "9999") continue;
         if (keyword == "END ") endOfRun(run);
         std::size_t position = 0;
@@ -44,39 +59,31 @@ void runModelDeck(ModelRun& run, const SectionReaders& readers) {
                 parametersRead = true;
                 break;
             case 1:
-                if (!parametersRead || !stacksRead) {
-                    listing.write(R"~(/, /, "  POINTS KEYWORD MUST FOLLOW PARAMETERS AND STACKS.")~");
-                    endOfRun(run);
-                }
+                if (!parametersRead || !stacksRead)
+                    keywordError(run, R"~(/, /, "  POINTS KEYWORD MUST FOLLOW PARAMETERS AND STACKS.")~");
                 readers.readPoints(run);
                 pointsRead = true;
                 break;
             case 2:
-                if (!parametersRead) {
-                    listing.write(R"~(/, /, "  STACKS KEYWORD MUST FOLLOW PARAMETERS.")~");
-                    endOfRun(run);
-                }
+                if (!parametersRead) keywordError(run, R"~(/, /, "  STACKS KEYWORD MUST FOLLOW PARAMETERS.")~");
                 readers.readStacks(run);
                 stacksRead = true;
                 break;
             case 3:
-                if (!parametersRead || !stacksRead || !pointsRead) {
-                    listing.write(R"~(/, /, "  TERRAIN KEYWORD MUST FOLLOW PARAMETERS, STACKS, ", "AND POINTS.")~");
-                    endOfRun(run);
-                }
+                if (!parametersRead || !stacksRead || !pointsRead)
+                    keywordError(run,
+                                 R"~(/, /, "  TERRAIN KEYWORD MUST FOLLOW PARAMETERS, STACKS, ", "AND POINTS.")~");
                 readers.readTerrain(run);
                 break;
             case 4:
-                if (!parametersRead || !stacksRead || !pointsRead) {
-                    listing.write(R"~(/, /, "  EXECUTE KEYWORD MUST FOLLOW PARAMETERS, STACKS, ", "AND POINTS.")~");
-                    endOfRun(run);
-                }
+                if (!parametersRead || !stacksRead || !pointsRead)
+                    keywordError(run,
+                                 R"~(/, /, "  EXECUTE KEYWORD MUST FOLLOW PARAMETERS, STACKS, ", "AND POINTS.")~");
                 readers.runHourlyLoop(run);
                 endOfRun(run);
                 break;
             default:
-                listing.write(R"~(" KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~", keyword);
-                endOfRun(run);
+                keywordError(run, R"~(" KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~", keyword);
         }
     }
 }

@@ -236,7 +236,7 @@ void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker,
                 }
                 // A receptor far off the plume axis gets a Gaussian factor of
                 // 0 whatever the rise: skipped without it.
-                if (mode.gaussian && beyondGaussianCutOff(where.y, sigmaYBound(worker.ambientY[ri], deltaTheta, x,
+                if (mode.gaussian && beyondGaussianCutOff(where.y, sigmaYBound(worker.ambientY[ri], x, deltaTheta,
                                                                                setup->riseBound, p)))
                     continue;
             } else {
@@ -251,7 +251,7 @@ void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker,
             const float he = stackHeight + dh;
 
             float dilution = utop;
-            if (p.dilutionWindOption >= 1) {
+            if (dilutesAtPlumeHeight(p.dilutionWindOption)) {
                 if constexpr (shared) {
                     if (!haveDilution || !same(dh, lastDilutionRise)) {
                         lastDilutionSpeed = dilutionSpeed(level, stackHeight, dh, exponent, p);
@@ -268,10 +268,10 @@ void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker,
             SigmaY sy;
             float fh;
             if constexpr (shared) {
-                if (needSigmaY) sy = sigmaYFromAmbient(worker.ambientY[ri], deltaTheta, x, dh, p);
+                if (needSigmaY) sy = sigmaYFromAmbient(worker.ambientY[ri], x, deltaTheta, dh, p);
                 fh = mode.gaussian ? gaussianFactor(where.y, sy.total) : worker.sectorFactor[ri];
             } else {
-                sy = sigmaY(stab, deltaTheta, x, dh, w.turbulenceIntensityY, p);
+                sy = sigmaY(stab, x, deltaTheta, dh, w.turbulenceIntensityY, p);
                 fh = mode.gaussian ? gaussianFactor(where.y, sy.total)
                                    : sectorFactor(mode.sectorTangent, where.x, where.y);
             }
@@ -304,7 +304,7 @@ void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker,
             const TerrainAdjustment t = terrainAdjustment(terrain, *hcrit, he, zr, x, dh, sz.total, p, passes);
             if (detailed && !printed) {
                 StackBlock block = stackBlock(s, emissionRate, exitVelocity, t.criticalHeight, utop, rise, penetration);
-                if (p.dilutionWindOption >= 1) {
+                if (dilutesAtPlumeHeight(p.dilutionWindOption)) {
                     float finalRiseDilutionSpeed = dilutionSpeed(level, stackHeight, rise.finalRise, exponent, p);
                     if (finalRiseDilutionSpeed < 1.0f) finalRiseDilutionSpeed = 1.0f;
                     block.dilutionLine = true;

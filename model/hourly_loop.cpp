@@ -57,7 +57,7 @@ OptionalFlags optionalFlags(const ModelParameters& p) {
     OptionalFlags flags;
     const std::array<bool, 7> used{p.hourlyTurbulenceY == 1, p.hourlyTurbulenceZ == 1, p.hourlyVptgForRise == 1,
                                    p.hourlyVptgForHcrit == 1, p.directionShear == 1,
-                                   p.hourlyProfileExponent == 1, p.dilutionWindOption >= 2};
+                                   p.hourlyProfileExponent == 1, needsLevelTwo(p.dilutionWindOption)};
     for (std::size_t i = 0; i < flags.flag.size(); ++i) {
         flags.flag[i].assign(1, used[i] ? ' ' : '*');
         if (!used[i]) flags.anyUnused = true;

@@ -5,7 +5,7 @@
 #include "model/parameter_echo.hpp"
 #include "model/parameters_reader.hpp"
 #include "model/sources_reader.hpp"
-#include "model/terrain.hpp"
+#include "model/terrain_reader.hpp"
 
 namespace model {
 

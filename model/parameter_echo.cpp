@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "common/layout.hpp"
 
@@ -39,11 +40,11 @@ void echoParameters(ModelRun& run) {
     listing.write(
         R"~(/, 10X, "PR001:  HORIZONTAL SCALE IS ", F8.3, " METERS PER", " USER UNIT", /, /, 10X, "PR002:  VERTICAL SCALE IS ", F8.3, " METERS ", "PER USER UNIT", /, /, 10X, "PR003:  WIND SPEED SCALE IS ", F8.3, " M/SEC PER USER UNIT", /, /, 10X, "PR004:  ANEMOMETER #1 HEIGHT ", "ABOVE ZA (USED FOR PLUME RISE) IS ", F5.1, " M", /, 18X, "IF AVAILABLE, ANEMOMETER #2 ", "HEIGHT ABOVE ZA (USED FOR PLUME DILUTION) IS ", F5.1, " M", /, 18X, "DILUTION WIND SPEED OPTION IS ", I1, 6X, "(IF 0, ONE ", "WIND SPEED--AT STACK HEIGHT--IS USED FOR PLUME RISE AND ", "DILUTION", /, 18X, "IF 1, WIND SPEED AT LEVEL #1 ", "IS EXTRAPOLATED TO STACK-TOP HEIGHT FOR PLUME RISE ", "AND TO PLUME HEIGHT FOR DILUTION", /, 18X, "IF 2, WIND SPEED AT ", "LEVEL #1 IS EXTRAPOLATED TO STACK-TOP HEIGHT FOR PLUME", " RISE,", /, 18X, "AND THE SPEED AT LEVEL #2 IS ", "EXTRAPOLATED TO PLUME HEIGHT FOR DILUTION)", /, 18X, "ZA (HEIGHT IN METERS ABOVE STACK BASE ELEVATION WHERE ", "THE WIND SPEED PROFILE IS ASSUMED TO ORIGINATE) = ", F8.3, /, /, 10X, "PR005:  DEFAULT WIND SPEED PROFILE EXPONENTS ", "AS A FUNCTION OF STABILITY CLASS (1-6, RESPECTIVELY)", ":", /, 30X, 6F8.4)~",
         p.horizontalScale, p.verticalScale, p.windSpeedScale, p.anemometerHeight1, p.anemometerHeight2,
-        p.dilutionWindOption, p.za, p.profileExponent[0], p.profileExponent[1], p.profileExponent[2],
-        p.profileExponent[3], p.profileExponent[4], p.profileExponent[5]);
+        static_cast<std::int32_t>(p.dilutionWindOption), p.za, p.profileExponent[0], p.profileExponent[1],
+        p.profileExponent[2], p.profileExponent[3], p.profileExponent[4], p.profileExponent[5]);
 
     switch (p.coefficientOption) {
-        case 1:
+        case CoefficientScheme::userTables:
             listing.write(
                 R"~(/, 10X, "PR006, PR007, PR008:  DISPERSION COEFFICIENTS ", "ARE OF THE FORM A * X**B  + C, SPECIFIED BY THE USER AS ", "LISTED BELOW:", /)~");
             listing.write(R"~(10X, "SIGMA-Y:")~");
@@ -52,11 +53,11 @@ void echoParameters(ModelRun& run) {
             writeCoefficientTable(listing, p.sigmaZTable);
             listing.startPage();
             break;
-        case 2:
+        case CoefficientScheme::pasquillGifford:
             listing.write(
                 R"~(/, 10X, "PR006:  DISPERSION COEFFICIENTS ARE PASQUILL-", "GIFFORD (UNLESS REPLACED BY ON-SITE TURBULENCE DATA).")~");
             break;
-        case 3:
+        case CoefficientScheme::briggsRural:
             listing.write(
                 R"~(/, 10X, "PR006:  DISPERSION COEFFICIENTS ARE BRIGGS ", "RURAL/ASME-1979 (UNLESS REPLACED BY ON-SITE TURBULENCE DATA).")~");
             break;
@@ -150,16 +151,16 @@ void echoParameters(ModelRun& run) {
 
     const auto& width = p.sectorWidth;
     switch (p.sectorOption) {
-        case 1:
+        case SectorMode::offCenterline:
             listing.write(
                 R"~(/, 10X, "PR023:  OFF-CENTERLINE CONCENTRATIONS ARE ", "COMPUTED FOR ALL STABILITIES; NO SECTOR AVERAGING IS USED.")~");
             break;
-        case 2:
+        case SectorMode::allClasses:
             listing.write(
                 R"~(/, 10X, "PR023:  SECTOR AVERAGING IS USED FOR ALL ", "STABILITIES", /, 15X, "   SECTOR WIDTHS (DEG) FOR STABILITIES ", "1-6 ARE ", 6(F6.2, 3X))~",
                 width[0], width[1], width[2], width[3], width[4], width[5]);
             break;
-        case 3:
+        case SectorMode::stableOnly:
             listing.write(
                 R"~(/, 10X, "PR023:  SECTOR AVERAGING IS USED ONLY FOR ", "STABLE CONDITIONS; SECTOR WIDTHS (DEG) FOR STAB. 5 ", "AND 6 ARE ", F6.2, 3X, F6.2)~",
                 width[4], width[5]);

@@ -19,6 +19,38 @@ struct CoefficientTable {
 CoefficientTable defaultSigmaYTable();
 CoefficientTable defaultSigmaZTable();
 
+// PR006: the coefficients of the ambient spreads, where the hour gives no
+// turbulence intensities.
+enum class CoefficientScheme : std::int32_t {
+    userTables = 1,       // A * X**B + C by the tables of PR007 and PR008
+    pasquillGifford = 2,  // the Pasquill-Gifford curves
+    briggsRural = 3,      // Briggs rural, ASME 1979
+};
+
+// PR023: how the crosswind distribution reaches a receptor.
+enum class SectorMode : std::int32_t {
+    offCenterline = 1,  // the Gaussian profile in every class, no sector averaging
+    allClasses = 2,     // sector averaging in every class
+    stableOnly = 3,     // sector averaging in the stable classes 5 and 6 only
+};
+
+// PR004 value 3: the wind speeds for plume rise and dilution.  The value is
+// not range-checked: any integer is kept (the echo prints it), and acts by
+// the tests below.
+enum class DilutionMode : std::int32_t {
+    stackTop = 0,  // one speed, at stack top, for rise and dilution
+    levelOne = 1,  // level #1 to stack top for rise and to plume height for dilution
+    levelTwo = 2,  // level #1 to stack top for rise, level #2 to plume height for dilution
+};
+
+// Dilution by a speed extrapolated to plume height: a mode of 1 or more.
+inline bool dilutesAtPlumeHeight(DilutionMode mode) { return static_cast<std::int32_t>(mode) >= 1; }
+// The dilution speed from anemometer #2: exactly mode 2.
+inline bool dilutesWithLevelTwo(DilutionMode mode) { return mode == DilutionMode::levelTwo; }
+// The hourly file carries WIND SPEED #2 and anemometer #2 needs a height: a
+// mode of 2 or more.
+inline bool needsLevelTwo(DilutionMode mode) { return static_cast<std::int32_t>(mode) >= 2; }
+
 // Six-element arrays are indexed by stability class - 1.
 struct ModelParameters {
     float horizontalScale = 1000.0f;                                 // PR001
@@ -26,10 +58,10 @@ struct ModelParameters {
     float windSpeedScale = 0.4471f;                                  // PR003
     float anemometerHeight1 = 10.0f;                                 // PR004
     float anemometerHeight2 = 10.0f;
-    std::int32_t dilutionWindOption = 0;
+    DilutionMode dilutionWindOption = DilutionMode::stackTop;
     float za = 0.0f;
     std::array<float, 6> profileExponent{0.09f, 0.11f, 0.12f, 0.14f, 0.20f, 0.30f};  // PR005
-    std::int32_t coefficientOption = 3;                              // PR006
+    CoefficientScheme coefficientOption = CoefficientScheme::briggsRural;     // PR006
     CoefficientTable sigmaYTable = defaultSigmaYTable();             // PR007
     CoefficientTable sigmaZTable = defaultSigmaZTable();             // PR008
     std::int32_t partialPenetration = 0;                             // PR009
@@ -49,7 +81,7 @@ struct ModelParameters {
     float shearCoefficient = 0.17f;
     std::int32_t hourlyProfileExponent = 0;                          // PR021
     std::int32_t partialReflection = 1;                              // PR022
-    std::int32_t sectorOption = 2;                                   // PR023
+    SectorMode sectorOption = SectorMode::allClasses;                    // PR023
     std::array<float, 6> sectorWidth{22.5f, 22.5f, 22.5f, 22.5f, 22.5f, 22.5f};
     std::int32_t hourlyEmissions = 0;                                // PR024
     std::int32_t detailedPrint = 0;                                  // PR025

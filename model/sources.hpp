@@ -31,6 +31,9 @@ struct ReceptorSet {
     std::array<float, maxReceptors> receptorX{};       // m
     std::array<float, maxReceptors> receptorY{};       // m
     std::array<float, maxReceptors> receptorHeight{};  // m, same datum as the stack base
+    // Columns 41-72 of the receptor card, 32 characters as read (trailing
+    // blanks included).
+    std::array<std::string, maxReceptors> receptorName{};
 };
 
 }  // namespace model

@@ -15,7 +15,7 @@ using dispersion_detail::briggsSigmaZ;
 
 // A * x**B + C with the range chosen by the table's two limits: range 3
 // beyond X2, range 2 up to X2, range 1 up to X1 (the later test wins).
-float userCoefficient(const CoefficientTable& table, std::int32_t stabilityClass, float x) {
+float userCoefficient(std::int32_t stabilityClass, float x, const CoefficientTable& table) {
     std::size_t range = 2;
     if (x <= table.rangeLimit2) {
         range = 1;
@@ -33,7 +33,16 @@ float briggsSigmaY(std::int32_t stabilityClass, float x) {
     return c * x / std::sqrt(1.0f + 0.0001f * x);
 }
 
-float pasquillGiffordSigmaY(float xk, std::int32_t stabilityClass) {
+// SIGMA-Y from the hour's y intensity.
+float turbulenceSigmaY(float x, float turbulenceIntensityY) {
+    if (x <= 10000.0f) {
+        return turbulenceIntensityY * x / std::sqrt(1.0f + 0.0001f * x);
+    }
+    return turbulenceIntensityY * x / 1.4142f;
+}
+
+float pasquillGiffordSigmaY(std::int32_t stabilityClass, float x) {
+    const float xk = x / 1000.0f;
     struct Angle {
         float t1;
         float t2;
@@ -66,7 +75,7 @@ float powerLaw(const std::array<PowerRow, n>& rows, float xk) {
     return rows[n - 1].az * std::pow(xk, rows[n - 1].bz);
 }
 
-float pasquillGiffordSigmaZ(float xk, std::int32_t stabilityClass) {
+float pasquillGiffordSigmaZInKm(std::int32_t stabilityClass, float xk) {
     static constexpr std::array<PowerRow, 8> class1{{{0.5f, 453.85f, 2.1166f},
                                                      {0.4f, 346.75f, 1.7283f},
                                                      {0.3f, 258.89f, 1.4094f},
@@ -141,24 +150,21 @@ AmbientSigmas briggsRuralSigmas(std::int32_t stabilityClass, float x) {
     return {briggsSigmaY(stabilityClass, x), briggsSigmaZ(stabilityClass, x)};
 }
 
-AmbientSigmas pasquillGiffordSigmas(float x, std::int32_t stabilityClass) {
-    const float xk = x / 1000.0f;
-    return {pasquillGiffordSigmaY(xk, stabilityClass), pasquillGiffordSigmaZ(xk, stabilityClass)};
+AmbientSigmas pasquillGiffordSigmas(std::int32_t stabilityClass, float x) {
+    return {pasquillGiffordSigmaY(stabilityClass, x), dispersion_detail::pasquillGiffordSigmaZ(stabilityClass, x)};
 }
 
 float ambientSigmaY(std::int32_t stabilityClass, float x, float turbulenceIntensityY,
                     const ModelParameters& parameters) {
-    if (parameters.hourlyTurbulenceY == 1) {
-        if (x <= 10000.0f) {
-            return turbulenceIntensityY * x / std::sqrt(1.0f + 0.0001f * x);
-        }
-        return turbulenceIntensityY * x / 1.4142f;
-    }
-    if (parameters.coefficientOption == 1) {
-        return userCoefficient(parameters.sigmaYTable, stabilityClass, x);
-    }
-    if (parameters.coefficientOption == 2) {
-        return pasquillGiffordSigmaY(x / 1000.0f, stabilityClass);
+    switch (sigmaYScheme(parameters)) {
+        case AmbientScheme::turbulenceIntensity:
+            return turbulenceSigmaY(x, turbulenceIntensityY);
+        case AmbientScheme::userTables:
+            return userCoefficient(stabilityClass, x, parameters.sigmaYTable);
+        case AmbientScheme::pasquillGifford:
+            return pasquillGiffordSigmaY(stabilityClass, x);
+        case AmbientScheme::briggsRural:
+            break;
     }
     return briggsSigmaY(stabilityClass, x);
 }
@@ -166,18 +172,18 @@ float ambientSigmaY(std::int32_t stabilityClass, float x, float turbulenceIntens
 namespace dispersion_detail {
 
 float userSigmaZ(std::int32_t stabilityClass, float x, const ModelParameters& parameters) {
-    return userCoefficient(parameters.sigmaZTable, stabilityClass, x);
+    return userCoefficient(stabilityClass, x, parameters.sigmaZTable);
 }
 
-float pasquillGiffordSigmaZAt(float x, std::int32_t stabilityClass) {
-    return pasquillGiffordSigmaZ(x / 1000.0f, stabilityClass);
+float pasquillGiffordSigmaZ(std::int32_t stabilityClass, float x) {
+    return pasquillGiffordSigmaZInKm(stabilityClass, x / 1000.0f);
 }
 
 }  // namespace dispersion_detail
 
-SigmaY sigmaY(std::int32_t stabilityClass, float deltaTheta, float x, float rise,
-              float turbulenceIntensityY, const ModelParameters& parameters) {
-    return sigmaYFromAmbient(ambientSigmaY(stabilityClass, x, turbulenceIntensityY, parameters), deltaTheta, x,
+SigmaY sigmaY(std::int32_t stabilityClass, float x, float deltaTheta, float rise, float turbulenceIntensityY,
+              const ModelParameters& parameters) {
+    return sigmaYFromAmbient(ambientSigmaY(stabilityClass, x, turbulenceIntensityY, parameters), x, deltaTheta,
                              rise, parameters);
 }
 

@@ -1,4 +1,5 @@
-// Dispersion coefficients SIGMA-Y and SIGMA-Z with their components.
+// Dispersion coefficients SIGMA-Y and SIGMA-Z with their components.  Every
+// spread takes the stability class first, then the downwind distance (m).
 #pragma once
 
 #include <cmath>
@@ -27,12 +28,41 @@ struct AmbientSigmas {
     float sigmaZ = 0.0f;  // m
 };
 
+// Where an ambient spread comes from: the hour's turbulence intensity when
+// the parameters say it is given for that spread (PR016 for SIGMA-Y, PR017
+// for SIGMA-Z), otherwise the coefficients of PR006.
+enum class AmbientScheme { turbulenceIntensity, userTables, pasquillGifford, briggsRural };
+
+// The one choice of the scheme.  A coefficient value other than 1 and 2
+// counts as the rural set.  The coefficients are taken by reference: an
+// hour with intensities does not read them.
+inline AmbientScheme ambientScheme(std::int32_t hourlyTurbulence, const CoefficientScheme& coefficients) {
+    if (hourlyTurbulence == 1) {
+        return AmbientScheme::turbulenceIntensity;
+    }
+    switch (coefficients) {
+        case CoefficientScheme::userTables:
+            return AmbientScheme::userTables;
+        case CoefficientScheme::pasquillGifford:
+            return AmbientScheme::pasquillGifford;
+        default:
+            return AmbientScheme::briggsRural;
+    }
+}
+
+inline AmbientScheme sigmaYScheme(const ModelParameters& parameters) {
+    return ambientScheme(parameters.hourlyTurbulenceY, parameters.coefficientOption);
+}
+inline AmbientScheme sigmaZScheme(const ModelParameters& parameters) {
+    return ambientScheme(parameters.hourlyTurbulenceZ, parameters.coefficientOption);
+}
+
 // Crosswind spread at downwind distance x (m) of a plume that has risen by
 // rise (m).  deltaTheta is the turning of the wind with height (degrees per
 // m), turbulenceIntensityY the hour's y intensity.  Reads PR006, PR007,
 // PR010, PR016 and PR020.
-SigmaY sigmaY(std::int32_t stabilityClass, float deltaTheta, float x, float rise,
-              float turbulenceIntensityY, const ModelParameters& parameters);
+SigmaY sigmaY(std::int32_t stabilityClass, float x, float deltaTheta, float rise, float turbulenceIntensityY,
+              const ModelParameters& parameters);
 
 // Vertical spread at distance x (m).  Reads PR006, PR008, PR010 and PR017.
 SigmaZ sigmaZ(std::int32_t stabilityClass, float x, float rise, float turbulenceIntensityZ,
@@ -45,14 +75,15 @@ float ambientSigmaY(std::int32_t stabilityClass, float x, float turbulenceIntens
 inline float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntensityZ,
                            const ModelParameters& parameters);
 
-// The spreads from their ambient part: the buoyancy and shear components
-// and the totals, as sigmaY and sigmaZ form them.
-inline SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float rise, const ModelParameters& parameters);
+// The spreads from their ambient part at distance x: the buoyancy and shear
+// components and the totals, as sigmaY and sigmaZ form them.
+inline SigmaY sigmaYFromAmbient(float ambient, float x, float deltaTheta, float rise,
+                                const ModelParameters& parameters);
 inline SigmaZ sigmaZFromAmbient(float ambient, float rise, const ModelParameters& parameters);
 
 // A spread no smaller than the SIGMA-Y TOTAL of sigmaYFromAmbient for any
 // rise up to riseBound in size, with a margin of 0.1 % over rounding.
-inline float sigmaYBound(float ambient, float deltaTheta, float x, float riseBound,
+inline float sigmaYBound(float ambient, float x, float deltaTheta, float riseBound,
                          const ModelParameters& parameters);
 
 // Briggs open-country spreads; a class outside 2 to 6 counts as class 1.
@@ -60,7 +91,7 @@ AmbientSigmas briggsRuralSigmas(std::int32_t stabilityClass, float x);
 
 // Pasquill-Gifford spreads; a class outside 2 to 6 counts as class 1.  The
 // crosswind spread needs x > 0; the vertical one is 0 at x = 0.
-AmbientSigmas pasquillGiffordSigmas(float x, std::int32_t stabilityClass);
+AmbientSigmas pasquillGiffordSigmas(std::int32_t stabilityClass, float x);
 
 // ---------------------------------------------------------------------------
 // Evaluated for every stack and receptor: inline.
@@ -73,9 +104,9 @@ inline std::int32_t builtInClass(std::int32_t stabilityClass) {
 }
 
 // The rural SIGMA-Z; the partial reflection evaluates it at every point of
-// its walk.
+// its walk.  Classes outside 2 to 6 take the class 1 formula.
 inline float briggsSigmaZ(std::int32_t stabilityClass, float x) {
-    switch (builtInClass(stabilityClass)) {
+    switch (stabilityClass) {
         case 2:
             return 0.12f * x;
         case 3:
@@ -91,8 +122,19 @@ inline float briggsSigmaZ(std::int32_t stabilityClass, float x) {
     }
 }
 
+// SIGMA-Z from the hour's z intensity.
+inline float turbulenceSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntensityZ) {
+    if (stabilityClass <= 3) {
+        return turbulenceIntensityZ * x;
+    }
+    if (stabilityClass == 4) {
+        return turbulenceIntensityZ * x / std::sqrt(1.0f + 0.0015f * x);
+    }
+    return turbulenceIntensityZ * x / (1.0f + 0.0003f * x);
+}
+
 float userSigmaZ(std::int32_t stabilityClass, float x, const ModelParameters& parameters);
-float pasquillGiffordSigmaZAt(float x, std::int32_t stabilityClass);
+float pasquillGiffordSigmaZ(std::int32_t stabilityClass, float x);
 
 // Spreads grow by the plume's rise over ALPHA.  An ALPHA of zero gives no
 // defined enhancement; it is taken as none.
@@ -107,25 +149,21 @@ inline float buoyancyComponent(float rise, const ModelParameters& parameters) {
 
 inline float ambientSigmaZ(std::int32_t stabilityClass, float x, float turbulenceIntensityZ,
                            const ModelParameters& parameters) {
-    if (parameters.hourlyTurbulenceZ == 1) {
-        if (stabilityClass <= 3) {
-            return turbulenceIntensityZ * x;
-        }
-        if (stabilityClass == 4) {
-            return turbulenceIntensityZ * x / std::sqrt(1.0f + 0.0015f * x);
-        }
-        return turbulenceIntensityZ * x / (1.0f + 0.0003f * x);
-    }
-    if (parameters.coefficientOption == 1) {
-        return dispersion_detail::userSigmaZ(stabilityClass, x, parameters);
-    }
-    if (parameters.coefficientOption == 2) {
-        return dispersion_detail::pasquillGiffordSigmaZAt(x, stabilityClass);
+    switch (sigmaZScheme(parameters)) {
+        case AmbientScheme::turbulenceIntensity:
+            return dispersion_detail::turbulenceSigmaZ(stabilityClass, x, turbulenceIntensityZ);
+        case AmbientScheme::userTables:
+            return dispersion_detail::userSigmaZ(stabilityClass, x, parameters);
+        case AmbientScheme::pasquillGifford:
+            return dispersion_detail::pasquillGiffordSigmaZ(stabilityClass, x);
+        case AmbientScheme::briggsRural:
+            break;
     }
     return dispersion_detail::briggsSigmaZ(stabilityClass, x);
 }
 
-inline SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float rise, const ModelParameters& parameters) {
+inline SigmaY sigmaYFromAmbient(float ambient, float x, float deltaTheta, float rise,
+                                const ModelParameters& parameters) {
     SigmaY result;
     result.ambient = ambient;
     result.buoyancy = dispersion_detail::buoyancyComponent(rise, parameters);
@@ -138,7 +176,7 @@ inline SigmaY sigmaYFromAmbient(float ambient, float deltaTheta, float x, float 
     return result;
 }
 
-inline float sigmaYBound(float ambient, float deltaTheta, float x, float riseBound,
+inline float sigmaYBound(float ambient, float x, float deltaTheta, float riseBound,
                          const ModelParameters& parameters) {
     float buoyancy = 0.0f;
     if (parameters.buoyancyEnhanced == 1 && parameters.alpha != 0.0f) {

@@ -8,7 +8,8 @@ namespace model {
 
 HorizontalMode horizontalMode(std::int32_t stabilityClass, const ModelParameters& parameters) {
     HorizontalMode mode;
-    mode.gaussian = parameters.sectorOption == 1 || (parameters.sectorOption == 3 && stabilityClass < 5);
+    const SectorMode sectors = parameters.sectorOption;
+    mode.gaussian = sectors == SectorMode::offCenterline || (sectors == SectorMode::stableOnly && stabilityClass < 5);
     if (!mode.gaussian) {
         // W / 114.5916 is half the sector width in radians.
         const float width = parameters.sectorWidth[stabilityIndex(stabilityClass)];

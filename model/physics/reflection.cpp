@@ -4,33 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstddef>
-#include <limits>
 
 #include "model/physics/dispersion.hpp"
-#include "model/physics/terrain_adjustment.hpp"
+#include "model/physics/terrain_contours.hpp"
+#include "model/physics/vertical_factor.hpp"
 
 namespace model {
 
 namespace {
 
-constexpr float unboundedFactor = std::numeric_limits<float>::infinity();
-
-// sqrt(2 pi)
-constexpr float sqrtTwoPi = 2.506628f;
-
 // Distance returned for heights the terrain description cannot place.
 constexpr float outOfReach = 1.0e6f;
-
-// numerator / (sqrt(2 pi) * s), or 0 for a spread of 0 (or one so small
-// that the quotient overflows).
-float perUnreflected(float numerator, float s) {
-    const float denominator = sqrtTwoPi * s;
-    if (denominator == 0.0f) {
-        return 0.0f;
-    }
-    const float value = numerator / denominator;
-    return std::isfinite(value) ? value : 0.0f;
-}
 
 using Passes = PassState;
 
@@ -186,7 +170,7 @@ TerrainReflection terrainReflection(const ReflectionTerrain& path, float plumeHe
 
     // Without contact with the terrain the plume is not reflected at all.
     TerrainReflection noContact;
-    noContact.factor = perUnreflected(1.0f, sz);
+    noContact.factor = unreflectedFactor(1.0f, sz);
     noContact.ratio = 1.0f;
     if (2.15f * sz < hec || path.contourCount < 2) {
         return noContact;
@@ -284,7 +268,7 @@ TerrainReflection terrainReflection(const ReflectionTerrain& path, float plumeHe
         return result;
     }
     result.ratio = passes.ratio;
-    result.factor = perUnreflected(passes.ratio, sz);
+    result.factor = unreflectedFactor(passes.ratio, sz);
     return result;
 }
 

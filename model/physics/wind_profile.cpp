@@ -32,7 +32,7 @@ float stackTopWindSpeed(float stackHeight, const ProfileCeilings& ceilings, cons
 }
 
 DilutionLevel dilutionLevel(const ProfileCeilings& ceilings, const HourlyWeather& w, const ModelParameters& p) {
-    const bool second = p.dilutionWindOption == 2;
+    const bool second = dilutesWithLevelTwo(p.dilutionWindOption);
     return {second ? ceilings.level2 : ceilings.level1, second ? w.windSpeed2 : w.windSpeed1,
             second ? p.anemometerHeight2 : p.anemometerHeight1};
 }

@@ -15,7 +15,7 @@
 #include "model/parameter_echo.hpp"
 #include "model/parameters_reader.hpp"
 #include "model/sources_reader.hpp"
-#include "model/terrain.hpp"
+#include "model/terrain_reader.hpp"
 #include "support/golden.hpp"
 #include "support/run_program.hpp"
 

@@ -99,10 +99,10 @@ TEST(Parameters, EveryParameterTakesItsFields) {
     EXPECT_EQ(p.windSpeedScale, 0.5f);
     EXPECT_EQ(p.anemometerHeight1, 12.0f);
     EXPECT_EQ(p.anemometerHeight2, 20.0f);
-    EXPECT_EQ(p.dilutionWindOption, 2);
+    EXPECT_EQ(p.dilutionWindOption, model::DilutionMode::levelTwo);
     EXPECT_EQ(p.za, 1.5f);
     EXPECT_EQ(p.profileExponent, (std::array<float, 6>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}));
-    EXPECT_EQ(p.coefficientOption, 1);
+    EXPECT_EQ(p.coefficientOption, model::CoefficientScheme::userTables);
     // Follow-up cards: A for ranges 1-3, then B, then C.
     EXPECT_EQ(p.sigmaYTable.rangeLimit1, 50.0f);
     EXPECT_EQ(p.sigmaYTable.rangeLimit2, 500.0f);
@@ -134,7 +134,7 @@ TEST(Parameters, EveryParameterTakesItsFields) {
     EXPECT_EQ(p.shearCoefficient, 0.25f);
     EXPECT_EQ(p.hourlyProfileExponent, 1);
     EXPECT_EQ(p.partialReflection, 0);
-    EXPECT_EQ(p.sectorOption, 3);
+    EXPECT_EQ(p.sectorOption, model::SectorMode::stableOnly);
     EXPECT_EQ(p.sectorWidth, (std::array<float, 6>{10, 20, 30, 40, 50, 60}));
     EXPECT_EQ(p.hourlyEmissions, 1);
     EXPECT_EQ(p.detailedPrint, 1);
@@ -157,12 +157,12 @@ TEST(Parameters, FieldConversions) {
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.parameters.horizontalScale, 2500.0f);
     EXPECT_EQ(run.parameters.windSpeedScale, 7.0f);
-    EXPECT_EQ(run.parameters.coefficientOption, 3);
+    EXPECT_EQ(run.parameters.coefficientOption, model::CoefficientScheme::briggsRural);
     EXPECT_EQ(run.parameters.stackTipDownwash, 0);
     EXPECT_EQ(run.parameters.hourlyTurbulenceY, 1);
     EXPECT_EQ(run.parameters.anemometerHeight1, 10.0f);
     EXPECT_EQ(run.parameters.anemometerHeight2, 0.0f);  // free while the option is below 2
-    EXPECT_EQ(run.parameters.dilutionWindOption, 0);
+    EXPECT_EQ(run.parameters.dilutionWindOption, model::DilutionMode::stackTop);
 }
 
 TEST(Parameters, LaterSectionsChangeOnlyTheParametersNamed) {
@@ -256,7 +256,7 @@ TEST(Parameters, RefusedValuesAreStoredFirst) {
     const auto run = runDeck(cards({"PARA", card("PR002", {"0."})}));
     EXPECT_EQ(run.parameters.verticalScale, 0.0f);
     const auto option = runDeck(cards({"PARA", card("PR006", {"7."})}));
-    EXPECT_EQ(option.parameters.coefficientOption, 7);
+    EXPECT_EQ(static_cast<int>(option.parameters.coefficientOption), 7);
 }
 
 TEST(Parameters, BoundsThatKeepWorking) {
@@ -279,7 +279,7 @@ TEST(Parameters, BoundsThatKeepWorking) {
     }));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.find("FATAL"), std::string::npos);
-    EXPECT_EQ(run.parameters.sectorOption, 1);
+    EXPECT_EQ(run.parameters.sectorOption, model::SectorMode::offCenterline);
     EXPECT_EQ(run.parameters.sectorWidth, (std::array<float, 6>{}));
     EXPECT_EQ(run.parameters.verticalScale, -1.0f);
     const auto alpha = runDeck(cards({"PARA", card("PR010", {"1.", "-2."}), "9999", "END"}));

@@ -176,6 +176,24 @@ TEST(Points, MarkersCompareInMetresAndStrictly) {
               expected);
 }
 
+TEST(Points, NamesAreKeptAsRead) {
+    // Columns 41-72, blanks included: a short card has a blank name, columns
+    // beyond 72 are not part of it.
+    const auto run = runDeck(cards({
+        "PARA", "9999", "STAC", sourceCard("0.", "0.", "0.", "SO2"), "9999",
+        "POIN",
+        receptorCard("1.", "0.", "1.", "  RIDGE TOP"),
+        receptorCard("2.", "0.", "1.", "THIRTY-TWO COLUMNS OF NAME, THEN|MORE"),
+        "REC              3.        0.        1.",
+        "9999",
+        "END",
+    }));
+    ASSERT_EQ(run.receptors.receptorCount, 3);
+    EXPECT_EQ(run.receptors.receptorName[0], "  RIDGE TOP                     ");
+    EXPECT_EQ(run.receptors.receptorName[1], "THIRTY-TWO COLUMNS OF NAME, THEN");
+    EXPECT_EQ(run.receptors.receptorName[2], std::string(32, ' '));
+}
+
 TEST(Points, PageBreaksRepeatTheHeading) {
     // 60 receptors: the heading counts 10 lines and each receptor 1, so the
     // 51st receptor line is the one that finds the page full; the heading

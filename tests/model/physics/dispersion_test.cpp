@@ -59,11 +59,11 @@ TEST(PasquillGiffordSigmas, RowsAndCaps) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const AmbientSigmas s = pasquillGiffordSigmas(c.x, c.stab);
+        const AmbientSigmas s = pasquillGiffordSigmas(c.stab, c.x);
         EXPECT_REL_NEAR(s.sigmaY, c.sy, 4e-6);
         EXPECT_REL_NEAR(s.sigmaZ, c.sz, 4e-6);
     }
-    EXPECT_EQ(pasquillGiffordSigmas(0.0f, 4).sigmaZ, 0.0f);
+    EXPECT_EQ(pasquillGiffordSigmas(4, 0.0f).sigmaZ, 0.0f);
 }
 
 // Without buoyancy enhancement or shear, TOTAL equals AMBIENT.
@@ -77,12 +77,12 @@ ModelParameters ambientOnly() {
 TEST(Sigmas, AmbientSchemeChoice) {
     ModelParameters briggs = ambientOnly();
     ModelParameters pg = ambientOnly();
-    pg.coefficientOption = 2;
+    pg.coefficientOption = CoefficientScheme::pasquillGifford;
     ModelParameters hourlyOverPg = pg;
     hourlyOverPg.hourlyTurbulenceY = 1;
     hourlyOverPg.hourlyTurbulenceZ = 1;
 
-    const SigmaY yb = sigmaY(4, 0.5f, 1000, 100, 0.1f, briggs);
+    const SigmaY yb = sigmaY(4, 1000, 0.5f, 100, 0.1f, briggs);
     EXPECT_REL_NEAR(yb.ambient, 76.27701, tight);
     EXPECT_EQ(yb.total, yb.ambient);
     EXPECT_EQ(yb.buoyancy, 0.0f);
@@ -91,10 +91,18 @@ TEST(Sigmas, AmbientSchemeChoice) {
     EXPECT_REL_NEAR(zb.ambient, 37.94733, tight);
     EXPECT_EQ(zb.total, zb.ambient);
 
-    EXPECT_REL_NEAR(sigmaY(4, 0, 1000, 0, 0.1f, pg).total, 68.12916, 4e-6);
+    EXPECT_REL_NEAR(sigmaY(4, 1000, 0, 0, 0.1f, pg).total, 68.12916, 4e-6);
     EXPECT_REL_NEAR(sigmaZ(4, 1000, 0, 0.1f, pg).total, 32.093, 4e-6);
-    EXPECT_REL_NEAR(sigmaY(4, 0, 1000, 0, 0.1f, hourlyOverPg).total, 95.346259, tight);
+    EXPECT_REL_NEAR(sigmaY(4, 1000, 0, 0, 0.1f, hourlyOverPg).total, 95.346259, tight);
     EXPECT_REL_NEAR(sigmaZ(4, 1000, 0, 0.1f, hourlyOverPg).total, 63.245553, tight);
+
+    // Each spread takes the hourly intensity by its own switch; a
+    // coefficient value outside 1 to 3 counts as the rural set.
+    ModelParameters hourlyZOnly = pg;
+    hourlyZOnly.hourlyTurbulenceZ = 1;
+    EXPECT_EQ(sigmaYScheme(hourlyZOnly), AmbientScheme::pasquillGifford);
+    EXPECT_EQ(sigmaZScheme(hourlyZOnly), AmbientScheme::turbulenceIntensity);
+    EXPECT_EQ(ambientScheme(0, static_cast<CoefficientScheme>(7)), AmbientScheme::briggsRural);
 }
 
 TEST(Sigmas, HourlyIntensities) {
@@ -110,7 +118,7 @@ TEST(Sigmas, HourlyIntensities) {
         {20000, 1414.2271},  // linear again beyond
     };
     for (const auto& c : yCases) {
-        EXPECT_REL_NEAR(sigmaY(3, 0, c.x, 0, 0.1f, parameters).ambient, c.sy, tight) << c.x;
+        EXPECT_REL_NEAR(sigmaY(3, c.x, 0, 0, 0.1f, parameters).ambient, c.sy, tight) << c.x;
     }
     struct {
         std::int32_t stab;
@@ -141,7 +149,7 @@ CoefficientTable rangeTable(float limit1, float limit2) {
 
 TEST(Sigmas, UserTableRanges) {
     ModelParameters parameters = ambientOnly();
-    parameters.coefficientOption = 1;
+    parameters.coefficientOption = CoefficientScheme::userTables;
     parameters.sigmaYTable = rangeTable(100, 1000);
     parameters.sigmaZTable = rangeTable(50, 500);
     struct {
@@ -152,23 +160,23 @@ TEST(Sigmas, UserTableRanges) {
         {501, 2, 3}, {1000, 2, 3}, {1001, 3, 3},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(sigmaY(4, 0, c.x, 0, 0, parameters).ambient, c.yRange) << c.x;
+        EXPECT_EQ(sigmaY(4, c.x, 0, 0, 0, parameters).ambient, c.yRange) << c.x;
         EXPECT_EQ(sigmaZ(4, c.x, 0, 0, parameters).ambient, c.zRange) << c.x;
     }
     // 0.5 * 2000**0.8 + 7
-    EXPECT_REL_NEAR(sigmaY(2, 0, 2000, 0, 0, parameters).ambient, 225.67241, tight);
+    EXPECT_REL_NEAR(sigmaY(2, 2000, 0, 0, 0, parameters).ambient, 225.67241, tight);
     // A class outside 1 to 6 reads the class 1 column.
-    EXPECT_EQ(sigmaY(0, 0, 2000, 0, 0, parameters).ambient, 3.0f);
+    EXPECT_EQ(sigmaY(0, 2000, 0, 0, 0, parameters).ambient, 3.0f);
 }
 
 TEST(Sigmas, BuoyancyAndShearComponents) {
     ModelParameters parameters;  // buoyancy enhancement on, ALPHA 3.16228
-    const SigmaY buoyant = sigmaY(4, 0.2f, 1000, 100, 0, parameters);
+    const SigmaY buoyant = sigmaY(4, 1000, 0.2f, 100, 0, parameters);
     EXPECT_REL_NEAR(buoyant.buoyancy, 31.622753, tight);
     EXPECT_REL_NEAR(sigmaZ(4, 1000, 100, 0, parameters).buoyancy, 31.622753, tight);
 
     parameters.directionShear = 1;  // coefficient 0.17
-    const SigmaY y = sigmaY(4, 0.2f, 1000, 50, 0, parameters);
+    const SigmaY y = sigmaY(4, 1000, 0.2f, 50, 0, parameters);
     EXPECT_REL_NEAR(y.ambient, 76.27701, tight);
     EXPECT_REL_NEAR(y.buoyancy, 15.811377, tight);
     EXPECT_REL_NEAR(y.shear, 29.665, tight);  // 0.17 * 0.2 * 0.01745 * 50 * 1000
@@ -178,7 +186,7 @@ TEST(Sigmas, BuoyancyAndShearComponents) {
 
     // An ALPHA of zero adds nothing rather than an infinite spread.
     parameters.alpha = 0.0f;
-    EXPECT_EQ(sigmaY(4, 0.0f, 1000, 50, 0, parameters).buoyancy, 0.0f);
+    EXPECT_EQ(sigmaY(4, 1000, 0.0f, 50, 0, parameters).buoyancy, 0.0f);
     EXPECT_EQ(sigmaZ(4, 1000, 50, 0, parameters).total, sigmaZ(4, 1000, 50, 0, parameters).ambient);
 }
 

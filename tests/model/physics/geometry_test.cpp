@@ -47,14 +47,14 @@ TEST(ReceptorGeometry, DownwindCrosswindAndUpwind) {
     EXPECT_NEAR(east.y, 300.0f, 0.01f);
 }
 
-ModelParameters sectorOption(std::int32_t option) {
+ModelParameters sectorOption(SectorMode option) {
     ModelParameters parameters;
     parameters.sectorOption = option;
     return parameters;
 }
 
 TEST(HorizontalFactor, GaussianProfile) {
-    const ModelParameters gaussian = sectorOption(1);
+    const ModelParameters gaussian = sectorOption(SectorMode::offCenterline);
     EXPECT_REL_NEAR(horizontalFactor(4, 1000, 0, 100, gaussian), 0.003989423, 1e-6);
     // exp(-0.5)
     EXPECT_REL_NEAR(horizontalFactor(4, 1000, -100, 100, gaussian), 0.0024197072, 2e-6);
@@ -69,7 +69,7 @@ TEST(HorizontalFactor, GaussianProfile) {
 }
 
 TEST(HorizontalFactor, SectorAverage) {
-    const ModelParameters sector = sectorOption(2);
+    const ModelParameters sector = sectorOption(SectorMode::allClasses);
     // 22.5 degrees at 1000 m: w = 397.82 m.
     EXPECT_REL_NEAR(horizontalFactor(4, 1000, 0, 100, sector), 0.0025137, 2e-5);
     EXPECT_REL_NEAR(horizontalFactor(4, 1000, 198.91f, 100, sector), 0.0025137, 2e-5);
@@ -92,9 +92,9 @@ TEST(HorizontalFactor, SectorAverage) {
 }
 
 TEST(HorizontalFactor, StableOnlySectorOption) {
-    const ModelParameters stableOnly = sectorOption(3);
-    const ModelParameters gaussian = sectorOption(1);
-    const ModelParameters sector = sectorOption(2);
+    const ModelParameters stableOnly = sectorOption(SectorMode::stableOnly);
+    const ModelParameters gaussian = sectorOption(SectorMode::offCenterline);
+    const ModelParameters sector = sectorOption(SectorMode::allClasses);
     for (std::int32_t stab = 1; stab <= 6; ++stab) {
         const ModelParameters& same = stab >= 5 ? sector : gaussian;
         EXPECT_EQ(horizontalFactor(stab, 1000, 120, 100, stableOnly),

@@ -113,12 +113,12 @@ TEST(Shortcuts, AReceptorBeyondTheGaussianCutOffGetsNothingAtAnyRise) {
     for (float x = 10.0f; x < 30000.0f; x *= 1.21f) {
         for (float ambient : {0.0f, 0.5f, 3.0f, 40.0f, 900.0f}) {
             for (float deltaTheta : {0.0f, 0.02f, 0.2f}) {
-                const float bound = sigmaYBound(ambient, deltaTheta, x, riseBound, parameters);
+                const float bound = sigmaYBound(ambient, x, deltaTheta, riseBound, parameters);
                 for (float y = -40000.0f; y <= 40000.0f; y += 97.1f) {
                     if (!beyondGaussianCutOff(y, bound)) continue;
                     ++dropped;
                     for (float rise = -riseBound; rise <= riseBound; rise += riseBound / 16.0f) {
-                        const SigmaY sy = sigmaYFromAmbient(ambient, deltaTheta, x, rise, parameters);
+                        const SigmaY sy = sigmaYFromAmbient(ambient, x, deltaTheta, rise, parameters);
                         ASSERT_EQ(gaussianFactor(y, sy.total), 0.0f)
                             << "x " << x << " y " << y << " rise " << rise << " ambient " << ambient;
                     }
@@ -128,7 +128,7 @@ TEST(Shortcuts, AReceptorBeyondTheGaussianCutOffGetsNothingAtAnyRise) {
     }
     EXPECT_GT(dropped, 1000);
     // Close to the axis nothing is dropped.
-    EXPECT_FALSE(beyondGaussianCutOff(100.0f, sigmaYBound(30.0f, 0.0f, 1000.0f, riseBound, parameters)));
+    EXPECT_FALSE(beyondGaussianCutOff(100.0f, sigmaYBound(30.0f, 1000.0f, 0.0f, riseBound, parameters)));
 }
 
 // A terrain of 10 contours rising 20 m each 500 m in sector 27, as in the

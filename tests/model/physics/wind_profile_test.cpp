@@ -53,7 +53,7 @@ TEST(WindProfile, DilutionAtTheLevelThatPR004Chooses) {
     p.za = 5.0f;
     const ProfileCeilings ceilings{200.0f, 400.0f};
     const HourlyWeather w = hour(4, 2.0f, 0.3f);
-    p.dilutionWindOption = 2;
+    p.dilutionWindOption = DilutionMode::levelTwo;
     const DilutionLevel second = dilutionLevel(ceilings, w, p);
     EXPECT_EQ(second.ceiling, 400.0f);
     EXPECT_EQ(second.speed, 4.0f);
@@ -63,7 +63,7 @@ TEST(WindProfile, DilutionAtTheLevelThatPR004Chooses) {
     EXPECT_NEAR(dilutionSpeed(second, 100.0f, 30.0f, 0.3f, p), 5.26553f, 1e-5f);
     EXPECT_NEAR(dilutionSpeed(second, 10.0f, -20.0f, 0.3f, p), 1.23700f, 1e-5f);
     for (const std::int32_t option : {1, 3}) {
-        p.dilutionWindOption = option;
+        p.dilutionWindOption = static_cast<DilutionMode>(option);
         const DilutionLevel first = dilutionLevel(ceilings, w, p);
         EXPECT_EQ(first.ceiling, 200.0f) << option;
         EXPECT_EQ(first.speed, 2.0f) << option;

@@ -1,4 +1,4 @@
-// The TERRAIN section of the input deck and the terrain map.
+// The TERRAIN section of the input deck.
 #pragma once
 
 #include "model/run.hpp"

@@ -1,40 +1,46 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "common/errors.hpp"
+#include "common/input_error.hpp"
 #include "model/sources_reader.hpp"
 
 namespace model {
 
 namespace {
 
-[[noreturn]] void stacksReadError(records::Listing& listing) {
-    listing.write(R"~(/, /, " *** READ ERROR IN STACKS ***")~");
+constexpr const char* sourceCardLayout = R"~(3F10.3, A4)~";
+constexpr const char* stackCardLayout = R"~(A4, 6X, 5F10.3)~";
+constexpr const char* receptorCardLayout = R"~(A4, 6X, 3F10.0, 8A4)~";
+
+[[noreturn]] void stacksReadError(records::Listing& listing, records::InputError error) {
+    error.message = records::writeMessage(listing, R"~(/, /, " *** READ ERROR IN STACKS ***")~");
     listing.write(
         R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "FORMAT ERROR IN STACKS SECTION.")~");
-    records::stopProgram();
+    records::stopProgram(std::move(error));
 }
 
-[[noreturn]] void tooManyStacks(records::Listing& listing) {
-    listing.write(R"~(/, /, "   THE NUMBER OF STACKS EXCEEDS THE MAXIMUM OF 35.")~");
+[[noreturn]] void tooManyStacks(records::Listing& listing, records::InputError error) {
+    error.message = records::writeMessage(listing, R"~(/, /, "   THE NUMBER OF STACKS EXCEEDS THE MAXIMUM OF 35.")~");
     listing.write(
         R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN NUMBER OF STACKS SPECIFIED.")~");
-    records::stopProgram();
+    records::stopProgram(std::move(error));
 }
 
-[[noreturn]] void pointsReadError(records::Listing& listing) {
-    listing.write(R"~(/, /, " **** READ ERROR IN POINTS ****")~");
+[[noreturn]] void pointsReadError(records::Listing& listing, records::InputError error) {
+    error.message = records::writeMessage(listing, R"~(/, /, " **** READ ERROR IN POINTS ****")~");
     listing.write(
         R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "A FORMAT ERROR IN THE POINTS SECTION.")~");
-    records::stopProgram();
+    records::stopProgram(std::move(error));
 }
 
-[[noreturn]] void tooManyPoints(records::Listing& listing) {
-    listing.write(R"~(/, /, "   THE NUMBER OF POINTS EXCEEDS THE MAXIMUM OF 400.")~");
+[[noreturn]] void tooManyPoints(records::Listing& listing, records::InputError error) {
+    error.message = records::writeMessage(listing, R"~(/, /, "   THE NUMBER OF POINTS EXCEEDS THE MAXIMUM OF 400.")~");
     listing.write(
         R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "A USER SPECIFICATION OF MORE TOO MANY RECEPTOR POINTS.")~");
-    records::stopProgram();
+    records::stopProgram(std::move(error));
 }
 
 void writeStackSet(records::Listing& listing, const StackSet& stacks, const SourceCard& source) {
@@ -67,20 +73,21 @@ void readStacks(ModelRun& run) {
     std::int32_t stored = 0;
 
     // A deck that ends before the source card keeps the source card last read.
-    const records::ReadResult sourceCard = deck.read(R"~(3F10.3, A4)~");
+    const records::ReadResult sourceCard = deck.read(sourceCardLayout);
     sourceCard.assign(0, source.x);
     sourceCard.assign(1, source.y);
     sourceCard.assign(2, source.baseHeight);
     sourceCard.assign(3, stacks.pollutant);
-    if (sourceCard.conversionError()) stacksReadError(run.listing());
+    if (sourceCard.conversionError())
+        stacksReadError(run.listing(), records::atFailedRead(deck, sourceCard, sourceCardLayout));
 
     if (sourceCard.ok()) {
         while (true) {
-            const records::ReadResult card = deck.read(R"~(A4, 6X, 5F10.3)~");
+            const records::ReadResult card = deck.read(stackCardLayout);
             if (card.endOfFile()) break;
-            if (card.conversionError()) stacksReadError(run.listing());
+            if (card.conversionError()) stacksReadError(run.listing(), records::atFailedRead(deck, card, stackCardLayout));
             if (card.text(0) == "9999") break;
-            if (stored == maxStacks) tooManyStacks(run.listing());
+            if (stored == maxStacks) tooManyStacks(run.listing(), records::atLastCard(deck));
             const auto k = static_cast<std::size_t>(stored);
             stacks.codeName[k] = card.text(0);
             stacks.stackHeight[k] = card.real(1);
@@ -115,11 +122,11 @@ void readPoints(ModelRun& run) {
     listing.reserveLines(10);
 
     while (true) {
-        const records::ReadResult card = deck.read(R"~(A4, 6X, 3F10.0, 8A4)~");
+        const records::ReadResult card = deck.read(receptorCardLayout);
         if (card.endOfFile()) break;
-        if (card.conversionError()) pointsReadError(listing);
+        if (card.conversionError()) pointsReadError(listing, records::atFailedRead(deck, card, receptorCardLayout));
         if (card.text(0) == "9999") break;
-        if (receptors.receptorCount == maxReceptors) tooManyPoints(listing);
+        if (receptors.receptorCount == maxReceptors) tooManyPoints(listing, records::atLastCard(deck));
         const auto r = static_cast<std::size_t>(receptors.receptorCount);
         receptors.receptorCount += 1;
         const float x = card.real(1);
@@ -128,6 +135,9 @@ void readPoints(ModelRun& run) {
         receptors.receptorX[r] = p.horizontalScale * x;
         receptors.receptorY[r] = p.horizontalScale * y;
         receptors.receptorHeight[r] = p.verticalScale * height;
+        std::string& name = receptors.receptorName[r];
+        name.clear();
+        for (std::size_t k = 4; k < 12; ++k) name += card.text(k);
 
         const char* marker = "    ";
         for (std::int32_t i = 0; i < stacks.stackCount; ++i) {

@@ -1,0 +1,97 @@
+#include "common/input_error.hpp"
+
+#include <stdexcept>
+
+namespace records {
+
+namespace {
+
+std::string descriptorText(const Step& step) {
+    switch (step.kind) {
+        case StepKind::integer:
+            return "I" + std::to_string(step.width);
+        case StepKind::fixed:
+            return "F" + std::to_string(step.width) + "." + std::to_string(step.decimals);
+        case StepKind::exponent:
+            return "E" + std::to_string(step.width) + "." + std::to_string(step.decimals);
+        case StepKind::logical:
+            return "L" + std::to_string(step.width);
+        default:
+            return "A" + std::to_string(step.width);
+    }
+}
+
+}  // namespace
+
+std::string messageText(std::span<const std::string> records) {
+    std::string text;
+    for (const std::string& record : records) {
+        const std::string_view body = record.empty() ? std::string_view() : std::string_view(record).substr(1);
+        const std::size_t first = body.find_first_not_of(" *");
+        if (first == std::string_view::npos) continue;
+        const std::size_t last = body.find_last_not_of(" *");
+        if (!text.empty()) text += ' ';
+        text += body.substr(first, last - first + 1);
+    }
+    return text;
+}
+
+InputField layoutField(const Layout& layout, std::size_t index) {
+    if (!layout.hasValueSteps()) throw std::logic_error("layout \"" + layout.source() + "\" reads no values");
+    // The columns advance as a READ advances them (see parseRecords): a new
+    // record at "/" and at the reversion point.
+    const auto& steps = layout.steps();
+    std::size_t column = 0;
+    std::size_t values = 0;
+    std::size_t valuesAtWrap = 0;
+    bool wrapped = false;
+    for (std::size_t i = 0;; ++i) {
+        if (i == steps.size()) {
+            // A part taken up again that reads nothing never reaches the field.
+            if (wrapped && values == valuesAtWrap)
+                throw std::logic_error("layout \"" + layout.source() + "\" repeats no values");
+            wrapped = true;
+            valuesAtWrap = values;
+            column = 0;
+            i = layout.reversionPoint();
+        }
+        const Step& step = steps[i];
+        if (isValueStep(step.kind)) {
+            if (values == index)
+                return {static_cast<int>(column) + 1, step.width, descriptorText(step)};
+            ++values;
+            column += static_cast<std::size_t>(step.width);
+        } else if (step.kind == StepKind::newRecord) {
+            column = 0;
+        } else {
+            column += step.kind == StepKind::skip ? static_cast<std::size_t>(step.width) : step.literal.size();
+        }
+    }
+}
+
+InputError atLastCard(const TextInput& input) {
+    InputError error;
+    error.unit = input.unit();
+    error.line = input.recordNumber();
+    error.card = input.lastRecord();
+    return error;
+}
+
+InputError atField(const TextInput& input, std::string_view layout, std::size_t index) {
+    InputError error = atLastCard(input);
+    error.field = layoutField(layout, index);
+    return error;
+}
+
+InputError atFailedRead(const TextInput& input, const ReadResult& result, std::string_view layout) {
+    if (result.endOfFile()) {
+        InputError error;
+        error.unit = input.unit();
+        error.line = input.recordNumber() + 1;
+        error.endOfFile = true;
+        return error;
+    }
+    return atField(input, layout, result.values.size());
+}
+
+}  // namespace records

@@ -1,0 +1,77 @@
+#include "model/site.hpp"
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "common/program.hpp"
+#include "model/driver.hpp"
+#include "model/parameter_echo.hpp"
+#include "model/parameters_reader.hpp"
+#include "model/run.hpp"
+#include "model/sources_reader.hpp"
+#include "model/terrain_reader.hpp"
+
+namespace model {
+
+namespace {
+
+DeckError deckError(std::string deckName, const records::InputError& error) {
+    return {std::move(deckName), error.message, error.line, error.endOfFile, error.card, error.field};
+}
+
+// A card the record reader could not take where the deck has no error path
+// (the keyword card, the PR023 follow-up card): the model ends with a
+// run-time error there.
+DeckError deckError(std::string deckName, const records::RuntimeError& error, const std::istream& deck,
+                    const records::TextInput& input) {
+    DeckError result;
+    result.deckName = std::move(deckName);
+    std::string_view message = error.what();
+    const std::string prefix = "unit " + std::to_string(input.unit()) + ": ";
+    if (message.starts_with(prefix)) message.remove_prefix(prefix.size());
+    result.message = message;
+    // At the end of the deck the last line read found nothing; after an
+    // unconvertible field the record at fault was read whole.
+    result.endOfFile = deck.fail() && !deck.bad();
+    result.line = input.recordNumber() + (result.endOfFile ? 1 : 0);
+    if (!result.endOfFile) result.card = input.lastRecord();
+    return result;
+}
+
+}  // namespace
+
+SiteLoad loadSite(std::istream& deck, std::ostream& listingSink, std::string deckName) {
+    std::istringstream noConsole;
+    records::ProgramIo io{deck, listingSink, noConsole, {}};
+    records::Program program(io);
+    ModelRun run(program);
+    bool hasTerrain = false;
+    const SectionReaders readers{readParameters,
+                                 echoParameters,
+                                 readPoints,
+                                 readStacks,
+                                 [&hasTerrain](ModelRun& r) {
+                                     readTerrain(r);
+                                     hasTerrain = true;
+                                 },
+                                 // The site ends where EXECUTE begins.
+                                 [](ModelRun&) {}};
+    std::optional<DeckError> failed;
+    try {
+        runModelDeck(run, readers);
+    } catch (const records::ProgramStop& stop) {
+        if (stop.inputError) failed = deckError(std::move(deckName), *stop.inputError);
+    } catch (const records::RuntimeError& error) {
+        if (error.unit() != program.deck().unit()) throw;
+        failed = deckError(std::move(deckName), error, deck, program.deck());
+    }
+    program.listing().endLine();
+    program.listing().flush();
+    if (failed) return *std::move(failed);
+    return Site{run.parameters, run.stacks, run.receptors, run.terrain, hasTerrain};
+}
+
+}  // namespace model
