@@ -53,7 +53,7 @@ struct Random {
 
 inline void writeStacks(records::TextOutput& out) {
     out.writeRecord("STACKS");
-    out.write("3F10.3, A4", 0.0f, 0.0f, baseFeet, std::string("SO2 "));
+    out.write("3F10.3, A4"_layout, 0.0f, 0.0f, baseFeet, std::string("SO2 "));
     for (int i = 1; i <= stackCount; ++i) {
         const float f = static_cast<float>(i);
         const float height = 30.0f + std::fmod(f * 37.0f, 220.0f);
@@ -62,7 +62,7 @@ inline void writeStacks(records::TextOutput& out) {
         const float temperature = 350.0f + std::fmod(f * 23.0f, 150.0f);
         const float rate = 10.0f + std::fmod(f * 47.0f, 490.0f);
         const std::string name = "S" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " ";
-        out.write("A4, 6X, 5F10.3", name, height, diameter, velocity, temperature, rate);
+        out.write("A4, 6X, 5F10.3"_layout, name, height, diameter, velocity, temperature, rate);
     }
     out.writeRecord("9999");
 }
@@ -73,7 +73,7 @@ inline void writePoints(records::TextOutput& out) {
     auto receptor = [&](float xKm, float yKm, float heightFeet) {
         ++number;
         const std::string code = "R" + std::to_string(number % 1000);
-        out.write("A4, 6X, 3F10.3, A4, 4X, I3", code, xKm, yKm, heightFeet, std::string("RING"), number);
+        out.write("A4, 6X, 3F10.3, A4, 4X, I3"_layout, code, xKm, yKm, heightFeet, std::string("RING"), number);
     };
     for (int ring = 0; ring < rings; ++ring) {
         for (int d = 1; d <= directions; ++d) {
@@ -95,7 +95,7 @@ inline void writePoints(records::TextOutput& out) {
 
 inline void writeTerrain(records::TextOutput& out) {
     out.writeRecord("TERRAIN");
-    out.write("2F10.3", beginningFeet, contourFeet);
+    out.write("2F10.3"_layout, beginningFeet, contourFeet);
     for (int d = 1; d <= directions; ++d) {
         float distances[20];
         const float slope = slopeFeetPerKm(static_cast<float>(d) * 10.0f);
@@ -107,7 +107,7 @@ inline void writeTerrain(records::TextOutput& out) {
         }
         if (count < 20) distances[count++] = -1.0f;
         for (int j = count; j < 20; ++j) distances[j] = 0.0f;
-        out.write("I3, 7X, 10F7.2, /, 10X, 10F7.2", d * 10, distances[0], distances[1], distances[2], distances[3],
+        out.write("I3, 7X, 10F7.2, /, 10X, 10F7.2"_layout, d * 10, distances[0], distances[1], distances[2], distances[3],
                   distances[4], distances[5], distances[6], distances[7], distances[8], distances[9],
                   distances[10], distances[11], distances[12], distances[13], distances[14], distances[15],
                   distances[16], distances[17], distances[18], distances[19]);
@@ -119,7 +119,7 @@ struct Weather {
 };
 
 inline void writeWeatherCard(records::TextOutput& out, const std::string& prefix, const Weather& w) {
-    out.write("A8, F6.1, F6.2, F6.0, F6.0, F6.1, 7F6.3", prefix, w.direction, w.speed, w.mixing, w.stability,
+    out.write("A8, F6.1, F6.2, F6.0, F6.0, F6.1, 7F6.3"_layout, prefix, w.direction, w.speed, w.mixing, w.stability,
               w.temperature, w.iy, w.iz, w.vptgPlume, w.vptgHcrit, w.shear, w.exponent, w.speed2);
 }
 
@@ -265,22 +265,22 @@ inline void writeCases(const std::filesystem::path& dir, int hours) {
     };
     postDeck("p1-peak.deck", [](records::TextOutput& out) {
         out.writeRecord("PEAK");
-        out.write("10X, I5, 3F10.3, I10", 3, 200.0f, 0.0f, 0.0f, 1);
-        out.write("10X, F10.1, A8, 2X, L10, I5, F10.3", 1000000.0f, std::string("UG/M**3 "), false, 400, 1.0f);
+        out.write("10X, I5, 3F10.3, I10"_layout, 3, 200.0f, 0.0f, 0.0f, 1);
+        out.write("10X, F10.1, A8, 2X, L10, I5, F10.3"_layout, 1000000.0f, std::string("UG/M**3 "), false, 400, 1.0f);
     });
     postDeck("p1-topval.deck", [](records::TextOutput& out) {
         out.writeRecord("TOPV");
-        out.write("10X, 3I5, 2F10.1", 24, 1, 6, 0.0f, 0.0f);
-        out.write("10X, I10, F10.1", 400, 1000000.0f);
+        out.write("10X, 3I5, 2F10.1"_layout, 24, 1, 6, 0.0f, 0.0f);
+        out.write("10X, I10, F10.1"_layout, 400, 1000000.0f);
     });
     postDeck("p1-cumfreq.deck", [](records::TextOutput& out) {
         out.writeRecord("CUMF");
-        out.write("30X, 3F10.1, I10, 2I5", 0.0f, 0.0f, 1000000.0f, 1, 10, 400);
-        out.write("10X, 6F10.1", 1.0f, 5.0f, 10.0f, 25.0f, 50.0f, 100.0f, 200.0f, 400.0f, 800.0f, 1600.0f);
+        out.write("30X, 3F10.1, I10, 2I5"_layout, 0.0f, 0.0f, 1000000.0f, 1, 10, 400);
+        out.write("10X, 6F10.1"_layout, 1.0f, 5.0f, 10.0f, 25.0f, 50.0f, 100.0f, 200.0f, 400.0f, 800.0f, 1600.0f);
     });
     postDeck("p1-average.deck", [](records::TextOutput& out) {
         out.writeRecord("AVER");
-        out.write("2I5", 24, 400);
+        out.write("2I5"_layout, 24, 400);
     });
     postDeck("p1-seqadd.deck", [](records::TextOutput& out) {
         out.writeRecord("SEQA");

@@ -1,10 +1,13 @@
 #include "common/conversion.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <stdexcept>
 
 namespace records {
 
@@ -77,36 +80,54 @@ char digitAt(const Decimal& value, int power) {
     return value.digits[static_cast<std::size_t>(index)];
 }
 
-// Integer and fraction digits of |value| rounded to `decimals` places.
-void fixedDigits(float magnitude, int decimals, std::string& integerPart, std::string& fraction) {
-    if (decimals <= 12 && magnitude < 1.0e17f) {
-        // |value| x 10^d is exact in double here (24 + 28 bits at most), and so
-        // is adding one half below 2^52: the rounding is exact.
-        double scaled = static_cast<double>(magnitude);
-        for (int i = 0; i < decimals; ++i) scaled *= 10.0;
-        if (scaled < 4.0e18) {
-            // floor and the remainder are both exact in double.
-            const double whole = std::floor(scaled);
-            auto n = static_cast<std::uint64_t>(whole);
-            if (scaled - whole >= 0.5) ++n;
-            std::string all = std::to_string(n);
-            if (static_cast<int>(all.size()) <= decimals)
-                all.insert(0, static_cast<std::size_t>(decimals + 1) - all.size(), '0');
-            integerPart = all.substr(0, all.size() - static_cast<std::size_t>(decimals));
-            fraction = all.substr(all.size() - static_cast<std::size_t>(decimals));
-            while (integerPart.size() > 1 && integerPart.front() == '0') integerPart.erase(0, 1);
-            return;
+// The digits of |value| rounded to `decimals` places, halves away from
+// zero: the integer part without leading zeros ("0" when it is zero), then
+// the `decimals` digits of the fraction, most significant first.
+class FixedDigits {
+public:
+    FixedDigits(float magnitude, int decimals) {
+        if (decimals > 255) throw std::logic_error("Fw.d with more than 255 decimals");
+        if (decimals <= 12 && magnitude < 1.0e17f) {
+            // |value| x 10^d is exact in double here (24 + 28 bits at most), and
+            // so are floor and the remainder below 2^62: the rounding is exact.
+            double scaled = static_cast<double>(magnitude);
+            for (int i = 0; i < decimals; ++i) scaled *= 10.0;
+            if (scaled < 4.0e18) {
+                const double whole = std::floor(scaled);
+                auto n = static_cast<std::uint64_t>(whole);
+                if (scaled - whole >= 0.5) ++n;
+                zero_ = n == 0;
+                // Written from the right: the digits of n, with zeros up to d + 1.
+                char* at = text_.data() + text_.size();
+                do {
+                    *--at = static_cast<char>('0' + n % 10);
+                    n /= 10;
+                } while (n != 0);
+                while (text_.data() + text_.size() - at < decimals + 1) *--at = '0';
+                begin_ = at;
+                length_ = static_cast<int>(text_.data() + text_.size() - at);
+                return;
+            }
         }
+        // Beyond that, the exact decimal expansion rounded at the decimals.
+        const Decimal exact = exactDecimal(magnitude);
+        const Decimal rounded = roundTo(exact, exact.exponent + decimals);
+        zero_ = rounded.digits.empty();
+        begin_ = text_.data();
+        for (int power = std::max(rounded.exponent, 1) - 1; power >= -decimals; --power)
+            begin_[length_++] = digitAt(rounded, power);
     }
-    const Decimal exact = exactDecimal(magnitude);
-    const Decimal rounded = roundTo(exact, exact.exponent + decimals);
-    integerPart.clear();
-    for (int power = std::max(rounded.exponent, 1) - 1; power >= 0; --power)
-        integerPart.push_back(digitAt(rounded, power));
-    while (integerPart.size() > 1 && integerPart.front() == '0') integerPart.erase(0, 1);
-    fraction.clear();
-    for (int power = -1; power >= -decimals; --power) fraction.push_back(digitAt(rounded, power));
-}
+
+    const char* begin() const { return begin_; }
+    int length() const { return length_; }
+    bool zero() const { return zero_; }
+
+private:
+    std::array<char, 320> text_;  // 39 integer digits of the largest real and 255 decimals at most
+    char* begin_ = nullptr;
+    int length_ = 0;
+    bool zero_ = false;
+};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -203,61 +224,32 @@ std::string formatInteger(std::int32_t value, int width) {
 
 void appendFixed(std::string& out, float value, int width, int decimals) {
     const auto w = static_cast<std::size_t>(width);
-    const float magnitude = std::fabs(value);
-    if (std::isfinite(value) && decimals <= 12 && magnitude < 1.0e17f) {
-        // The common case, rounded exactly in double as in fixedDigits and
-        // written from the right into a small buffer.
-        double scaled = static_cast<double>(magnitude);
-        for (int i = 0; i < decimals; ++i) scaled *= 10.0;
-        if (scaled < 4.0e18) {
-            const double whole = std::floor(scaled);
-            auto n = static_cast<std::uint64_t>(whole);
-            if (scaled - whole >= 0.5) ++n;
-            char text[48];
-            int length = 0;
-            for (int i = 0; i < decimals; ++i) {
-                text[length++] = static_cast<char>('0' + n % 10);
-                n /= 10;
-            }
-            const bool zero = n == 0 && [&] {
-                for (int i = 0; i < length; ++i)
-                    if (text[i] != '0') return false;
-                return true;
-            }();
-            text[length++] = '.';
-            // The zero before the point is written only when no other digit is.
-            if (n != 0 || decimals == 0) {
-                do {
-                    text[length++] = static_cast<char>('0' + n % 10);
-                    n /= 10;
-                } while (n != 0);
-            }
-            if (std::signbit(value) && !zero) text[length++] = '-';
-            if (length > width) {
-                out.append(w, '*');
-                return;
-            }
-            out.append(w - static_cast<std::size_t>(length), ' ');
-            while (length > 0) out.push_back(text[--length]);
-            return;
-        }
+    if (!std::isfinite(value)) {
+        out.append(w, '*');
+        return;
     }
-    out += formatFixed(value, width, decimals);
+    const FixedDigits digits(std::fabs(value), decimals);
+    const char* text = digits.begin();
+    const int integerDigits = digits.length() - decimals;
+    const bool negative = std::signbit(value) && !digits.zero();
+    // The zero before the point is written only when no other digit is.
+    const bool integerWritten = decimals == 0 || integerDigits > 1 || text[0] != '0';
+    const int length = (negative ? 1 : 0) + (integerWritten ? integerDigits : 0) + 1 + decimals;
+    if (length > width) {
+        out.append(w, '*');
+        return;
+    }
+    out.append(w - static_cast<std::size_t>(length), ' ');
+    if (negative) out.push_back('-');
+    if (integerWritten) out.append(text, static_cast<std::size_t>(integerDigits));
+    out.push_back('.');
+    out.append(text + integerDigits, static_cast<std::size_t>(decimals));
 }
 
 std::string formatFixed(float value, int width, int decimals) {
-    if (!std::isfinite(value)) return stars(width);
-    std::string integerPart;
-    std::string fraction;
-    fixedDigits(std::fabs(value), decimals, integerPart, fraction);
-    const bool zero = integerPart == "0" && fraction.find_first_not_of('0') == std::string::npos;
     std::string text;
-    if (std::signbit(value) && !zero) text.push_back('-');
-    // The zero before the point is written only when no other digit is.
-    if (integerPart != "0" || decimals == 0) text += integerPart;
-    text.push_back('.');
-    text += fraction;
-    return rightJustify(text, width);
+    appendFixed(text, value, width, decimals);
+    return text;
 }
 
 std::string formatExponent(float value, int width, int decimals) {

@@ -6,7 +6,7 @@ namespace records {
 
 namespace {
 
-std::string descriptorText(const Step& step) {
+std::string descriptorText(const Primitive& step) {
     switch (step.kind) {
         case StepKind::integer:
             return "I" + std::to_string(step.width);
@@ -36,35 +36,31 @@ std::string messageText(std::span<const std::string> records) {
     return text;
 }
 
-InputField layoutField(const Layout& layout, std::size_t index) {
-    if (!layout.hasValueSteps()) throw std::logic_error("layout \"" + layout.source() + "\" reads no values");
+InputField layoutField(const LayoutView& layout, std::size_t index) {
+    if (!layout.hasValueSteps())
+        throw std::logic_error("layout \"" + std::string(layout.source) + "\" reads no values");
     // The columns advance as a READ advances them (see parseRecords): a new
     // record at "/" and at the reversion point.
-    const auto& steps = layout.steps();
+    if (index >= static_cast<std::size_t>(layout.valueSteps) && layout.reversionValueSteps == 0)
+        throw std::logic_error("layout \"" + std::string(layout.source) + "\" repeats no values");
+    LayoutCursor cursor(layout);
+    Primitive step;
     std::size_t column = 0;
     std::size_t values = 0;
-    std::size_t valuesAtWrap = 0;
-    bool wrapped = false;
-    for (std::size_t i = 0;; ++i) {
-        if (i == steps.size()) {
-            // A part taken up again that reads nothing never reaches the field.
-            if (wrapped && values == valuesAtWrap)
-                throw std::logic_error("layout \"" + layout.source() + "\" repeats no values");
-            wrapped = true;
-            valuesAtWrap = values;
+    while (true) {
+        if (!cursor.next(step)) {
             column = 0;
-            i = layout.reversionPoint();
+            cursor.revert();
+            continue;
         }
-        const Step& step = steps[i];
         if (isValueStep(step.kind)) {
-            if (values == index)
-                return {static_cast<int>(column) + 1, step.width, descriptorText(step)};
+            if (values == index) return {static_cast<int>(column) + 1, step.width, descriptorText(step)};
             ++values;
             column += static_cast<std::size_t>(step.width);
         } else if (step.kind == StepKind::newRecord) {
             column = 0;
         } else {
-            column += step.kind == StepKind::skip ? static_cast<std::size_t>(step.width) : step.literal.size();
+            column += static_cast<std::size_t>(step.width);
         }
     }
 }
@@ -77,13 +73,13 @@ InputError atLastCard(const TextInput& input) {
     return error;
 }
 
-InputError atField(const TextInput& input, std::string_view layout, std::size_t index) {
+InputError atField(const TextInput& input, const LayoutView& layout, std::size_t index) {
     InputError error = atLastCard(input);
     error.field = layoutField(layout, index);
     return error;
 }
 
-InputError atFailedRead(const TextInput& input, const ReadResult& result, std::string_view layout) {
+InputError atFailedRead(const TextInput& input, const ReadResult& result, const LayoutView& layout) {
     if (result.endOfFile()) {
         InputError error;
         error.unit = input.unit();

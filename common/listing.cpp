@@ -6,7 +6,11 @@ namespace records {
 
 Listing::Listing(std::ostream& out, int unit) : out_(out), unit_(unit) {}
 
-void Listing::write(const Layout& layout, std::span<const Value> values) {
+void Listing::writeValues(const LayoutView& layout, std::span<const ValueRef> values) {
+    formatRecords(layout, values, [this](std::string_view record) { writeRecord(record); });
+}
+
+void Listing::writeValues(const LayoutView& layout, std::span<const Value> values) {
     formatRecords(layout, values, [this](std::string_view record) { writeRecord(record); });
 }
 
@@ -58,17 +62,22 @@ void Listing::flush() {
     if (!out_) throw RuntimeError(unit_, "write error on the listing");
 }
 
+void Listing::resetPages() {
+    pageNumber_ = 0;
+    lineCount_ = 0;
+}
+
 void Listing::startPage() {
-    pageNumber += 1;
-    lineCount = 3;
+    pageNumber_ += 1;
+    lineCount_ = 3;
     if (pageHeader_) pageHeader_(*this);
 }
 
 bool Listing::reserveLines(std::int32_t count) {
-    lineCount += count;
-    if (lineCount > 63) {
+    lineCount_ += count;
+    if (lineCount_ > 63) {
         startPage();
-        lineCount += count;
+        lineCount_ += count;
         return true;
     }
     return false;

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <functional>
 #include <ostream>
 #include <span>
 #include <string_view>
 
 #include "common/record.hpp"
-#include "common/value_list.hpp"
 
 namespace records {
 
@@ -17,12 +17,17 @@ class Listing {
 public:
     explicit Listing(std::ostream& out, int unit = 6);
 
-    void write(const Layout& layout, std::span<const Value> values);
-    template <class... Args>
-    void write(std::string_view layout, const Args&... args) {
-        const ValueList<sizeof...(Args)> values{args...};
-        write(Layout::of(layout), values.span());
+    // Writes `args` by a layout checked against their types when the
+    // program is compiled.
+    template <WritableValue... Args>
+    void write(LayoutFor<std::type_identity_t<Args>...> layout, const Args&... args) {
+        const std::array<ValueRef, sizeof...(Args)> values{ValueRef::of(args)...};
+        writeValues(layout.layout(), values);
     }
+    // Writes a list of values made at run time (table rows whose length
+    // depends on the data); their types are checked as they are written.
+    void write(const CompiledLayout& layout, std::span<const Value> values) { writeValues(layout, values); }
+    void write(const Layout& layout, std::span<const Value> values) { writeValues(layout, values); }
 
     // One record; its first character is the carriage control (blank: next
     // line, "0": one blank line first, "1": new page, "+": overprint).  An
@@ -37,17 +42,31 @@ public:
     void endLine();
     void flush();
 
-    // Page state.  The page header is the program's own record.
-    std::int32_t pageNumber = 0;
-    std::int32_t lineCount = 0;
+    // Page state: the number of the current page (0 before the first page
+    // header) and the lines counted on it.  The page header is the
+    // program's own record.
+    std::int32_t pageNumber() const { return pageNumber_; }
+    std::int32_t lineCount() const { return lineCount_; }
     void setPageHeader(std::function<void(Listing&)> header) { pageHeader_ = std::move(header); }
+    // Clears the page state at the start of a run.
+    void resetPages();
+    // Adds 1 to the page number, sets the line count to 3 and writes the
+    // page header.
     void startPage();
+    // A page that the program writes whole, without the page header, still
+    // counts as a page.
+    void countPageWithoutHeader() { pageNumber_ += 1; }
     // Adds `count` to the line count; when that passes 63 lines, starts a new
     // page, counts `count` again on it, and returns true.
     bool reserveLines(std::int32_t count);
 
 private:
+    void writeValues(const LayoutView& layout, std::span<const ValueRef> values);
+    void writeValues(const LayoutView& layout, std::span<const Value> values);
     void put(std::string_view bytes);
+
+    std::int32_t pageNumber_ = 0;
+    std::int32_t lineCount_ = 0;
 
     std::ostream& out_;
     int unit_;

@@ -8,38 +8,54 @@ namespace records {
 
 namespace {
 
-[[noreturn]] void typeMismatch(const Layout& layout, std::size_t index) {
-    throw std::logic_error("layout \"" + layout.source() + "\": value " + std::to_string(index + 1) +
+[[noreturn]] void typeMismatch(const LayoutView& layout, std::size_t index) {
+    throw std::logic_error("layout \"" + std::string(layout.source) + "\": value " + std::to_string(index + 1) +
                            " does not match its descriptor");
 }
 
-template <class T>
-const T& valueAs(const Layout& layout, const Value& value, std::size_t index) {
-    const T* held = std::get_if<T>(&value);
-    if (!held) typeMismatch(layout, index);
-    return *held;
+ValueRef refOf(const ValueRef& value) { return value; }
+ValueRef refOf(const Value& value) {
+    return std::visit([](const auto& held) { return ValueRef::of(held); }, value);
 }
 
-void appendValue(std::string& record, const Layout& layout, const Step& step, const Value& value, std::size_t index) {
+void appendValue(std::string& record, const LayoutView& layout, const Primitive& step, const ValueRef& value,
+                 std::size_t index) {
+    using Kind = ValueRef::Kind;
     switch (step.kind) {
         case StepKind::integer:
-            appendInteger(record, valueAs<std::int32_t>(layout, value, index), step.width);
+            if (value.kind != Kind::integer) typeMismatch(layout, index);
+            appendInteger(record, value.integer, step.width);
             return;
         case StepKind::fixed:
-            appendFixed(record, valueAs<float>(layout, value, index), step.width, step.decimals);
+            if (value.kind != Kind::real) typeMismatch(layout, index);
+            appendFixed(record, value.real, step.width, step.decimals);
             return;
         case StepKind::exponent:
-            record += formatExponent(valueAs<float>(layout, value, index), step.width, step.decimals);
+            if (value.kind != Kind::real) typeMismatch(layout, index);
+            record += formatExponent(value.real, step.width, step.decimals);
             return;
         case StepKind::text:
-            if (step.width == 0) record += valueAs<std::string>(layout, value, index);
-            else record += formatText(valueAs<std::string>(layout, value, index), step.width);
+            if (value.kind != Kind::text) typeMismatch(layout, index);
+            if (step.width == 0) record += value.text;
+            else record += formatText(value.text, step.width);
             return;
         case StepKind::logical:
-            record += formatLogical(valueAs<bool>(layout, value, index), step.width);
+            if (value.kind != Kind::logical) typeMismatch(layout, index);
+            record += formatLogical(value.logical, step.width);
             return;
         default:
             throw std::logic_error("not a value descriptor");
+    }
+}
+
+void appendLiteral(std::string& record, const Primitive& step) {
+    if (!step.doubledQuotes) {
+        record += step.literal;
+        return;
+    }
+    for (std::size_t i = 0; i < step.literal.size(); ++i) {
+        record.push_back(step.literal[i]);
+        if (step.literal[i] == '"') ++i;
     }
 }
 
@@ -47,31 +63,31 @@ std::string columnsText(std::size_t first, int width) {
     return "columns " + std::to_string(first + 1) + "-" + std::to_string(first + static_cast<std::size_t>(width));
 }
 
-}  // namespace
-
-void formatRecords(const Layout& layout, std::span<const Value> values,
-                   const std::function<void(std::string_view)>& emit) {
-    const auto& steps = layout.steps();
+template <class V>
+void format(const LayoutView& layout, std::span<const V> values, const RecordSink& emit) {
     if (!values.empty() && !layout.hasValueSteps())
-        throw std::logic_error("layout \"" + layout.source() + "\" takes no values");
+        throw std::logic_error("layout \"" + std::string(layout.source) + "\" takes no values");
     // One buffer for every record of the run: no allocation per record.
     static thread_local std::string buffer;
     std::string record = std::move(buffer);
     record.clear();
     std::size_t next = 0;
-    std::size_t index = 0;
+    LayoutCursor cursor(layout);
+    Primitive step;
     while (true) {
-        if (index == steps.size()) {
+        if (!cursor.next(step)) {
             if (next == values.size()) break;
+            if (layout.reversionValueSteps == 0)
+                throw std::logic_error("layout \"" + std::string(layout.source) +
+                                       "\" cannot take up its remaining values again");
             emit(record);
             record.clear();
-            index = layout.reversionPoint();
+            cursor.revert();
             continue;
         }
-        const Step& step = steps[index];
         if (isValueStep(step.kind)) {
             if (next == values.size()) break;
-            appendValue(record, layout, step, values[next], next);
+            appendValue(record, layout, step, refOf(values[next]), next);
             ++next;
         } else if (step.kind == StepKind::newRecord) {
             emit(record);
@@ -79,15 +95,24 @@ void formatRecords(const Layout& layout, std::span<const Value> values,
         } else if (step.kind == StepKind::skip) {
             record.append(static_cast<std::size_t>(step.width), ' ');
         } else {
-            record += step.literal;
+            appendLiteral(record, step);
         }
-        ++index;
     }
     emit(record);
     buffer = std::move(record);
 }
 
-std::vector<std::string> formatRecords(const Layout& layout, std::span<const Value> values) {
+}  // namespace
+
+void formatRecords(const LayoutView& layout, std::span<const Value> values, const RecordSink& emit) {
+    format(layout, values, emit);
+}
+
+void formatRecords(const LayoutView& layout, std::span<const ValueRef> values, const RecordSink& emit) {
+    format(layout, values, emit);
+}
+
+std::vector<std::string> formatRecords(const LayoutView& layout, std::span<const Value> values) {
     std::vector<std::string> records;
     formatRecords(layout, values, [&](std::string_view record) { records.emplace_back(record); });
     return records;
@@ -111,12 +136,12 @@ void ReadResult::assign(std::size_t index, bool& target) const {
     if (has(index)) target = logical(index);
 }
 
-ReadResult parseRecords(const Layout& layout, int count, const RecordSupplier& next, long& recordNumber) {
+ReadResult parseRecords(const LayoutView& layout, int count, const RecordSupplier& next, long& recordNumber) {
     ReadResult result;
     const std::size_t wanted =
-        count < 0 ? static_cast<std::size_t>(layout.valueSteps()) : static_cast<std::size_t>(count);
+        count < 0 ? static_cast<std::size_t>(layout.valueSteps) : static_cast<std::size_t>(count);
     if (wanted > 0 && !layout.hasValueSteps())
-        throw std::logic_error("layout \"" + layout.source() + "\" reads no values");
+        throw std::logic_error("layout \"" + std::string(layout.source) + "\" reads no values");
     result.values.reserve(wanted);
 
     std::string record;
@@ -133,18 +158,17 @@ ReadResult parseRecords(const Layout& layout, int count, const RecordSupplier& n
     };
     if (!take()) return result;
 
-    const auto& steps = layout.steps();
+    LayoutCursor cursor(layout);
+    Primitive step;
     std::size_t column = 0;
-    std::size_t index = 0;
     while (true) {
-        if (index == steps.size()) {
+        if (!cursor.next(step)) {
             if (result.values.size() == wanted) break;
             if (!take()) return result;
             column = 0;
-            index = layout.reversionPoint();
+            cursor.revert();
             continue;
         }
-        const Step& step = steps[index];
         if (isValueStep(step.kind)) {
             if (result.values.size() == wanted) break;
             if (step.width == 0) throw std::logic_error("an A without a width cannot be read");
@@ -183,9 +207,8 @@ ReadResult parseRecords(const Layout& layout, int count, const RecordSupplier& n
             column = 0;
         } else {
             // nX skips columns; a text has no meaning on input and skips its own width.
-            column += step.kind == StepKind::skip ? static_cast<std::size_t>(step.width) : step.literal.size();
+            column += static_cast<std::size_t>(step.width);
         }
-        ++index;
     }
     return result;
 }

@@ -18,14 +18,55 @@ namespace records {
 // character string (Aw) or a logical (Lw).
 using Value = std::variant<std::int32_t, float, std::string, bool>;
 
+// A value written, as the write call gave it: nothing is copied.
+struct ValueRef {
+    enum class Kind : std::uint8_t { integer, real, text, logical };
+    Kind kind;
+    union {
+        std::int32_t integer;
+        float real;
+        bool logical;
+        std::string_view text;
+    };
+
+    static ValueRef of(std::int32_t value) {
+        ValueRef ref{Kind::integer};
+        ref.integer = value;
+        return ref;
+    }
+    static ValueRef of(float value) {
+        ValueRef ref{Kind::real};
+        ref.real = value;
+        return ref;
+    }
+    static ValueRef of(bool value) {
+        ValueRef ref{Kind::logical};
+        ref.logical = value;
+        return ref;
+    }
+    static ValueRef of(std::string_view value) {
+        ValueRef ref{Kind::text};
+        ref.text = value;
+        return ref;
+    }
+    static ValueRef of(const std::string& value) { return of(std::string_view(value)); }
+    static ValueRef of(const char* value) { return of(std::string_view(value)); }
+
+private:
+    explicit ValueRef(Kind k) : kind(k), text() {}
+};
+
+using RecordSink = std::function<void(std::string_view)>;
+
 // Writes `values` by `layout` and hands each finished record to `emit`.
 // When the values run out, the layout goes on up to its next value
 // descriptor and stops there; when the layout runs out while values remain,
 // the record ends and the layout is taken up again at its reversion point.
-// A value whose type does not match its descriptor is a programming error.
-void formatRecords(const Layout& layout, std::span<const Value> values,
-                   const std::function<void(std::string_view)>& emit);
-std::vector<std::string> formatRecords(const Layout& layout, std::span<const Value> values);
+// A value whose type does not match its descriptor is a programming error
+// (std::logic_error); a layout checked by LayoutFor cannot have one.
+void formatRecords(const LayoutView& layout, std::span<const Value> values, const RecordSink& emit);
+void formatRecords(const LayoutView& layout, std::span<const ValueRef> values, const RecordSink& emit);
+std::vector<std::string> formatRecords(const LayoutView& layout, std::span<const Value> values);
 
 enum class ReadStatus { ok, endOfFile, conversionError };
 
@@ -62,7 +103,7 @@ using RecordSupplier = std::function<std::optional<std::string>()>;
 // columns beyond the layout are ignored.  `count` below 0 means one value per
 // value descriptor of the layout.  `recordNumber` counts the records taken,
 // for messages.
-ReadResult parseRecords(const Layout& layout, int count, const RecordSupplier& next,
+ReadResult parseRecords(const LayoutView& layout, int count, const RecordSupplier& next,
                         long& recordNumber);
 
 // Free-format reading: values separated by blanks or commas, over as many

@@ -18,18 +18,18 @@ std::optional<std::string> TextInput::nextRecord() {
     return line;
 }
 
-ReadResult TextInput::read(const Layout& layout, int count) {
+ReadResult TextInput::readBy(const LayoutView& layout, int count) {
     return parseRecords(layout, count, [this] { return nextRecord(); }, recordNumber_);
 }
 
-ReadResult TextInput::readOrEnd(std::string_view layout, int count) {
-    ReadResult result = read(Layout::of(layout), count);
+ReadResult TextInput::readOrEnd(const CompiledLayout& layout, int count) {
+    ReadResult result = readBy(layout, count);
     if (result.conversionError()) fail(result);
     return result;
 }
 
-ReadResult TextInput::readRequired(std::string_view layout, int count) {
-    ReadResult result = read(Layout::of(layout), count);
+ReadResult TextInput::readRequired(const CompiledLayout& layout, int count) {
+    ReadResult result = readBy(layout, count);
     if (!result.ok()) fail(result);
     return result;
 }
@@ -53,7 +53,7 @@ void TextInput::fail(const ReadResult& result) const {
 
 TextOutput::TextOutput(std::ostream& out, int unit) : out_(out), unit_(unit) {}
 
-void TextOutput::write(const Layout& layout, std::span<const Value> values) {
+void TextOutput::writeValues(const LayoutView& layout, std::span<const ValueRef> values) {
     formatRecords(layout, values, [this](std::string_view record) { writeRecord(record); });
 }
 

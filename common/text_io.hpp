@@ -2,6 +2,7 @@
 // hourly meteorological file that the preprocessor writes.
 #pragma once
 
+#include <array>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -10,7 +11,6 @@
 #include <string_view>
 
 #include "common/record.hpp"
-#include "common/value_list.hpp"
 
 namespace records {
 
@@ -22,13 +22,13 @@ public:
     std::optional<std::string> nextRecord();
 
     // A READ with its own error path: the caller sees the status.
-    ReadResult read(const Layout& layout, int count = -1);
-    ReadResult read(std::string_view layout, int count = -1) { return read(Layout::of(layout), count); }
+    ReadResult read(const CompiledLayout& layout, int count = -1) { return readBy(layout, count); }
+    ReadResult read(const Layout& layout, int count = -1) { return readBy(layout, count); }
     // A READ with only an end-of-file path: an unconvertible field is a
     // run-time error.
-    ReadResult readOrEnd(std::string_view layout, int count = -1);
+    ReadResult readOrEnd(const CompiledLayout& layout, int count = -1);
     // A READ with neither: both are run-time errors.
-    ReadResult readRequired(std::string_view layout, int count = -1);
+    ReadResult readRequired(const CompiledLayout& layout, int count = -1);
     // Free-format READ (values separated by blanks or commas).
     ReadResult readFree(std::span<const FreeItem> items);
 
@@ -41,6 +41,7 @@ public:
     const std::string& lastRecord() const { return lastRecord_; }
 
 private:
+    ReadResult readBy(const LayoutView& layout, int count);
     [[noreturn]] void fail(const ReadResult& result) const;
 
     std::istream& in_;
@@ -55,16 +56,18 @@ class TextOutput {
 public:
     TextOutput(std::ostream& out, int unit);
 
-    void write(const Layout& layout, std::span<const Value> values);
-    template <class... Args>
-    void write(std::string_view layout, const Args&... args) {
-        const ValueList<sizeof...(Args)> values{args...};
-        write(Layout::of(layout), values.span());
+    // Writes `args` by a layout checked against their types when the
+    // program is compiled.
+    template <WritableValue... Args>
+    void write(LayoutFor<std::type_identity_t<Args>...> layout, const Args&... args) {
+        const std::array<ValueRef, sizeof...(Args)> values{ValueRef::of(args)...};
+        writeValues(layout.layout(), values);
     }
     void writeRecord(std::string_view record);
     void flush();
 
 private:
+    void writeValues(const LayoutView& layout, std::span<const ValueRef> values);
     void check();
 
     std::ostream& out_;

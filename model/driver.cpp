@@ -9,12 +9,12 @@
 namespace model {
 
 void writeModelPageHeader(records::Listing& listing) {
-    listing.write(R"~("1", "  KOBU   VERSION 3.2   LEVEL 861130", 28X, "PAGE", 1X, I3, /)~", listing.pageNumber);
+    listing.write(R"~("1", "  KOBU   VERSION 3.2   LEVEL 861130", 28X, "PAGE", 1X, I3, /)~"_layout, listing.pageNumber());
 }
 
 namespace {
 
-constexpr const char* keywordCard = "A4";
+constexpr auto keywordCard = "A4"_layout;
 
 void endOfRun(ModelRun& run) {
     run.listing().startPage();
@@ -23,8 +23,9 @@ void endOfRun(ModelRun& run) {
 
 // A keyword not expected here, or a section out of order: the message, the
 // final page header and the stop, with the keyword card at fault.
-template <class... Args>
-[[noreturn]] void keywordError(ModelRun& run, std::string_view message, const Args&... args) {
+template <records::WritableValue... Args>
+[[noreturn]] void keywordError(ModelRun& run, records::LayoutFor<std::type_identity_t<Args>...> message,
+                               const Args&... args) {
     records::InputError error = records::atField(run.deck(), keywordCard, 0);
     error.message = records::writeMessage(run.listing(), message, args...);
     run.listing().startPage();
@@ -35,14 +36,13 @@ template <class... Args>
 
 void runModelDeck(ModelRun& run, const SectionReaders& readers) {
     records::Listing& listing = run.listing();
-    listing.pageNumber = 0;
-    listing.lineCount = 0;
+    listing.resetPages();
     listing.setPageHeader(writeModelPageHeader);
     bool parametersRead = false;
     bool stacksRead = false;
     bool pointsRead = false;
 
-    listing.write(R"~("1", 21X, "KOBU3.2            (DATED 89226)", /)~");
+    listing.write(R"~("1", 21X, "KOBU3.2            (DATED 89226)", /)~"_layout);
     listing.startPage();
 
     static constexpr std::array<std::string_view, 5> keywords{"PARA", "POIN", "STAC", "TERR", "EXEC"};
@@ -60,30 +60,30 @@ void runModelDeck(ModelRun& run, const SectionReaders& readers) {
                 break;
             case 1:
                 if (!parametersRead || !stacksRead)
-                    keywordError(run, R"~(/, /, "  POINTS KEYWORD MUST FOLLOW PARAMETERS AND STACKS.")~");
+                    keywordError(run, R"~(/, /, "  POINTS KEYWORD MUST FOLLOW PARAMETERS AND STACKS.")~"_layout);
                 readers.readPoints(run);
                 pointsRead = true;
                 break;
             case 2:
-                if (!parametersRead) keywordError(run, R"~(/, /, "  STACKS KEYWORD MUST FOLLOW PARAMETERS.")~");
+                if (!parametersRead) keywordError(run, R"~(/, /, "  STACKS KEYWORD MUST FOLLOW PARAMETERS.")~"_layout);
                 readers.readStacks(run);
                 stacksRead = true;
                 break;
             case 3:
                 if (!parametersRead || !stacksRead || !pointsRead)
                     keywordError(run,
-                                 R"~(/, /, "  TERRAIN KEYWORD MUST FOLLOW PARAMETERS, STACKS, ", "AND POINTS.")~");
+                                 R"~(/, /, "  TERRAIN KEYWORD MUST FOLLOW PARAMETERS, STACKS, ", "AND POINTS.")~"_layout);
                 readers.readTerrain(run);
                 break;
             case 4:
                 if (!parametersRead || !stacksRead || !pointsRead)
                     keywordError(run,
-                                 R"~(/, /, "  EXECUTE KEYWORD MUST FOLLOW PARAMETERS, STACKS, ", "AND POINTS.")~");
+                                 R"~(/, /, "  EXECUTE KEYWORD MUST FOLLOW PARAMETERS, STACKS, ", "AND POINTS.")~"_layout);
                 readers.runHourlyLoop(run);
                 endOfRun(run);
                 break;
             default:
-                keywordError(run, R"~(" KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~", keyword);
+                keywordError(run, R"~(" KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~"_layout, keyword);
         }
     }
 }

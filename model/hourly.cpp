@@ -6,8 +6,8 @@ namespace model {
 
 namespace {
 
-constexpr const char* meteorologicalLayout = "I2, I3, I2, 1X, 12F6.0";
-constexpr const char* emissionLayout = "I2, I3, I2, 3X, 3F10.0";
+constexpr auto meteorologicalLayout = "I2, I3, I2, 1X, 12F6.0"_layout;
+constexpr auto emissionLayout = "I2, I3, I2, 3X, 3F10.0"_layout;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ HourlyWeather convertWeather(const records::ReadResult& fields, std::size_t firs
 
 ReadOutcome readMeteorologicalRecord(records::TextInput& file, const ModelParameters& parameters,
                                      HourStamp& stamp, HourlyWeather& weather) {
-    const records::ReadResult fields = file.read(records::Layout::of(meteorologicalLayout));
+    const records::ReadResult fields = file.read(meteorologicalLayout);
     if (fields.endOfFile()) return ReadOutcome::endOfFile;
     if (!fields.ok()) return ReadOutcome::conversionError;
     stamp = {fields.integer(0), fields.integer(1), fields.integer(2)};
@@ -49,7 +49,7 @@ StackEmissions stackTableEmissions(const StackSet& stacks) {
 }
 
 ReadOutcome readEmissionRecord(records::TextInput& file, HourStamp& stamp, StackEmission& emission) {
-    const records::ReadResult fields = file.read(records::Layout::of(emissionLayout));
+    const records::ReadResult fields = file.read(emissionLayout);
     if (fields.endOfFile()) return ReadOutcome::endOfFile;
     if (!fields.ok()) return ReadOutcome::conversionError;
     stamp = {fields.integer(0), fields.integer(1), fields.integer(2)};

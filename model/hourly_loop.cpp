@@ -13,39 +13,39 @@ namespace model {
 namespace {
 
 [[noreturn]] void meteorologicalFormatError(records::Listing& listing, const HourStamp& lastGood) {
-    listing.write(R"~("   FORMAT ERROR IN METEOROLOGICAL DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~",
+    listing.write(R"~("   FORMAT ERROR IN METEOROLOGICAL DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~"_layout,
                   lastGood.year, lastGood.day, lastGood.hour);
-    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "FORMAT ERROR IN INPUT DATA.")~");
+    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "FORMAT ERROR IN INPUT DATA.")~"_layout);
     records::stopProgram();
 }
 
 [[noreturn]] void emissionsFormatError(records::Listing& listing, const HourStamp& lastGood) {
-    listing.write(R"~("   FORMAT ERROR IN EMISSIONS DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~",
+    listing.write(R"~("   FORMAT ERROR IN EMISSIONS DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~"_layout,
                   lastGood.year, lastGood.day, lastGood.hour);
-    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "FORMAT ERROR IN INPUT DATA.")~");
+    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "FORMAT ERROR IN INPUT DATA.")~"_layout);
     records::stopProgram();
 }
 
 [[noreturn]] void timeDisagreement(records::Listing& listing, const HourStamp& met, const HourStamp& emissions) {
     listing.write(
-        R"~("   HOUR OF METEOROLOGICAL DATA (", I2, 1X, I3, 1X, I2, ") DOES NOT AGREE WITH HOUR OF EMISSIONS DATA (", I2, 1X, I3, 1X, I2, ")")~",
+        R"~("   HOUR OF METEOROLOGICAL DATA (", I2, 1X, I3, 1X, I2, ") DOES NOT AGREE WITH HOUR OF EMISSIONS DATA (", I2, 1X, I3, 1X, I2, ")")~"_layout,
         met.year, met.day, met.hour, emissions.year, emissions.day, emissions.hour);
-    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "TIME DISAGREEMENT BETWEEN METEOROLOGICAL AND EMISSIONS DATA.")~");
+    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "TIME DISAGREEMENT BETWEEN METEOROLOGICAL AND EMISSIONS DATA.")~"_layout);
     records::stopProgram();
 }
 
 // A missing required value whose previous good value came from the EXECUTE
 // data card and is itself out of range: nothing valid can be used.
 [[noreturn]] void noValidValue(records::Listing& listing, const char* name, const HourStamp& stamp) {
-    listing.write(R"~("   NO VALID VALUE OF ", A, " FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, "; THE EXECUTE DATA CARD VALUE IS OUT OF RANGE.")~",
+    listing.write(R"~("   NO VALID VALUE OF ", A, " FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, "; THE EXECUTE DATA CARD VALUE IS OUT OF RANGE.")~"_layout,
                   std::string(name), stamp.year, stamp.day, stamp.hour);
-    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "MISSING DATA WITHOUT A VALID PREVIOUS VALUE.")~");
+    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "MISSING DATA WITHOUT A VALID PREVIOUS VALUE.")~"_layout);
     records::stopProgram();
 }
 
 void writeMissingDataExplanation(records::Listing& listing) {
     listing.write(
-        R"~(/, " THE CODE FOR MISSING DATA IS PRESENTED AS FOLLOWS:", /, "   A ""1"" IS INCLUDED IF WIND DIRECTION IS MISSING,", /, "   A ""2"" IS INCLUDED IF WIND SPEED IS MISSING,", /, "   A ""3"" IS INCLUDED IF MIXING HEIGHT IS MISSING,", /, "   A ""4"" IS INCLUDED IF STABILITY CLASS IS MISSING,", /, "   A ""5"" IS INCLUDED IF AMBIENT TEMPERATURE IS MISSING.", /, "   IF THERE IS MISSING DATA FOR ANY OF THESE PARAMETERS, THE ", "PREVIOUS GOOD VALUE IS USED.", /, "   IF THERE IS MISSING DATA", " FOR OPTIONAL PARAMETERS, THE DEFAULT VALUE (OBTAINED FROM ", "THE STABILITY CLASS) IS USED.", /, /)~");
+        R"~(/, " THE CODE FOR MISSING DATA IS PRESENTED AS FOLLOWS:", /, "   A ""1"" IS INCLUDED IF WIND DIRECTION IS MISSING,", /, "   A ""2"" IS INCLUDED IF WIND SPEED IS MISSING,", /, "   A ""3"" IS INCLUDED IF MIXING HEIGHT IS MISSING,", /, "   A ""4"" IS INCLUDED IF STABILITY CLASS IS MISSING,", /, "   A ""5"" IS INCLUDED IF AMBIENT TEMPERATURE IS MISSING.", /, "   IF THERE IS MISSING DATA FOR ANY OF THESE PARAMETERS, THE ", "PREVIOUS GOOD VALUE IS USED.", /, "   IF THERE IS MISSING DATA", " FOR OPTIONAL PARAMETERS, THE DEFAULT VALUE (OBTAINED FROM ", "THE STABILITY CLASS) IS USED.", /, /)~"_layout);
 }
 
 struct OptionalFlags {
@@ -67,15 +67,15 @@ OptionalFlags optionalFlags(const ModelParameters& p) {
 
 void writeCaseHourBlock(records::Listing& listing, std::int32_t caseHour, const HourStamp& stamp,
                         const HourlyWeather& w, const OptionalFlags& flags) {
-    listing.write(R"~(/, /, 1X, 130("-"), /)~");
+    listing.write(R"~(/, /, 1X, 130("-"), /)~"_layout);
     listing.write(
-        R"~("  CASE-HOUR # ", I4, 10X, "YEAR, DAY, HOUR: ", I2, 1X, I3, 1X, I2, /, 2X, "             WIND     MIXING               AIR    ", "  TURB.     TURB.     VPTG,      VPTG,    DELTA   ", "   WSPD      WIND", /, 2X, "   WIND    SPEED #1   HEIGHT   STABILITY   TEMP   ", "INTENSITY INTENSITY   PLUME      HCRIT    THETA   ", " PROFILE   SPEED #2", /, 2X, "DIRECTION  (M/SEC)      (M)      CLASS     (K)    ", "   (Y)       (Z)     (DEG K/M) (DEG K/M) (DEG/M)  ", " EXPONENT   (M/SEC)", /, /, 5X, F4.0, 5X, F5.2, 5X, F5.0, 8X, I1, 6X, F6.2, 4X, 6(F6.4, A1, 3X), F5.2, A1)~",
+        R"~("  CASE-HOUR # ", I4, 10X, "YEAR, DAY, HOUR: ", I2, 1X, I3, 1X, I2, /, 2X, "             WIND     MIXING               AIR    ", "  TURB.     TURB.     VPTG,      VPTG,    DELTA   ", "   WSPD      WIND", /, 2X, "   WIND    SPEED #1   HEIGHT   STABILITY   TEMP   ", "INTENSITY INTENSITY   PLUME      HCRIT    THETA   ", " PROFILE   SPEED #2", /, 2X, "DIRECTION  (M/SEC)      (M)      CLASS     (K)    ", "   (Y)       (Z)     (DEG K/M) (DEG K/M) (DEG/M)  ", " EXPONENT   (M/SEC)", /, /, 5X, F4.0, 5X, F5.2, 5X, F5.0, 8X, I1, 6X, F6.2, 4X, 6(F6.4, A1, 3X), F5.2, A1)~"_layout,
         caseHour, stamp.year, stamp.day, stamp.hour, w.windDirection, w.windSpeed1, w.mixingHeight, w.stabilityClass,
         w.airTemperature, w.turbulenceIntensityY, flags.flag[0], w.turbulenceIntensityZ, flags.flag[1], w.vptgPlume,
         flags.flag[2], w.vptgHcrit, flags.flag[3], w.deltaTheta, flags.flag[4], w.wspdExponent, flags.flag[5],
         w.windSpeed2, flags.flag[6]);
     if (flags.anyUnused)
-        listing.write(R"~(/, " * FLAGGED VALUES REPRESENT OPTIONAL METEOROLOGICAL ", "INPUT NOT USED IN THIS RUN")~");
+        listing.write(R"~(/, " * FLAGGED VALUES REPRESENT OPTIONAL METEOROLOGICAL ", "INPUT NOT USED IN THIS RUN")~"_layout);
 }
 
 // The sequence warning and the missing data code of a case-hour, the
@@ -83,10 +83,10 @@ void writeCaseHourBlock(records::Listing& listing, std::int32_t caseHour, const 
 void writeHourNotes(records::Listing& listing, const HourInput& hour) {
     const HourStamp& stamp = hour.stamp;
     if (hour.sequenceInterrupted)
-        listing.write(R"~(10X, "WARNING:  HOURLY SEQUENCE OF INPUT DATA HAS BEEN ", "INTERRUPTED AT THE FOLLOWING YEAR/DAY/HOUR: ", I2, 1X, I3, 1X, I2)~",
+        listing.write(R"~(10X, "WARNING:  HOURLY SEQUENCE OF INPUT DATA HAS BEEN ", "INTERRUPTED AT THE FOLLOWING YEAR/DAY/HOUR: ", I2, 1X, I3, 1X, I2)~"_layout,
                       stamp.year, stamp.day, stamp.hour);
     if (hour.missingDataCode != 0)
-        listing.write(R"~("  MISSING DATA CODE FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, " IS ", I5)~",
+        listing.write(R"~("  MISSING DATA CODE FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, " IS ", I5)~"_layout,
                       stamp.year, stamp.day, stamp.hour, hour.missingDataCode);
 }
 
@@ -151,7 +151,7 @@ void runHourlyLoop(ModelRun& run) {
     const ModelParameters& p = run.parameters;
 
     listing.startPage();
-    const records::ReadResult card = run.deck().read(R"~(8X, 12F6.0)~");
+    const records::ReadResult card = run.deck().read(R"~(8X, 12F6.0)~"_layout);
     if (!card.ok()) meteorologicalFormatError(listing, HourStamp{});
     HourReader reader(run.files(), p, run.stacks, convertWeather(card, 0, p));
     writeMissingDataExplanation(listing);

@@ -12,8 +12,8 @@ namespace model {
 
 namespace {
 
-constexpr const char* parameterCard = R"~(A2, I1, I2, 3X, 6E8.0)~";
-constexpr const char* followUpCard = R"~(8X, 6E8.0)~";
+constexpr auto parameterCard = R"~(A2, I1, I2, 3X, 6E8.0)~"_layout;
+constexpr auto followUpCard = R"~(8X, 6E8.0)~"_layout;
 
 [[noreturn]] void nameError(ModelRun& run, records::InputError error) {
     records::Listing& listing = run.listing();
@@ -21,19 +21,19 @@ constexpr const char* followUpCard = R"~(8X, 6E8.0)~";
     const ParameterCardName& previous = run.previousName;
     error.message = records::writeMessage(
         listing,
-        R"~(" ILLEGAL PARAMETER NAME ", """", A2, I1, I2, """", /, " LAST PARAMETER NAME SUCCESSFULLY PROCESSED WAS: ", A2, I1, I2, /)~",
+        R"~(" ILLEGAL PARAMETER NAME ", """", A2, I1, I2, """", /, " LAST PARAMETER NAME SUCCESSFULLY PROCESSED WAS: ", A2, I1, I2, /)~"_layout,
         current.letters, current.digit, current.number, previous.letters, previous.digit, previous.number);
     listing.write(
-        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN READING PARAMETER NAME")~");
+        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN READING PARAMETER NAME")~"_layout);
     records::stopProgram(std::move(error));
 }
 
 [[noreturn]] void valueError(ModelRun& run, records::InputError error) {
     records::Listing& listing = run.listing();
-    error.message = records::writeMessage(listing, R"~(/, " INPUT UNREADABLE OR OUT OF BOUNDS FOR PARAMETER #", I2)~",
+    error.message = records::writeMessage(listing, R"~(/, " INPUT UNREADABLE OR OUT OF BOUNDS FOR PARAMETER #", I2)~"_layout,
                                           run.currentName.number);
     listing.write(
-        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN READING PARAMETER VALUE(S).")~");
+        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN READING PARAMETER VALUE(S).")~"_layout);
     records::stopProgram(std::move(error));
 }
 
@@ -41,7 +41,7 @@ constexpr const char* followUpCard = R"~(8X, 6E8.0)~";
 // follow-up card), with the field of `layout` that reads value `index`.
 using Refusal = std::optional<records::InputError>;
 
-Refusal refuse(ModelRun& run, const char* layout, std::size_t index) {
+Refusal refuse(ModelRun& run, const records::LayoutView& layout, std::size_t index) {
     return records::atField(run.deck(), layout, index);
 }
 

@@ -11,49 +11,49 @@ namespace model {
 
 namespace {
 
-constexpr const char* sourceCardLayout = R"~(3F10.3, A4)~";
-constexpr const char* stackCardLayout = R"~(A4, 6X, 5F10.3)~";
-constexpr const char* receptorCardLayout = R"~(A4, 6X, 3F10.0, 8A4)~";
+constexpr auto sourceCardLayout = R"~(3F10.3, A4)~"_layout;
+constexpr auto stackCardLayout = R"~(A4, 6X, 5F10.3)~"_layout;
+constexpr auto receptorCardLayout = R"~(A4, 6X, 3F10.0, 8A4)~"_layout;
 
 [[noreturn]] void stacksReadError(records::Listing& listing, records::InputError error) {
-    error.message = records::writeMessage(listing, R"~(/, /, " *** READ ERROR IN STACKS ***")~");
+    error.message = records::writeMessage(listing, R"~(/, /, " *** READ ERROR IN STACKS ***")~"_layout);
     listing.write(
-        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "FORMAT ERROR IN STACKS SECTION.")~");
+        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "FORMAT ERROR IN STACKS SECTION.")~"_layout);
     records::stopProgram(std::move(error));
 }
 
 [[noreturn]] void tooManyStacks(records::Listing& listing, records::InputError error) {
-    error.message = records::writeMessage(listing, R"~(/, /, "   THE NUMBER OF STACKS EXCEEDS THE MAXIMUM OF 35.")~");
+    error.message = records::writeMessage(listing, R"~(/, /, "   THE NUMBER OF STACKS EXCEEDS THE MAXIMUM OF 35.")~"_layout);
     listing.write(
-        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN NUMBER OF STACKS SPECIFIED.")~");
+        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN NUMBER OF STACKS SPECIFIED.")~"_layout);
     records::stopProgram(std::move(error));
 }
 
 [[noreturn]] void pointsReadError(records::Listing& listing, records::InputError error) {
-    error.message = records::writeMessage(listing, R"~(/, /, " **** READ ERROR IN POINTS ****")~");
+    error.message = records::writeMessage(listing, R"~(/, /, " **** READ ERROR IN POINTS ****")~"_layout);
     listing.write(
-        R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "A FORMAT ERROR IN THE POINTS SECTION.")~");
+        R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "A FORMAT ERROR IN THE POINTS SECTION.")~"_layout);
     records::stopProgram(std::move(error));
 }
 
 [[noreturn]] void tooManyPoints(records::Listing& listing, records::InputError error) {
-    error.message = records::writeMessage(listing, R"~(/, /, "   THE NUMBER OF POINTS EXCEEDS THE MAXIMUM OF 400.")~");
+    error.message = records::writeMessage(listing, R"~(/, /, "   THE NUMBER OF POINTS EXCEEDS THE MAXIMUM OF 400.")~"_layout);
     listing.write(
-        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "A USER SPECIFICATION OF MORE TOO MANY RECEPTOR POINTS.")~");
+        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "A USER SPECIFICATION OF MORE TOO MANY RECEPTOR POINTS.")~"_layout);
     records::stopProgram(std::move(error));
 }
 
 void writeStackSet(records::Listing& listing, const StackSet& stacks, const SourceCard& source) {
-    listing.write(R"~(/, /, 10X, "MODELED STACK PARAMETERS:", /, /, /)~");
+    listing.write(R"~(/, /, 10X, "MODELED STACK PARAMETERS:", /, /, /)~"_layout);
     listing.write(
-        R"~(10X, "X,Y COORDINATE OF ALL SOURCES (USER UNITS) IS (", F10.2, " , ", F10.2, " )  OR  (", F10.2, " , ", F10.2, ") METERS", /, 10X, "BASE HEIGHT OF ALL SOURCES ", "(USER UNITS) IS ", F10.3, " OR ", F10.3, " METERS", /, 10X, "POLLUTANT IS ", A4)~",
+        R"~(10X, "X,Y COORDINATE OF ALL SOURCES (USER UNITS) IS (", F10.2, " , ", F10.2, " )  OR  (", F10.2, " , ", F10.2, ") METERS", /, 10X, "BASE HEIGHT OF ALL SOURCES ", "(USER UNITS) IS ", F10.3, " OR ", F10.3, " METERS", /, 10X, "POLLUTANT IS ", A4)~"_layout,
         source.x, source.y, stacks.sourceX, stacks.sourceY, source.baseHeight, stacks.baseElevation,
         stacks.pollutant);
     listing.write(
-        R"~(/, /, /, 10X, "CODE NAME   STACK HT (M)   DIAMETER (M)   ", "EXIT VEL (M/SEC)  STACK TEMP (K)  EMISSION RATE (G/SEC)", /)~");
+        R"~(/, /, /, 10X, "CODE NAME   STACK HT (M)   DIAMETER (M)   ", "EXIT VEL (M/SEC)  STACK TEMP (K)  EMISSION RATE (G/SEC)", /)~"_layout);
     for (std::int32_t i = 0; i < stacks.stackCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        listing.write(R"~(8X, I2, 3X, A4, 5X, F9.3, 7X, F7.3, 11X, F7.3, 10X, F8.3, 10X, F10.3)~", i + 1,
+        listing.write(R"~(8X, I2, 3X, A4, 5X, F9.3, 7X, F7.3, 11X, F7.3, 10X, F8.3, 10X, F10.3)~"_layout, i + 1,
                       stacks.codeName[k], stacks.stackHeight[k], stacks.diameter[k], stacks.exitVelocity[k],
                       stacks.stackTemperature[k], stacks.emissionRate[k]);
     }
@@ -61,7 +61,7 @@ void writeStackSet(records::Listing& listing, const StackSet& stacks, const Sour
 
 void writeReceptorHeading(records::Listing& listing) {
     listing.write(
-        R"~(/, /, 10X, "RECEPTOR POINT INFORMATION (ALL COORDINATES IN", " USER UNITS):", /, /, /, 10X, "RECEPTOR", 4X, "X-COORD", 4X, "Y-COORD", 4X, "HEIGHT", 5X, "NAME", /)~");
+        R"~(/, /, 10X, "RECEPTOR POINT INFORMATION (ALL COORDINATES IN", " USER UNITS):", /, /, /, 10X, "RECEPTOR", 4X, "X-COORD", 4X, "Y-COORD", 4X, "HEIGHT", 5X, "NAME", /)~"_layout);
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ void readPoints(ModelRun& run) {
             }
         }
 
-        listing.write(R"~(10X, I3, 7X, 2(F8.2, 3X), F8.2, A2, 1X, 8A4)~", receptors.receptorCount, x, y, height,
+        listing.write(R"~(10X, I3, 7X, 2(F8.2, 3X), F8.2, A2, 1X, 8A4)~"_layout, receptors.receptorCount, x, y, height,
                       marker, card.text(4), card.text(5), card.text(6), card.text(7), card.text(8), card.text(9),
                       card.text(10), card.text(11));
         if (listing.reserveLines(1)) {
@@ -164,10 +164,10 @@ void readPoints(ModelRun& run) {
 
     if (belowBase)
         listing.write(
-            R"~(/, "  *  THIS RECEPTOR IS LOWER IN ELEVATION THAN THE ", "(COMMON) STACK BASE.", /, "     CAUTION SHOULD BE USED ", "IN INTERPRETATION OF CONCENTRATIONS FOR THIS RECEPTOR.")~");
+            R"~(/, "  *  THIS RECEPTOR IS LOWER IN ELEVATION THAN THE ", "(COMMON) STACK BASE.", /, "     CAUTION SHOULD BE USED ", "IN INTERPRETATION OF CONCENTRATIONS FOR THIS RECEPTOR.")~"_layout);
     if (aboveStackTop)
         listing.write(
-            R"~(/, "  ** THIS RECEPTOR IS HIGHER IN ELEVATION THAN THAT ", "OF THE LOWEST STACK TOP.", /, "     SPECIAL ALGORITHMS ", "CONCERNING PLUME IMPINGEMENT AND REFLECTION MAY INFLENCE ", "CONCENTRATIONS MODELED AT THIS RECEPTOR.")~");
+            R"~(/, "  ** THIS RECEPTOR IS HIGHER IN ELEVATION THAN THAT ", "OF THE LOWEST STACK TOP.", /, "     SPECIAL ALGORITHMS ", "CONCERNING PLUME IMPINGEMENT AND REFLECTION MAY INFLENCE ", "CONCENTRATIONS MODELED AT THIS RECEPTOR.")~"_layout);
 }
 
 }  // namespace model

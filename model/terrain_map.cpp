@@ -118,11 +118,10 @@ void writeTerrainTable(records::Listing& listing, const TerrainTable& terrain) {
     std::array<records::Value, terrainContours + 1> values;
     for (std::size_t j = 0; j < elevation.size(); ++j) values[j] = elevation[j];
     listing.write(
-        records::Layout::of(
-            R"~(/, /, 10X, "TERRAIN INFORMATION:", /, /, /, 18X, "TABLE OF ", "DISTANCES (KM) FROM THE SOURCE TO ELEVATION CONTOURS AS A ", "FUNCTION OF WIND DIRECTION", /, /, /, 60X, "ELEVATION IN USER UNITS:", /, /, " WIND DIR.  ", 20F6.0, /)~"),
+        R"~(/, /, 10X, "TERRAIN INFORMATION:", /, /, /, 18X, "TABLE OF ", "DISTANCES (KM) FROM THE SOURCE TO ELEVATION CONTOURS AS A ", "FUNCTION OF WIND DIRECTION", /, /, /, 60X, "ELEVATION IN USER UNITS:", /, /, " WIND DIR.  ", 20F6.0, /)~"_layout,
         std::span<const records::Value>(values.data(), terrainContours));
 
-    const records::Layout& line = records::Layout::of(R"~(3X, I3, 6X, 20F6.2)~");
+    static constexpr records::CompiledLayout line = R"~(3X, I3, 6X, 20F6.2)~"_layout;
     for (std::size_t i = 0; i < terrainDirections; ++i) {
         const std::size_t count = usableContours(terrain, i);
         values[0] = static_cast<std::int32_t>(10 * (i + 1));
@@ -138,20 +137,20 @@ void writeTerrainMap(records::Listing& listing, const TerrainTable& terrain, con
     const TerrainMap map = drawMap(frame, terrain, stacks, receptors);
 
     // The map page carries no model page header but counts as a page.
-    listing.pageNumber += 1;
+    listing.countPageWithoutHeader();
     listing.write(
-        R"~("1", "  MAP OF USER-SPECIFIED TERRAIN:  LETTERS (SOME ", "OVERWRITTEN) DENOTE ELEVATIONS (SEE TABLE); ", """", "+", """", " = SOURCE;", " ", """", "*", """", " = A RECEPTOR POINT", /, 6X, "DISTANCES FROM SOURCE ", "(0,0):  XMIN = ", F9.2, " M,     XMAX = ", F9.2, " M,     YMIN = ", F9.2, " M,     ", "YMAX = ", F9.2, " M")~",
+        R"~("1", "  MAP OF USER-SPECIFIED TERRAIN:  LETTERS (SOME ", "OVERWRITTEN) DENOTE ELEVATIONS (SEE TABLE); ", """", "+", """", " = SOURCE;", " ", """", "*", """", " = A RECEPTOR POINT", /, 6X, "DISTANCES FROM SOURCE ", "(0,0):  XMIN = ", F9.2, " M,     XMAX = ", F9.2, " M,     YMIN = ", F9.2, " M,     ", "YMAX = ", F9.2, " M")~"_layout,
         frame.xMin, frame.xMax, frame.yMin, frame.yMax);
 
-    const records::Layout& plainRow = records::Layout::of(R"~(6X, 55(A1, 1X))~");
-    const records::Layout& contourRow = records::Layout::of(R"~(6X, 55(A1, 1X), "   CONTOUR")~");
-    const records::Layout& codesRow = records::Layout::of(R"~(6X, 55(A1, 1X), "   CODES")~");
-    const records::Layout& legendRow = records::Layout::of(R"~(6X, 55(A1, 1X), 2X, A1, 1X, F8.2)~");
+    static constexpr records::CompiledLayout plainRow = R"~(6X, 55(A1, 1X))~"_layout;
+    static constexpr records::CompiledLayout contourRow = R"~(6X, 55(A1, 1X), "   CONTOUR")~"_layout;
+    static constexpr records::CompiledLayout codesRow = R"~(6X, 55(A1, 1X), "   CODES")~"_layout;
+    static constexpr records::CompiledLayout legendRow = R"~(6X, 55(A1, 1X), 2X, A1, 1X, F8.2)~"_layout;
     std::array<records::Value, mapSize + 2> values;
     for (std::size_t r = 1; r <= mapSize; ++r) {
         for (std::size_t c = 0; c < mapSize; ++c) values[c] = std::string(1, map[r - 1][c]);
         std::size_t count = mapSize;
-        const records::Layout* layout = &plainRow;
+        const records::CompiledLayout* layout = &plainRow;
         if (r == 11) {
             layout = &contourRow;
         } else if (r == 12) {

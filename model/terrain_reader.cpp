@@ -12,22 +12,22 @@ namespace model {
 
 namespace {
 
-constexpr const char* headerCard = R"~(2F10.3)~";
+constexpr auto headerCard = R"~(2F10.3)~"_layout;
 // A direction card pair, I3, 7X, 10F7.2, /, 10X, 10F7.2, read card by card
 // so that each card can be named when it is at fault.
-constexpr const char* firstDirectionCard = R"~(I3, 7X, 10F7.2)~";
-constexpr const char* secondDirectionCard = R"~(10X, 10F7.2)~";
+constexpr auto firstDirectionCard = R"~(I3, 7X, 10F7.2)~"_layout;
+constexpr auto secondDirectionCard = R"~(10X, 10F7.2)~"_layout;
 
 [[noreturn]] void unusableTerrain(records::Listing& listing, records::InputError error) {
     listing.write(
-        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "UNUSABLE SPECIFICATION IN TERRAIN SECTION.")~");
+        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "UNUSABLE SPECIFICATION IN TERRAIN SECTION.")~"_layout);
     records::stopProgram(std::move(error));
 }
 
 [[noreturn]] void terrainReadError(records::Listing& listing, records::InputError error) {
-    error.message = records::writeMessage(listing, R"~(/, /, " *** READ ERROR IN TERRAIN ***")~");
+    error.message = records::writeMessage(listing, R"~(/, /, " *** READ ERROR IN TERRAIN ***")~"_layout);
     listing.write(
-        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "FORMAT ERROR IN TERRAIN SECTION.")~");
+        R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "FORMAT ERROR IN TERRAIN SECTION.")~"_layout);
     records::stopProgram(std::move(error));
 }
 
@@ -48,7 +48,7 @@ void readTerrain(ModelRun& run) {
         records::InputError error = records::atField(deck, headerCard, terrain.beginningHeight > 0.0f ? 1 : 0);
         error.message = records::writeMessage(
             listing,
-            R"~(/, "  BEGINNING HEIGHT (", F10.3, ") AND/OR CONTOUR ", "INCREMENT (", F10.3, ") IS OUT OF BOUNDS.")~",
+            R"~(/, "  BEGINNING HEIGHT (", F10.3, ") AND/OR CONTOUR ", "INCREMENT (", F10.3, ") IS OUT OF BOUNDS.")~"_layout,
             terrain.beginningHeight, terrain.contourIncrement);
         unusableTerrain(listing, std::move(error));
     }
@@ -67,7 +67,7 @@ void readTerrain(ModelRun& run) {
         if (failed.endOfFile()) {
             records::InputError error = records::atFailedRead(deck, failed, secondDirectionCard);
             error.message = records::writeMessage(
-                listing, R"~(/, "  NUMBER OF DIRECTIONS FOR WHICH TERRAIN IS ", "SPECIFIED IS NOT 36, AS EXPECTED.")~");
+                listing, R"~(/, "  NUMBER OF DIRECTIONS FOR WHICH TERRAIN IS ", "SPECIFIED IS NOT 36, AS EXPECTED.")~"_layout);
             unusableTerrain(listing, std::move(error));
         }
         if (failed.conversionError())
@@ -79,7 +79,7 @@ void readTerrain(ModelRun& run) {
             error.field = records::layoutField(firstDirectionCard, 0);
             error.message = records::writeMessage(
                 listing,
-                R"~(/, "  WIND DIRECTION SPECIFIED FOR TERRAIN (", I3, ") DOES", " NOT AGREE WITH EXPECTED DIRECTION (", I3, ").")~",
+                R"~(/, "  WIND DIRECTION SPECIFIED FOR TERRAIN (", I3, ") DOES", " NOT AGREE WITH EXPECTED DIRECTION (", I3, ").")~"_layout,
                 direction, 10 * i);
             unusableTerrain(listing, std::move(error));
         }
@@ -93,7 +93,7 @@ void readTerrain(ModelRun& run) {
                                      : records::layoutField(secondDirectionCard, j - 10);
                 error.message = records::writeMessage(
                     listing,
-                    R"~(/, "  FOR WIND DIRECTION OF ", I3, " DEGREES, THE DISTANCE", " TO CONTOUR # ", I2, " DOES NOT INCREASE OVER THE PREVIOUS ", "DISTANCE.")~",
+                    R"~(/, "  FOR WIND DIRECTION OF ", I3, " DEGREES, THE DISTANCE", " TO CONTOUR # ", I2, " DOES NOT INCREASE OVER THE PREVIOUS ", "DISTANCE.")~"_layout,
                     direction, static_cast<std::int32_t>(j + 1));
                 unusableTerrain(listing, std::move(error));
             }

@@ -29,25 +29,25 @@ struct AverageWork {
 
 void runAverage(records::Program& run) {
     records::Listing& listing = run.listing();
-    listing.write(R"~(/, /, "   AVERAGE", /, /, /)~");
+    listing.write(R"~(/, /, "   AVERAGE", /, /, /)~"_layout);
     auto work = std::make_unique<AverageWork>();
 
-    const records::ReadResult card = run.deck().read(R"~(2I5)~");
+    const records::ReadResult card = run.deck().read(R"~(2I5)~"_layout);
     if (!card.ok()) {
-        listing.write(R"~(/, "   ILLEGAL CARD FORMAT FOR DATA.")~");
+        listing.write(R"~(/, "   ILLEGAL CARD FORMAT FOR DATA.")~"_layout);
         records::stopProgram();
     }
     const std::int32_t hours = card.integer(0);  // NHRS
     const std::int32_t nr = card.integer(1);
-    listing.write(R"~(10X, "# OF HOURS = ", I5, ", # OF RECEPTORS = ", I5)~", hours, nr);
-    if (hours <= 1) listing.write(R"~(/, "   NUMBER OF HOURS TOO SMALL.")~");
+    listing.write(R"~(10X, "# OF HOURS = ", I5, ", # OF RECEPTORS = ", I5)~"_layout, hours, nr);
+    if (hours <= 1) listing.write(R"~(/, "   NUMBER OF HOURS TOO SMALL.")~"_layout);
     // The window holds 1 to 24 records of 1 to 400 receptors.
     if (hours < 1 || hours > maxWindow) {
-        listing.write(R"~(/, "   NUMBER OF HOURS OUT OF RANGE (1-24).")~");
+        listing.write(R"~(/, "   NUMBER OF HOURS OUT OF RANGE (1-24).")~"_layout);
         records::stopProgram();
     }
     if (nr < 1 || nr > maxReceptors) {
-        listing.write(R"~(/, "   NUMBER OF RECEPTORS OUT OF RANGE (1-400).")~");
+        listing.write(R"~(/, "   NUMBER OF RECEPTORS OUT OF RANGE (1-400).")~"_layout);
         records::stopProgram();
     }
     const auto receptors = static_cast<std::size_t>(nr);
@@ -57,7 +57,7 @@ void runAverage(records::Program& run) {
     for (std::int32_t k = 1; k <= hours - 1; ++k) {
         std::array<float, maxReceptors>& slot = work->window[static_cast<std::size_t>(k)];
         if (!readRecord(run.files(), analysedFile, work->header, std::span(slot).first(receptors))) {
-            listing.write(R"~(/, "   UNEXPECTED END OF FILE.")~");
+            listing.write(R"~(/, "   UNEXPECTED END OF FILE.")~"_layout);
             records::stopProgram();
         }
         for (std::size_t r = 0; r < receptors; ++r) work->sums[r] = work->sums[r] + slot[r];
@@ -80,7 +80,7 @@ void runAverage(records::Program& run) {
         countUp(work->written);
         slotIndex = slotIndex + 1 == static_cast<std::size_t>(hours) ? 0 : slotIndex + 1;
     }
-    listing.write(R"~(/, 10X, I5, " RECORDS UPDATED")~", work->written);
+    listing.write(R"~(/, 10X, I5, " RECORDS UPDATED")~"_layout, work->written);
     listing.startPage();
 }
 

@@ -48,9 +48,9 @@ struct CumfreqWork {
     std::array<float, tableColumns> cumulative{};
 };
 
-[[noreturn]] void fail(records::Listing& listing, std::string_view message) {
+[[noreturn]] void fail(records::Listing& listing, records::LayoutFor<> message) {
     listing.write(message);
-    listing.write(R"~(/, "   EXECUTION TERMINATED DUE TO FATAL ERROR IN CUMFREQ.")~");
+    listing.write(R"~(/, "   EXECUTION TERMINATED DUE TO FATAL ERROR IN CUMFREQ.")~"_layout);
     records::stopProgram();
 }
 
@@ -58,10 +58,10 @@ CumfreqCards readCards(records::Program& run, CumfreqWork& work, bool& allHours)
     records::Listing& listing = run.listing();
     CumfreqCards cards;
 
-    listing.write(R"~(/, /, /, "   CUMFREQ", /, /, /)~");
-    listing.write(R"~(/, 9X, "HOURIN", 4X, "DAYSIN", 4X, "RFACT", 8X, "NHR", 2X, "NLEV  NR")~");
-    const records::ReadResult card = run.deck().read(R"~(30X, 3F10.0, I10, 2I5)~");
-    if (!card.ok()) fail(listing, R"~(/, "   FIRST DATA LINE FORMAT ERROR.")~");
+    listing.write(R"~(/, /, /, "   CUMFREQ", /, /, /)~"_layout);
+    listing.write(R"~(/, 9X, "HOURIN", 4X, "DAYSIN", 4X, "RFACT", 8X, "NHR", 2X, "NLEV  NR")~"_layout);
+    const records::ReadResult card = run.deck().read(R"~(30X, 3F10.0, I10, 2I5)~"_layout);
+    if (!card.ok()) fail(listing, R"~(/, "   FIRST DATA LINE FORMAT ERROR.")~"_layout);
     cards.hoursIn = card.real(0);
     cards.daysIn = card.real(1);
     cards.rfact = card.real(2);
@@ -72,19 +72,19 @@ CumfreqCards readCards(records::Program& run, CumfreqWork& work, bool& allHours)
     allHours = cards.hoursIn <= 0.0f && cards.daysIn <= 0.0f;
     if (cards.rfact <= 0.0f) cards.rfact = 1000000.0f;
     if (cards.blockRecords <= 0) cards.blockRecords = 1;
-    listing.write(R"~(/, 5X, 3F10.0, I10, 2I5)~", cards.hoursIn, cards.daysIn, cards.rfact, cards.blockRecords,
+    listing.write(R"~(/, 5X, 3F10.0, I10, 2I5)~"_layout, cards.hoursIn, cards.daysIn, cards.rfact, cards.blockRecords,
                   cards.levels, cards.receptors);
-    if (cards.levels < 1 || cards.levels > maxLevels) fail(listing, R"~(/, "   NLEV OUT OF RANGE (1-20).")~");
-    if (cards.receptors < 1 || cards.receptors > maxReceptors) fail(listing, R"~(/, "   NR OUT OF RANGE (1-400).")~");
+    if (cards.levels < 1 || cards.levels > maxLevels) fail(listing, R"~(/, "   NLEV OUT OF RANGE (1-20).")~"_layout);
+    if (cards.receptors < 1 || cards.receptors > maxReceptors) fail(listing, R"~(/, "   NR OUT OF RANGE (1-400).")~"_layout);
 
-    const records::ReadResult levels = run.deck().readRequired(R"~(10X, 6F10.1, 10X)~", cards.levels);
+    const records::ReadResult levels = run.deck().readRequired(R"~(10X, 6F10.1, 10X)~"_layout, cards.levels);
     RowValues echo;
     for (std::int32_t k = 0; k < cards.levels; ++k) {
         work.level[static_cast<std::size_t>(k)] = levels.real(static_cast<std::size_t>(k));
         echo.add(levels.real(static_cast<std::size_t>(k)));
     }
-    listing.write(R"~(/, /, /, "     CUMULATIVE LEVELS:", /)~");
-    listing.write(records::Layout::of(R"~(10X, 6F10.1, 10X)~"), echo.span());
+    listing.write(R"~(/, /, /, "     CUMULATIVE LEVELS:", /)~"_layout);
+    listing.write(R"~(10X, 6F10.1, 10X)~"_layout, echo.span());
     work.level[static_cast<std::size_t>(cards.levels)] = aboveEveryLevel;
     cards.hoursIn = 24.0f * cards.daysIn + cards.hoursIn;
     return cards;
@@ -92,24 +92,24 @@ CumfreqCards readCards(records::Program& run, CumfreqWork& work, bool& allHours)
 
 void writeColumnHeading(records::Listing& listing, bool lastGroup, std::int32_t columns) {
     if (!lastGroup) {
-        listing.write(R"~(/, 4X, "RECEPTOR   I", 5("   LEVEL   I"))~");
+        listing.write(R"~(/, 4X, "RECEPTOR   I", 5("   LEVEL   I"))~"_layout);
         return;
     }
     switch (columns) {
         case 1:
-            listing.write(R"~("0   ", "RECEPTOR   IAVG:# OBS= I")~");
+            listing.write(R"~("0   ", "RECEPTOR   IAVG:# OBS= I")~"_layout);
             break;
         case 2:
-            listing.write(R"~("0   ", "RECEPTOR   I", 1("   LEVEL   I"), "AVG:# OBS= I")~");
+            listing.write(R"~("0   ", "RECEPTOR   I", 1("   LEVEL   I"), "AVG:# OBS= I")~"_layout);
             break;
         case 3:
-            listing.write(R"~("0   ", "RECEPTOR   I", 2("   LEVEL   I"), "AVG:# OBS= I")~");
+            listing.write(R"~("0   ", "RECEPTOR   I", 2("   LEVEL   I"), "AVG:# OBS= I")~"_layout);
             break;
         case 4:
-            listing.write(R"~("0   ", "RECEPTOR   I", 3("   LEVEL   I"), "AVG:# OBS= I")~");
+            listing.write(R"~("0   ", "RECEPTOR   I", 3("   LEVEL   I"), "AVG:# OBS= I")~"_layout);
             break;
         default:
-            listing.write(R"~("0   ", "RECEPTOR   I", 4("   LEVEL   I"), "AVG:# OBS= I")~");
+            listing.write(R"~("0   ", "RECEPTOR   I", 4("   LEVEL   I"), "AVG:# OBS= I")~"_layout);
             break;
     }
 }
@@ -118,10 +118,10 @@ void listTables(records::Listing& listing, const CumfreqCards& cards, CumfreqWor
     const std::int32_t nr = cards.receptors;
     const std::int32_t classCount = cards.levels + 2;  // NCLS
     const auto meanColumn = static_cast<std::size_t>(classCount - 1);
-    const records::Layout& levelRow = records::Layout::of(R"~(15X, "I", 5(1X, F10.1, "I"))~");
-    const records::Layout& ruler = records::Layout::of(R"~(15X, "+", 5(3A4))~");
-    const records::Layout& classRow = records::Layout::of(R"~(6X, I4, 5X, "I", 5(F10.4, " I"))~");
-    const records::Layout& cumulativeRow = records::Layout::of(R"~(4X, "CUM FREQ", 3X, "I", 5(F10.4, " I"))~");
+    static constexpr records::CompiledLayout levelRow = R"~(15X, "I", 5(1X, F10.1, "I"))~"_layout;
+    static constexpr records::CompiledLayout ruler = R"~(15X, "+", 5(3A4))~"_layout;
+    static constexpr records::CompiledLayout classRow = R"~(6X, I4, 5X, "I", 5(F10.4, " I"))~"_layout;
+    static constexpr records::CompiledLayout cumulativeRow = R"~(4X, "CUM FREQ", 3X, "I", 5(F10.4, " I"))~"_layout;
     RowValues row;
     RowValues rulerValues;
 
@@ -132,7 +132,7 @@ void listTables(records::Listing& listing, const CumfreqCards& cards, CumfreqWor
             const bool lastGroup = lastColumn == classCount;
             listing.startPage();
             listing.write(
-                R"~(/, 6X, "CUMULATIVE FREQUENCIES OF ", I5, "-HOUR AVERAGES FOR ", F5.0, " OBSERVATIONS")~",
+                R"~(/, 6X, "CUMULATIVE FREQUENCIES OF ", I5, "-HOUR AVERAGES FOR ", F5.0, " OBSERVATIONS")~"_layout,
                 cards.blockRecords, work.hours);
             writeColumnHeading(listing, lastGroup, lastColumn - firstColumn + 1);
             row.clear();
@@ -245,7 +245,7 @@ void runCumfreq(records::Program& run) {
         classify(*work, receptors, levels, ascending);
     }
 
-    if (work->hours <= 0.0f) fail(listing, R"~(/, "   INPUT FILE TOO SHORT.")~");
+    if (work->hours <= 0.0f) fail(listing, R"~(/, "   INPUT FILE TOO SHORT.")~"_layout);
     const std::size_t classCount = levels + 2;
     for (std::size_t r = 0; r < receptors; ++r) work->classes[r][classCount - 1] = work->averageSums[r];
     for (std::size_t r = 0; r < receptors; ++r)

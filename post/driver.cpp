@@ -15,17 +15,16 @@ namespace post {
 
 void writePageHeader(records::Listing& listing) {
     listing.write(
-        R"~("1", "      POST-PROCESSING ANALYSIS PROGRAM     VERSION ", "2.3      LEVEL 851125", 22X, "PAGE", 1X, I3, /)~",
-        listing.pageNumber);
+        R"~("1", "      POST-PROCESSING ANALYSIS PROGRAM     VERSION ", "2.3      LEVEL 851125", 22X, "PAGE", 1X, I3, /)~"_layout,
+        listing.pageNumber());
 }
 
 void runCommands(records::Program& run) {
     records::Listing& listing = run.listing();
-    listing.pageNumber = 0;
-    listing.lineCount = 0;
+    listing.resetPages();
     listing.setPageHeader(writePageHeader);
 
-    listing.write(R"~("1", 21X, "POSTKOBU3.2           (DATED 89226)", /)~");
+    listing.write(R"~("1", 21X, "POSTKOBU3.2           (DATED 89226)", /)~"_layout);
     listing.startPage();
 
     using Handler = void (*)(records::Program&);
@@ -33,7 +32,7 @@ void runCommands(records::Program& run) {
     static constexpr std::array<Handler, 5> handlers{runCumfreq, runAverage, runTopval, runPeak, runSeqadd};
 
     while (true) {
-        const records::ReadResult card = run.deck().readOrEnd("A4");
+        const records::ReadResult card = run.deck().readOrEnd("A4"_layout);
         if (card.endOfFile()) return;
         // Every command reads the analysed file from its first record.
         run.files().rewind(analysedFile);
@@ -43,7 +42,7 @@ void runCommands(records::Program& run) {
         std::size_t position = 0;
         while (position < keywords.size() && keywords[position] != keyword) ++position;
         if (position == keywords.size()) {
-            listing.write(R"~(/, "   KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~", keyword);
+            listing.write(R"~(/, "   KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~"_layout, keyword);
             return;
         }
         handlers[position](run);

@@ -55,7 +55,7 @@ struct PeakWork {
 bool allBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 [[noreturn]] void illegalDataLine(records::Listing& listing) {
-    listing.write(R"~(2X, "ILLEGAL DATA LINE.")~");
+    listing.write(R"~(2X, "ILLEGAL DATA LINE.")~"_layout);
     records::stopProgram();
 }
 
@@ -63,9 +63,9 @@ PeakCards readCards(records::Program& run) {
     records::Listing& listing = run.listing();
     PeakCards cards;
 
-    listing.write(R"~(/, /, /, "   PEAK", /, /, /)~");
-    listing.write(R"~(/, /, 12X, "NHR", 7X, "THR", 5X, "HOURIN", 4X, "DAYSIN", 7X, "NH", /)~");
-    const records::ReadResult card1 = run.deck().read(R"~(10X, I5, 3F10.0, I10)~");
+    listing.write(R"~(/, /, /, "   PEAK", /, /, /)~"_layout);
+    listing.write(R"~(/, /, 12X, "NHR", 7X, "THR", 5X, "HOURIN", 4X, "DAYSIN", 7X, "NH", /)~"_layout);
+    const records::ReadResult card1 = run.deck().read(R"~(10X, I5, 3F10.0, I10)~"_layout);
     if (!card1.ok()) illegalDataLine(listing);
     cards.blockRecords = card1.integer(0);
     cards.threshold = card1.real(1);
@@ -74,11 +74,11 @@ PeakCards readCards(records::Program& run) {
     cards.hoursPerRecord = card1.integer(4);
     if (cards.blockRecords < 0) cards.blockRecords = 1;
     if (cards.hoursPerRecord < 1) cards.hoursPerRecord = 1;
-    listing.write(R"~(10X, I5, 3F10.0, I10)~", cards.blockRecords, cards.threshold, cards.hoursIn, cards.daysIn,
+    listing.write(R"~(10X, I5, 3F10.0, I10)~"_layout, cards.blockRecords, cards.threshold, cards.hoursIn, cards.daysIn,
                   cards.hoursPerRecord);
 
-    listing.write(R"~(/, /, /, 13X, "RFACT", 3X, "UNITS", 8X, "LPRINT", 3X, "NR  SCALE", /)~");
-    const records::ReadResult card2 = run.deck().read(R"~(10X, F10.0, 2A4, 2X, L10, I5, F10.0)~");
+    listing.write(R"~(/, /, /, 13X, "RFACT", 3X, "UNITS", 8X, "LPRINT", 3X, "NR  SCALE", /)~"_layout);
+    const records::ReadResult card2 = run.deck().read(R"~(10X, F10.0, 2A4, 2X, L10, I5, F10.0)~"_layout);
     if (!card2.ok()) illegalDataLine(listing);
     cards.rfact = card2.real(0);
     cards.units1 = card2.text(1);
@@ -90,19 +90,19 @@ PeakCards readCards(records::Program& run) {
     if (cards.rfact <= 0.0f) cards.rfact = 1000000.0f;
     if (cards.scale == 0.0f) cards.scale = 1.0f;
     if (blankUnits) cards.lprint = true;
-    listing.write(R"~(10X, F10.0, 2A4, 2X, L10, I5, F10.0)~", cards.rfact, cards.units1, cards.units2, cards.lprint,
+    listing.write(R"~(10X, F10.0, 2A4, 2X, L10, I5, F10.0)~"_layout, cards.rfact, cards.units1, cards.units2, cards.lprint,
                   cards.receptors, cards.scale);
 
     if (cards.receptors < 1 || cards.receptors > maxReceptors) {
-        listing.write(R"~(2X, "# OF RECEPTORS SPECIFIED IS OUT OF RANGE (1-400): ", I5)~", cards.receptors);
+        listing.write(R"~(2X, "# OF RECEPTORS SPECIFIED IS OUT OF RANGE (1-400): ", I5)~"_layout, cards.receptors);
         records::stopProgram();
     }
     if (cards.blockRecords < 1 || cards.blockRecords > maxBlockRecords) {
-        listing.write(R"~(2X, "NHR IS OUT OF RANGE (1-24): ", I4)~", cards.blockRecords);
+        listing.write(R"~(2X, "NHR IS OUT OF RANGE (1-24): ", I4)~"_layout, cards.blockRecords);
         records::stopProgram();
     }
     if (cards.threshold <= 0.0f) {
-        listing.write(R"~(2X, "THR IS OUT OF BOUNDS ( >0 ): ", E11.4)~", cards.threshold);
+        listing.write(R"~(2X, "THR IS OUT OF BOUNDS ( >0 ): ", E11.4)~"_layout, cards.threshold);
         records::stopProgram();
     }
 
@@ -123,34 +123,26 @@ void listExceedance(records::Listing& listing, const PeakCards& cards, const Pea
     const std::int32_t nhr = cards.blockRecords;
     const auto r = static_cast<std::size_t>(receptor - 1);
     // Exceedances can be many: their layouts are looked up once.
-    static const records::Layout& exceedance = records::Layout::of(
-        R"~(/, 2X, F10.4, 1X, 2A4, " EXCEEDED AT DAY ", I4, " HOUR ", I2, 2X, "AT RECEPTOR ", I3)~");
-    static const records::Layout& detailHeading1 =
-        records::Layout::of(R"~("  ****", 1X, "CONCENTRATIONS (", 2A4, ") ", 7X, "WEATHER")~");
-    static const records::Layout& detailHeading2 =
-        records::Layout::of(R"~("  RECORD", 7X, "TOTAL", 14X, 4(A4, 1X))~");
-    static const records::Layout& detail = records::Layout::of(R"~(5X, I2, 4X, F10.4, 11X, 4I5)~");
-    static const records::Layout& mean = records::Layout::of(R"~("  MEAN ", 4X, F10.4)~");
-    static const records::ValueList<4> labels{"MIX ", "DIR ", "STAB", "SPD "};
+    static constexpr records::CompiledLayout exceedance = R"~(/, 2X, F10.4, 1X, 2A4, " EXCEEDED AT DAY ", I4, " HOUR ", I2, 2X, "AT RECEPTOR ", I3)~"_layout;
+    static constexpr records::CompiledLayout detailHeading1 = R"~("  ****", 1X, "CONCENTRATIONS (", 2A4, ") ", 7X, "WEATHER")~"_layout;
+    static constexpr records::CompiledLayout detailHeading2 = R"~("  RECORD", 7X, "TOTAL", 14X, 4(A4, 1X))~"_layout;
+    static constexpr records::CompiledLayout detail = R"~(5X, I2, 4X, F10.4, 11X, 4I5)~"_layout;
+    static constexpr records::CompiledLayout mean = R"~("  MEAN ", 4X, F10.4)~"_layout;
 
     listing.reserveLines(3);
     if (cards.lprint) listing.reserveLines(nhr + 2);
-    const records::ValueList<6> exceeded{cards.threshold, cards.units1, cards.units2, day, hour, receptor};
-    listing.write(exceedance, exceeded.span());
+    listing.write(exceedance, cards.threshold, cards.units1, cards.units2, day, hour, receptor);
     if (cards.lprint) {
-        const records::ValueList<2> units{cards.units1, cards.units2};
-        listing.write(detailHeading1, units.span());
-        listing.write(detailHeading2, labels.span());
+        listing.write(detailHeading1, cards.units1, cards.units2);
+        listing.write(detailHeading2, "MIX ", "DIR ", "STAB", "SPD ");
         for (std::int32_t h = 1; h <= nhr; ++h) {
             const auto p = static_cast<std::size_t>(h - 1);
             const float value = h < nhr ? work.hold[p][r] : work.current[r];
             const records::ConcentrationHeader& weather = work.weather[p];
-            const records::ValueList<6> values{h, value, weather.mix, weather.dir, weather.stab, weather.spd};
-            listing.write(detail, values.span());
+            listing.write(detail, h, value, weather.mix, weather.dir, weather.stab, weather.spd);
         }
     }
-    const records::ValueList<1> average{work.average[r]};
-    listing.write(mean, average.span());
+    listing.write(mean, work.average[r]);
 }
 
 void listSummary(records::Listing& listing, const PeakCards& cards, const PeakWork& work) {
@@ -159,13 +151,13 @@ void listSummary(records::Listing& listing, const PeakCards& cards, const PeakWo
 
     listing.startPage();
     listing.write(
-        R"~(/, " TOTAL MAXIMUM CONCENTRATIONS (", 2A4, ") FOR ", I5, " (", I2, "-HOUR) AVERAGING PERIOD(S)", /)~",
+        R"~(/, " TOTAL MAXIMUM CONCENTRATIONS (", 2A4, ") FOR ", I5, " (", I2, "-HOUR) AVERAGING PERIOD(S)", /)~"_layout,
         cards.units1, cards.units2, work.blockCount, cards.blockRecords);
     listing.reserveLines(3);
-    const records::Layout& receptorRow = records::Layout::of(R"~("  RECEP +", 8(2X, I3, 3X, "+"))~");
-    const records::Layout& ruler = records::Layout::of(R"~(" -------+", 8(2A4, A1))~");
-    const records::Layout& highestRow = records::Layout::of(R"~("   CONC !", 8(F8.3, "!"))~");
-    const records::Layout& dayHourRow = records::Layout::of(R"~(" DAY/HR !", 8(I4, 2X, I2, "!"), /)~");
+    static constexpr records::CompiledLayout receptorRow = R"~("  RECEP +", 8(2X, I3, 3X, "+"))~"_layout;
+    static constexpr records::CompiledLayout ruler = R"~(" -------+", 8(2A4, A1))~"_layout;
+    static constexpr records::CompiledLayout highestRow = R"~("   CONC !", 8(F8.3, "!"))~"_layout;
+    static constexpr records::CompiledLayout dayHourRow = R"~(" DAY/HR !", 8(I4, 2X, I2, "!"), /)~"_layout;
     for (std::int32_t first = 1; first <= nr; first += groupWidth) {
         const std::int32_t last = std::min(first + groupWidth - 1, nr);
         listing.reserveLines(5);
@@ -191,11 +183,11 @@ void listSummary(records::Listing& listing, const PeakCards& cards, const PeakWo
     row.add(cards.blockRecords).add(cards.threshold).add(cards.units1).add(cards.units2);
     row.add(saturatedProduct(work.blockCount, cards.blockRecords));
     for (std::int32_t k = 0; k < std::min(groupWidth, nr); ++k) row.add("----").add("----").add("+");
-    listing.write(records::Layout::of(R"~(/, 7X, "NUMBER OF ", I2, "-HOUR AVERAGES ABOVE ", F10.4, 1X, 2A4, " FOR ", I5, " HOURS", /, /, " RECEPTORS:", /, " -------+", 8(2A4, A1))~"),
+    listing.write(R"~(/, 7X, "NUMBER OF ", I2, "-HOUR AVERAGES ABOVE ", F10.4, 1X, 2A4, " FOR ", I5, " HOURS", /, /, " RECEPTORS:", /, " -------+", 8(2A4, A1))~"_layout,
                   row.span());
     listing.reserveLines(5);
-    const records::Layout& countRow = records::Layout::of(R"~(1X, I3, "-", I3, "!", 8(3X, I3, 2X, "!"))~");
-    const records::Layout& countRuler = records::Layout::of(R"~(" -------!", 8(2A4, A1))~");
+    static constexpr records::CompiledLayout countRow = R"~(1X, I3, "-", I3, "!", 8(3X, I3, 2X, "!"))~"_layout;
+    static constexpr records::CompiledLayout countRuler = R"~(" -------!", 8(2A4, A1))~"_layout;
     for (std::int32_t first = 1; first <= nr; first += groupWidth) {
         const std::int32_t last = std::min(first + groupWidth - 1, nr);
         listing.reserveLines(2);
@@ -246,7 +238,7 @@ void runPeak(records::Program& run) {
         std::fill_n(work->average.begin(), receptors, 0.0f);
         if (!blocks.readBlock(add)) {
             if (!blocks.anyRecord()) {
-                listing.write(R"~(2X, "UNEXPECTED END OF FILE.")~");
+                listing.write(R"~(2X, "UNEXPECTED END OF FILE.")~"_layout);
                 records::stopProgram();
             }
             break;

@@ -26,9 +26,9 @@ struct SeqaddWork {
     std::int32_t hoursSummed = 0;
 };
 
-[[noreturn]] void fail(records::Listing& listing, std::string_view message) {
+[[noreturn]] void fail(records::Listing& listing, records::LayoutFor<> message) {
     listing.write(message);
-    listing.write(R"~(1X, "   *** FATAL ERROR ***")~");
+    listing.write(R"~(1X, "   *** FATAL ERROR ***")~"_layout);
     records::stopProgram();
 }
 
@@ -40,34 +40,34 @@ void runSeqadd(records::Program& run) {
 
     static constexpr std::array<records::FreeItem, 2> counts{records::FreeItem::integer, records::FreeItem::integer};
     const records::ReadResult sizes = run.deck().readFree(counts);
-    if (!sizes.ok()) fail(listing, R"~(/, "   FORMAT ERROR IN READING NUMBER OF FILES, RECEPTORS.")~");
+    if (!sizes.ok()) fail(listing, R"~(/, "   FORMAT ERROR IN READING NUMBER OF FILES, RECEPTORS.")~"_layout);
     const std::int32_t nf = sizes.integer(0);
     const std::int32_t nr = sizes.integer(1);
-    if (nf < 1 || nf > maxInputFiles) fail(listing, R"~(/, "   # OF INPUT FILES NOT BETWEEN 1 AND 5.")~");
-    if (nr < 1 || nr > maxReceptors) fail(listing, R"~(/, "   # OF RECEPTORS NOT BETWEEN 1 AND 400.")~");
+    if (nf < 1 || nf > maxInputFiles) fail(listing, R"~(/, "   # OF INPUT FILES NOT BETWEEN 1 AND 5.")~"_layout);
+    if (nr < 1 || nr > maxReceptors) fail(listing, R"~(/, "   # OF RECEPTORS NOT BETWEEN 1 AND 400.")~"_layout);
 
     static constexpr std::array<records::FreeItem, maxInputFiles> reals{
         records::FreeItem::real, records::FreeItem::real, records::FreeItem::real, records::FreeItem::real,
         records::FreeItem::real};
     const records::ReadResult factors =
         run.deck().readFree(std::span(reals.data(), static_cast<std::size_t>(nf)));
-    if (!factors.ok()) fail(listing, R"~(/, "   FORMAT ERROR IN READING SCALE FACTORS.")~");
+    if (!factors.ok()) fail(listing, R"~(/, "   FORMAT ERROR IN READING SCALE FACTORS.")~"_layout);
 
-    listing.write(R"~(/, /, "   SEQADD", /, /, /)~");
+    listing.write(R"~(/, /, "   SEQADD", /, /, /)~"_layout);
     RowValues row;
     for (std::int32_t i = 1; i <= nf; ++i) {
         const float factor = factors.real(static_cast<std::size_t>(i - 1));
         work->factors[static_cast<std::size_t>(i - 1)] = factor;
         row.add(i).add(factor);
     }
-    listing.write(records::Layout::of(R"~(/, /, (5X, "FILE # ", I1, ":  SCALE FACTOR = ", F12.6))~"), row.span());
+    listing.write(R"~(/, /, (5X, "FILE # ", I1, ":  SCALE FACTOR = ", F12.6))~"_layout, row.span());
 
     const auto receptors = static_cast<std::size_t>(nr);
     while (true) {
         std::fill_n(work->sums.begin(), receptors, 0.0f);
         for (std::int32_t i = 1; i <= nf; ++i) {
             if (!readRecord(run.files(), sumsFile + i, work->header, std::span(work->record).first(receptors))) {
-                listing.write(R"~(/, /, 10X, I5, " HOURS SUMMED")~", work->hoursSummed);
+                listing.write(R"~(/, /, 10X, I5, " HOURS SUMMED")~"_layout, work->hoursSummed);
                 listing.startPage();
                 return;
             }

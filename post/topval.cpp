@@ -52,12 +52,12 @@ TopvalCards readCards(records::Program& run) {
     records::Listing& listing = run.listing();
     TopvalCards cards;
 
-    listing.write(R"~(/, /, /, "   TOPVAL", /, /, /)~");
-    listing.write(R"~(/, /, 13X, "LP", 3X, "NH", 3X, "NM", 4X, "DAYSIN", 4X, "HOURIN", /)~");
-    const records::ReadResult card1 = run.deck().read(R"~(10X, 3I5, 2F10.0)~");
-    const records::ReadResult card2 = card1.ok() ? run.deck().read(R"~(10X, I10, F10.0)~") : records::ReadResult{};
+    listing.write(R"~(/, /, /, "   TOPVAL", /, /, /)~"_layout);
+    listing.write(R"~(/, /, 13X, "LP", 3X, "NH", 3X, "NM", 4X, "DAYSIN", 4X, "HOURIN", /)~"_layout);
+    const records::ReadResult card1 = run.deck().read(R"~(10X, 3I5, 2F10.0)~"_layout);
+    const records::ReadResult card2 = card1.ok() ? run.deck().read(R"~(10X, I10, F10.0)~"_layout) : records::ReadResult{};
     if (!card1.ok() || !card2.ok()) {
-        listing.write(R"~(/, "   ILLEGAL DATA LINE.")~");
+        listing.write(R"~(/, "   ILLEGAL DATA LINE.")~"_layout);
         records::stopProgram();
     }
     cards.blockRecords = card1.integer(0);
@@ -70,17 +70,17 @@ TopvalCards readCards(records::Program& run) {
 
     if (cards.blockRecords <= 0) cards.blockRecords = 1;
     if (cards.hoursPerRecord < 1) cards.hoursPerRecord = 1;
-    listing.write(R"~(10X, 3I5, 2F10.0)~", cards.blockRecords, cards.hoursPerRecord, cards.kept, cards.daysIn,
+    listing.write(R"~(10X, 3I5, 2F10.0)~"_layout, cards.blockRecords, cards.hoursPerRecord, cards.kept, cards.daysIn,
                   cards.hoursIn);
-    listing.write(R"~(/, /, /, 18X, "NR", 3X, "RFACT", /)~");
-    listing.write(R"~(10X, I10, F10.0)~", cards.receptors, cards.rfact);
+    listing.write(R"~(/, /, /, 18X, "NR", 3X, "RFACT", /)~"_layout);
+    listing.write(R"~(10X, I10, F10.0)~"_layout, cards.receptors, cards.rfact);
 
     if (cards.receptors < 1 || cards.receptors > maxReceptors) {
-        listing.write(R"~(/, "  NR OUT OF RANGE (1-400): ", I5)~", cards.receptors);
+        listing.write(R"~(/, "  NR OUT OF RANGE (1-400): ", I5)~"_layout, cards.receptors);
         records::stopProgram();
     }
     if (cards.kept < 1 || cards.kept > topTableEntries / cards.receptors) {
-        listing.write(R"~(/, "   NM*NR OUT OF RANGE ( <=2500): NM = ", I5, ", NR = ", I5)~", cards.kept,
+        listing.write(R"~(/, "   NM*NR OUT OF RANGE ( <=2500): NM = ", I5, ", NR = ", I5)~"_layout, cards.kept,
                       cards.receptors);
         records::stopProgram();
     }
@@ -141,10 +141,10 @@ Ranking rankReceptors(std::array<float, maxReceptors>& values, std::int32_t rece
 void listTables(records::Listing& listing, const TopvalCards& cards, const TopvalWork& work) {
     const std::int32_t nr = cards.receptors;
     const std::int32_t nm = cards.kept;
-    const records::Layout& columnHeading = records::Layout::of(R"~(/, 4X, "RECEPTOR   I", 5(3X, "TOP ", I3, " I"))~");
-    const records::Layout& ruler = records::Layout::of(R"~(4X, 6(3A4))~");
-    const records::Layout& valueRow = records::Layout::of(R"~(6X, I3, 6X, "I", 5(F10.4, " I"))~");
-    const records::Layout& dayHourRow = records::Layout::of(R"~(4X, "DAY/HOUR", 3X, "I", 5(2I5, " I"))~");
+    static constexpr records::CompiledLayout columnHeading = R"~(/, 4X, "RECEPTOR   I", 5(3X, "TOP ", I3, " I"))~"_layout;
+    static constexpr records::CompiledLayout ruler = R"~(4X, 6(3A4))~"_layout;
+    static constexpr records::CompiledLayout valueRow = R"~(6X, I3, 6X, "I", 5(F10.4, " I"))~"_layout;
+    static constexpr records::CompiledLayout dayHourRow = R"~(4X, "DAY/HOUR", 3X, "I", 5(2I5, " I"))~"_layout;
     RowValues row;
     RowValues rulerValues;
 
@@ -154,7 +154,7 @@ void listTables(records::Listing& listing, const TopvalCards& cards, const Topva
             const std::int32_t lastRank = std::min(firstRank + ranksPerPage - 1, nm);
             listing.startPage();
             listing.write(
-                R"~(/, 7X, "TOP ", I3, " CONCENTRATIONS OF ", I2, "-HOUR AVERAGES ", "FOR ", F6.0, " HOURS")~",
+                R"~(/, 7X, "TOP ", I3, " CONCENTRATIONS OF ", I2, "-HOUR AVERAGES ", "FOR ", F6.0, " HOURS")~"_layout,
                 nm, cards.blockRecords, work.hourCounter);
             row.clear();
             for (std::int32_t k = firstRank; k <= lastRank; ++k) row.add(k);
@@ -204,7 +204,7 @@ void runTopval(records::Program& run) {
         std::fill_n(work->sums.begin(), receptors, 0.0f);
         if (!blocks.readBlock(add)) {
             if (!blocks.anyRecord()) {
-                listing.write(R"~(/, "   UNEXPECTED END OF CONCENTRATION FILE.")~");
+                listing.write(R"~(/, "   UNEXPECTED END OF CONCENTRATION FILE.")~"_layout);
                 records::stopProgram();
             }
             break;
@@ -238,15 +238,15 @@ void runTopval(records::Program& run) {
     listTables(listing, cards, *work);
 
     listing.startPage();
-    listing.write(R"~(/, 32X, "TOP ", I2, " HIGHEST AND HIGHEST, SECOND-", "HIGHEST CONCENTRATIONS", /, /)~", ranks);
+    listing.write(R"~(/, 32X, "TOP ", I2, " HIGHEST AND HIGHEST, SECOND-", "HIGHEST CONCENTRATIONS", /, /)~"_layout, ranks);
     listing.write(
-        R"~(43X, "HIGHEST", 18X, "HIGHEST, SECOND-HIGHEST", /, /, 27X, "RANK", 5X, "RECEPTOR   CONCENTRATION", 8X, "RECEPTOR   CONCENTRATION", /, /)~");
+        R"~(43X, "HIGHEST", 18X, "HIGHEST, SECOND-HIGHEST", /, /, 27X, "RANK", 5X, "RECEPTOR   CONCENTRATION", 8X, "RECEPTOR   CONCENTRATION", /, /)~"_layout);
     RowValues rows;
     for (std::int32_t i = 1; i <= ranks; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
         rows.add(i).add(byHighest.receptor[k]).add(byHighest.value[k]).add(bySecond.receptor[k]).add(bySecond.value[k]);
     }
-    listing.write(records::Layout::of(R"~(28X, I2, 9X, I3, 7X, F10.3, 12X, I3, 7X, F10.3, /)~"), rows.span());
+    listing.write(R"~(28X, I2, 9X, I3, 7X, F10.3, 12X, I3, 7X, F10.3, /)~"_layout, rows.span());
     listing.startPage();
 }
 

@@ -14,7 +14,7 @@ constexpr int hourlyFile = 3;
 void writeDay(records::TextOutput& out, const ConvertedDay& day) {
     for (std::int32_t h = 1; h <= hoursPerDay; ++h) {
         const auto i = static_cast<std::size_t>(h - 1);
-        out.write(R"~(I2, I3, I2, 1X, F6.0, F6.1, F6.0, F6.0, F6.1)~", day.year, day.day, h,
+        out.write(R"~(I2, I3, I2, 1X, F6.0, F6.1, F6.0, F6.0, F6.1)~"_layout, day.year, day.day, h,
                   day.windDirection[i], day.windSpeed[i], day.mixingHeight[i], day.stabilityClass[i],
                   day.airTemperature[i]);
     }
@@ -39,9 +39,9 @@ ConvertedDay convertDay(const DayRecord& record) {
 }
 
 void convertDayRecords(records::Program& run) {
-    run.listing().write(R"~("1", 21X, "PREKOBU3.2            (DATED 89226)", /)~");
+    run.listing().write(R"~("1", 21X, "PREKOBU3.2            (DATED 89226)", /)~"_layout);
 
-    const records::ReadResult card = run.deck().readRequired("I5, I5");
+    const records::ReadResult card = run.deck().readRequired("I5, I5"_layout);
     const std::int32_t daysToSkip = card.integer(0);
     const std::int32_t daysToConvert = card.integer(1);
 

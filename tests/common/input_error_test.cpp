@@ -34,13 +34,13 @@ TEST(InputErrors, FieldOfAValueFollowsTheColumnsOfTheRead) {
         {"2X, (I2, 1X)", 2, 1, 2, "I2"},
     };
     for (const FieldCase& c : cases) {
-        const records::InputField field = records::layoutField(c.layout, c.index);
+        const records::InputField field = records::layoutField(records::Layout(c.layout), c.index);
         EXPECT_EQ(field.column, c.column) << c.layout << " value " << c.index;
         EXPECT_EQ(field.width, c.width) << c.layout << " value " << c.index;
         EXPECT_EQ(field.descriptor, c.descriptor) << c.layout << " value " << c.index;
     }
-    EXPECT_THROW(records::layoutField(R"~("no values")~", 0), std::logic_error);
-    EXPECT_THROW(records::layoutField("I2, (3X)", 1), std::logic_error);
+    EXPECT_THROW(records::layoutField(records::Layout(R"~("no values")~"), 0), std::logic_error);
+    EXPECT_THROW(records::layoutField(records::Layout("I2, (3X)"), 1), std::logic_error);
 }
 
 TEST(InputErrors, MessageRecordsMakeOneLine) {

@@ -53,33 +53,44 @@ TEST(Pages, ReserveLinesStartsAPageWhenSixtyThreeLinesArePassed) {
     Listing listing(out);
     int headers = 0;
     listing.setPageHeader([&](Listing&) { ++headers; });
+    // The line count is brought to a value by reserving lines on a fresh page.
+    const auto countTo = [&](std::int32_t lines) {
+        listing.startPage();
+        EXPECT_FALSE(listing.reserveLines(lines - 3));
+        EXPECT_EQ(listing.lineCount(), lines);
+    };
     listing.startPage();
-    EXPECT_EQ(listing.pageNumber, 1);
-    EXPECT_EQ(listing.lineCount, 3);
+    EXPECT_EQ(listing.pageNumber(), 1);
+    EXPECT_EQ(listing.lineCount(), 3);
 
-    listing.lineCount = 60;
+    countTo(60);
     EXPECT_TRUE(listing.reserveLines(10));
-    EXPECT_EQ(listing.lineCount, 13);
-    EXPECT_EQ(listing.pageNumber, 2);
+    EXPECT_EQ(listing.lineCount(), 13);
+    EXPECT_EQ(listing.pageNumber(), 3);
 
-    listing.lineCount = 60;
+    countTo(60);
     EXPECT_FALSE(listing.reserveLines(3));
-    EXPECT_EQ(listing.lineCount, 63);
+    EXPECT_EQ(listing.lineCount(), 63);
 
-    listing.lineCount = 61;
+    countTo(61);
     EXPECT_TRUE(listing.reserveLines(3));
-    EXPECT_EQ(listing.lineCount, 6);
-    EXPECT_EQ(headers, 3);
+    EXPECT_EQ(listing.lineCount(), 6);
+    EXPECT_EQ(headers, 6);
+
+    listing.resetPages();
+    EXPECT_EQ(listing.pageNumber(), 0);
+    EXPECT_EQ(listing.lineCount(), 0);
 }
 
 TEST(Pages, WritesByLayoutThroughCarriageControl) {
     std::ostringstream out;
     Listing listing(out);
-    listing.setPageHeader([](Listing& l) { l.write(R"~("1", "HEAD", 1X, I3, /)~", l.pageNumber); });
-    listing.write(R"~("1", 2X, "BANNER", /)~");
+    listing.setPageHeader([](Listing& l) { l.write(R"~("1", "HEAD", 1X, I3, /)~"_layout, l.pageNumber()); });
+    listing.write(R"~("1", 2X, "BANNER", /)~"_layout);
     listing.startPage();
-    listing.write(R"~(/, 10X, "X")~");
-    listing.pageNumber = 999;
+    listing.write(R"~(/, 10X, "X")~"_layout);
+    // Page 1000 does not fit I3; a page without the header counts all the same.
+    for (int page = 2; page <= 999; ++page) listing.countPageWithoutHeader();
     listing.startPage();
     listing.endLine();
     EXPECT_EQ(out.str(),

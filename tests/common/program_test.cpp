@@ -18,8 +18,8 @@ TEST(ProgramStop, WritesTheStopTextAfterThePendingLine) {
     auto result = runWithDeck(
         [](records::ProgramIo& io) {
             return entry(io, [](Program& p) {
-                p.listing().write(R"~("1", "X", /)~");
-                p.listing().write(R"~(" LAST")~");
+                p.listing().write(R"~("1", "X", /)~"_layout);
+                p.listing().write(R"~(" LAST")~"_layout);
                 records::stopProgram();
             });
         },
@@ -32,8 +32,8 @@ TEST(ProgramStop, RuntimeErrorNamesTheUnitAndEndsWithStatusOne) {
     auto result = runWithDeck(
         [](records::ProgramIo& io) {
             return entry(io, [](Program& p) {
-                p.listing().write(R"~(" A")~");
-                p.deck().readRequired("I5");
+                p.listing().write(R"~(" A")~"_layout);
+                p.deck().readRequired("I5"_layout);
             });
         },
         "12x\n");
@@ -44,7 +44,7 @@ TEST(ProgramStop, RuntimeErrorNamesTheUnitAndEndsWithStatusOne) {
         << result.output;
 
     auto atEnd = runWithDeck(
-        [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.deck().readRequired("A4"); }); }, "");
+        [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.deck().readRequired("A4"_layout); }); }, "");
     EXPECT_EQ(atEnd.status, 1);
     EXPECT_NE(atEnd.output.find("unit 5: end of file"), std::string::npos);
 }
@@ -58,12 +58,12 @@ TEST(FileBinding, ArgumentsInOrderOfFirstUseThenPrompts) {
         [](records::ProgramIo& io) {
             return entry(io, [](Program& p) {
                 auto& input = p.files().textInput(7);
-                const std::string first = input.readRequired("A8").text(0);
-                p.files().textOutput(3).write("A8, 1X, A4", first, std::string("end"));
-                p.listing().write(R"~(" BEFORE")~");
+                const std::string first = input.readRequired("A8"_layout).text(0);
+                p.files().textOutput(3).write("A8, 1X, A4"_layout, first, std::string("end"));
+                p.listing().write(R"~(" BEFORE")~"_layout);
                 p.files().textOutput(4).writeRecord("typed");
-                EXPECT_EQ(input.readRequired("A8").text(0), "line two");
-                EXPECT_TRUE(input.read("A8").endOfFile());
+                EXPECT_EQ(input.readRequired("A8"_layout).text(0), "line two");
+                EXPECT_TRUE(input.read("A8"_layout).endOfFile());
             });
         },
         "  " + prompted + "  \r\n", {dir.file("in.txt"), out});
@@ -127,7 +127,7 @@ TEST(FileBinding, UnformattedFilesWrittenGetTheirEndByteAfterAnError) {
                 records::RecordBuilder record;
                 record.putInteger(1);
                 p.files().unformattedOutput(9).writeRecord(record.bytes());
-                p.deck().readRequired("I5");  // end of the deck: a run-time error
+                p.deck().readRequired("I5"_layout);  // end of the deck: a run-time error
             });
         },
         "", {path});

@@ -5,7 +5,6 @@
 #include <deque>
 #include <stdexcept>
 
-#include "common/value_list.hpp"
 
 namespace {
 
@@ -13,7 +12,7 @@ using records::Layout;
 using records::Value;
 
 std::vector<std::string> write(std::string_view layout, std::vector<Value> values) {
-    return records::formatRecords(Layout::of(layout), values);
+    return records::formatRecords(Layout(layout), values);
 }
 
 using Lines = std::vector<std::string>;
@@ -25,7 +24,14 @@ TEST(Layouts, ParseDescriptorsGroupsAndTexts) {
     EXPECT_EQ(layout.steps()[1].literal, "a \"q\" b");
     EXPECT_EQ(layout.valueSteps(), 11);
     EXPECT_EQ(layout.reversionPoint(), 5u);
-    EXPECT_EQ(&Layout::of("I5"), &Layout::of("I5"));  // parsed once
+    // A compiled layout is parsed into the same steps, when the program is compiled.
+    static constexpr records::CompiledLayout compiled = R"~(2X, "a ""q"" b", 3I2, 2(F5.1, 2(A1)), /, E10.5, L2)~"_layout;
+    static_assert(compiled.valueSteps() == 11);
+    std::size_t count = 0;
+    records::Primitive step;
+    for (records::LayoutCursor cursor(compiled); cursor.next(step); ++count)
+        EXPECT_EQ(step.kind, layout.steps()[count].kind) << count;
+    EXPECT_EQ(count, layout.steps().size());
 }
 
 TEST(Layouts, MalformedLayoutsAreProgrammingErrors) {
@@ -88,7 +94,7 @@ records::ReadResult read(std::string_view layout, std::deque<std::string> lines,
                          std::size_t* left = nullptr) {
     Feed feed(std::move(lines));
     long number = 0;
-    auto result = records::parseRecords(Layout::of(layout), count, feed.supplier(), number);
+    auto result = records::parseRecords(Layout(layout), count, feed.supplier(), number);
     if (left) *left = feed.left();
     return result;
 }

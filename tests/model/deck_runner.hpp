@@ -50,8 +50,8 @@ inline DeckRun runDeck(const std::string& deck) {
                 run.stacks = state.stacks;
                 run.receptors = state.receptors;
                 run.terrain = state.terrain;
-                run.pageNumber = state.listing().pageNumber;
-                run.lineCount = state.listing().lineCount;
+                run.pageNumber = state.listing().pageNumber();
+                run.lineCount = state.listing().lineCount();
             };
             try {
                 model::runModelDeck(state, readers);

@@ -65,7 +65,7 @@ Hours readHours(const std::string& parameters, bool terrain, int firstHour, int 
     std::istringstream cardIn(card);
     records::TextInput cardFile(cardIn, 5);
     const model::HourlyWeather executeCard =
-        model::convertWeather(cardFile.read("8X, 12F6.0"), 0, result.run.parameters);
+        model::convertWeather(cardFile.read("8X, 12F6.0"_layout), 0, result.run.parameters);
     std::ostringstream consoleOut;
     std::istringstream consoleIn;
     records::Listing console(consoleOut);

@@ -50,13 +50,13 @@ TEST(PostDriver, PageNumbersBeyondThreeDigitsShowAsterisks) {
     std::ostringstream out;
     records::Listing listing(out);
     listing.setPageHeader(post::writePageHeader);
-    listing.pageNumber = 998;
+    for (int page = 1; page <= 998; ++page) listing.countPageWithoutHeader();
     listing.startPage();
     listing.startPage();
     const std::string page999 = post_testing::pageHeader(999);
     const std::string page1000 = page999.substr(0, page999.size() - 3) + "***";
     EXPECT_EQ(lines(out.str()), (std::vector<std::string>{"", page999, "", page1000}));
-    EXPECT_EQ(listing.lineCount, 3);
+    EXPECT_EQ(listing.lineCount(), 3);
 }
 
 }  // namespace

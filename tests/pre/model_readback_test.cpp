@@ -33,7 +33,7 @@ std::vector<Hour> readAsTheModel(const std::string& path) {
     records::TextInput file(in, 7, path);
     std::vector<Hour> hours;
     while (true) {
-        const records::ReadResult fields = file.read("I2, I3, I2, 1X, 12F6.0");
+        const records::ReadResult fields = file.read("I2, I3, I2, 1X, 12F6.0"_layout);
         if (fields.endOfFile()) break;
         EXPECT_TRUE(fields.ok()) << "record " << hours.size() + 1 << ": " << fields.problem;
         if (!fields.ok()) break;
