@@ -7,6 +7,17 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+#define KOBU_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KOBU_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef KOBU_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
+
 #ifdef KOBU_HAVE_TBB
 #include <oneapi/tbb/enumerable_thread_specific.h>
 #include <oneapi/tbb/info.h>
@@ -184,6 +195,45 @@ void runHoursInOrder(HourReader& reader, const ModelSite& site, HourWriter& writ
 
 #ifdef KOBU_HAVE_TBB
 
+// oneTBB orders the pipeline's steps (one body of a serial step at a time,
+// in order; an hour's steps one after another), but the library as Debian
+// builds it is not instrumented for ThreadSanitizer, which therefore does
+// not see that order.  These tell it, and nothing more: a value shared by
+// two hours evaluated side by side is still reported.
+#ifdef KOBU_THREAD_SANITIZER
+void handedOver(void* what) { __tsan_release(what); }
+void takenOver(void* what) { __tsan_acquire(what); }
+#else
+void handedOver(void*) {}
+void takenOver(void*) {}
+#endif
+
+// The body of a pipeline step.  oneTBB copies it in this thread and calls
+// it on others; the copy is handed over as it is made.
+template <class Signature, class Body>
+class StepBody;
+
+template <class Result, class Argument, class Body>
+class StepBody<Result(Argument), Body> {
+public:
+    explicit StepBody(Body body) : body_(std::move(body)) { handedOver(this); }
+    StepBody(const StepBody& other) : body_(other.body_) { handedOver(this); }
+    StepBody& operator=(const StepBody&) = delete;
+
+    Result operator()(Argument argument) const {
+        takenOver(const_cast<StepBody*>(this));
+        return body_(argument);
+    }
+
+private:
+    Body body_;
+};
+
+template <class Signature, class Body>
+StepBody<Signature, Body> stepBody(Body body) {
+    return StepBody<Signature, Body>(std::move(body));
+}
+
 // The same three steps as a pipeline: the reading and the writing stay in
 // case-hour order, one hour at a time, while the hours between them are
 // evaluated side by side, each by a worker of its thread.  A bounded number
@@ -201,46 +251,87 @@ void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& w
     std::size_t nextSlot = 0;
     bool lastRead = false;
 
+    // What each serial step keeps from one of its hours to the next.
+    int readingStep = 0;
+    int writingStep = 0;
+
     const auto read = [&](tbb::flow_control& control) -> HourSlot* {
+        takenOver(&readingStep);
+        const auto done = [&](HourSlot* slot) {
+            if (slot) handedOver(slot);
+            handedOver(&readingStep);
+            return slot;
+        };
         if (lastRead) {
             control.stop();
-            return nullptr;
+            return done(nullptr);
         }
         // At most slotCount hours are under way: the slot's previous hour
         // has been written.
         HourSlot* slot = slots[nextSlot++ % slotCount].get();
+        takenOver(slot);
         slot->failure = nullptr;
         try {
             slot->outcome = reader.next(slot->hour);
         } catch (...) {
             slot->failure = std::current_exception();
             lastRead = true;
-            return slot;
+            return done(slot);
         }
         if (slot->outcome == HourReader::Outcome::endOfData) {
             control.stop();
-            return nullptr;
+            return done(nullptr);
         }
         if (slot->outcome == HourReader::Outcome::inputError) lastRead = true;
-        return slot;
+        return done(slot);
     };
     const auto evaluate = [&](HourSlot* slot) {
+        takenOver(slot);
         if (!slot->failure && slot->outcome == HourReader::Outcome::hour)
             evaluateHour(slot->hour, site, workers.local(), slot->result, loopOrder);
+        handedOver(slot);
         return slot;
     };
     const auto write = [&](HourSlot* slot) {
+        takenOver(slot);
+        takenOver(&writingStep);
+        struct HandOver {
+            HourSlot* slot;
+            int* step;
+            ~HandOver() {
+                handedOver(step);
+                handedOver(slot);
+            }
+        } handOver{slot, &writingStep};
         if (slot->failure) std::rethrow_exception(slot->failure);
         writer.write(slot->hour, slot->result);
         progress.update(slot->hour.caseHour, slot->hour.expectedHours);
     };
+    const auto steps =
+        tbb::make_filter<void, HourSlot*>(tbb::filter_mode::serial_in_order,
+                                          stepBody<HourSlot*(tbb::flow_control&)>(read)) &
+        tbb::make_filter<HourSlot*, HourSlot*>(tbb::filter_mode::parallel, stepBody<HourSlot*(HourSlot*)>(evaluate)) &
+        tbb::make_filter<HourSlot*, void>(tbb::filter_mode::serial_in_order, stepBody<void(HourSlot*)>(write));
+
+    // Everything made before the pipeline is the steps' to take; everything
+    // they leave is this thread's again afterwards.
+    const auto handOverAll = [&] {
+        handedOver(&readingStep);
+        handedOver(&writingStep);
+        for (const auto& slot : slots) handedOver(slot.get());
+    };
+    const auto takeOverAll = [&] {
+        takenOver(&readingStep);
+        takenOver(&writingStep);
+        for (const auto& slot : slots) takenOver(slot.get());
+    };
+    struct TakeOverAtTheEnd {
+        const decltype(takeOverAll)& take;
+        ~TakeOverAtTheEnd() { take(); }
+    } takeOverAtTheEnd{takeOverAll};
+    handOverAll();
     tbb::task_arena arena(threads);
-    arena.execute([&] {
-        tbb::parallel_pipeline(slotCount,
-                               tbb::make_filter<void, HourSlot*>(tbb::filter_mode::serial_in_order, read) &
-                                   tbb::make_filter<HourSlot*, HourSlot*>(tbb::filter_mode::parallel, evaluate) &
-                                   tbb::make_filter<HourSlot*, void>(tbb::filter_mode::serial_in_order, write));
-    });
+    arena.execute([&] { tbb::parallel_pipeline(slotCount, steps); });
 }
 
 #endif
