@@ -13,6 +13,8 @@
 #
 # Needs cmake, a C++20 compiler, GNU time (/usr/bin/time), valgrind, objdump
 # and python3.  Cases:
+# K1, K2 and K3 are timed on one thread (KOBU_THREADS=1) and on every
+# hardware thread.  Cases:
 #   K1  flat, full reflection (PR022 0), sector averaging
 #   K2  TERRAIN, partial reflection (PR022 1), partial penetration (PR009 1)
 #   K3  K1 with Gaussian spreads (PR023 1) from hourly turbulence intensities
@@ -87,13 +89,19 @@ measure() {
     peak[$name]=$(printf "%s" "$memories" | sort -g | tail -n 1)
 }
 
-echo "== timing K1, K2, K3 ($runs runs each)" >&2
+threads=$(nproc 2>/dev/null || echo 1)
+echo "== timing K1, K2, K3 ($runs runs each), on one thread and on all $threads" >&2
 for k in k1 k2 k3; do
     STDIN_FILE="$work/full/$k.deck" STDOUT_FILE="$work/out/$k.lst" \
-        measure "$k" "$kobu" "$work/full/met.txt" "$work/out/$k.conc"
+        measure "$k" env KOBU_THREADS=1 "$kobu" "$work/full/met.txt" "$work/out/$k.conc"
+    STDIN_FILE="$work/full/$k.deck" STDOUT_FILE="$work/out/$k-all.lst" \
+        measure "$k-all" env -u KOBU_THREADS "$kobu" "$work/full/met.txt" "$work/out/$k-all.conc"
+    # Every thread count writes the same bytes.
+    cmp -s "$work/out/$k.lst" "$work/out/$k-all.lst" && cmp -s "$work/out/$k.conc" "$work/out/$k-all.conc" ||
+        { echo "bench/run.sh: $k on $threads threads does not write the bytes of one thread" >&2; exit 1; }
 done
 STDIN_FILE="$work/double/k1.deck" STDOUT_FILE="$work/out/k1-double.lst" \
-    measure k1double "$kobu" "$work/double/met.txt" "$work/out/k1-double.conc"
+    measure k1double env KOBU_THREADS=1 "$kobu" "$work/double/met.txt" "$work/out/k1-double.conc"
 
 echo "== timing P1 over K1's concentration file" >&2
 conc="$work/out/k1.conc"
@@ -114,7 +122,7 @@ echo "== counting instructions with callgrind ($short hours and 0 hours)" >&2
 declare -A instr mathfile
 count() {
     local program="$1" case="$2" met="$3" tag="$4"
-    valgrind --tool=callgrind --dump-instr=yes --callgrind-out-file="$work/out/$tag.callgrind" \
+    KOBU_THREADS=1 valgrind --tool=callgrind --dump-instr=yes --callgrind-out-file="$work/out/$tag.callgrind" \
         "$program" "$met" "$work/out/$tag.conc" <"$work/short/$case.deck" >/dev/null 2>"$work/out/$tag.valgrind"
     instr[$tag]=$(grep -E 'refs:' "$work/out/$tag.valgrind" | sed 's/.*refs: *//; s/,//g')
     python3 "$root/bench/math_calls.py" "$work/out/$tag.callgrind" "$program" >"$work/out/$tag.math"
@@ -141,20 +149,21 @@ report="$work/report.md"
     echo "$(uname -srm), $(nproc 2>/dev/null || echo "?") processors; $("$compiler" --version 2>/dev/null | head -n 1)."
     echo "Median of $runs runs after one warm-up; peak memory is the largest of the runs."
     echo
-    echo "| case | hours | median wall (s) | peak memory (MiB) | instructions per stack-receptor-hour | floor, one evaluation | ratio | strict floor | ratio |"
-    echo "|---|---|---|---|---|---|---|---|---|"
+    echo "| case | hours | median wall, 1 thread (s) | peak memory (MiB) | median wall, $threads threads (s) | speed-up | peak memory (MiB) | instructions per stack-receptor-hour | floor, one evaluation | ratio | strict floor | ratio |"
+    echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
     for k in k1 k2 k3; do
         cost=$(per "${instr[$k-full]}" "${instr[$k-zero]}")
         fa=$(per "$(mathsum "${mathfile[$k-one-full]}")" "$(mathsum "${mathfile[$k-one-zero]}")")
         fb=$(per "$(mathsum "${mathfile[$k-full]}")" "$(mathsum "${mathfile[$k-zero]}")")
-        echo "| ${k^^} | $hours | ${wall[$k]} | $(awk -v m="${peak[$k]}" 'BEGIN {printf "%.1f", m / 1024}') | $cost | $fa | $(awk -v a="$cost" -v b="$fa" 'BEGIN {printf "%.2f", a / b}') | $fb | $(awk -v a="$cost" -v b="$fb" 'BEGIN {printf "%.2f", a / b}') |"
+        echo "| ${k^^} | $hours | ${wall[$k]} | $(awk -v m="${peak[$k]}" 'BEGIN {printf "%.1f", m / 1024}') | ${wall[$k-all]} | $(awk -v a="${wall[$k]}" -v b="${wall[$k-all]}" 'BEGIN {printf "%.1f", a / b}') | $(awk -v m="${peak[$k-all]}" 'BEGIN {printf "%.1f", m / 1024}') | $cost | $fa | $(awk -v a="$cost" -v b="$fa" 'BEGIN {printf "%.2f", a / b}') | $fb | $(awk -v a="$cost" -v b="$fb" 'BEGIN {printf "%.2f", a / b}') |"
     done
     echo
     awk -v h1="$hours" -v t1="${wall[k1]}" -v h2="$double" -v t2="${wall[k1double]}" -v m1="${peak[k1]}" -v m2="${peak[k1double]}" 'BEGIN {
         b = (t2 - t1) / (h2 - h1); a = t1 - h1 * b
         printf "Cost in hours: K1 over its %d hours %.3f s, over the same hours twice (%d) %.3f s (ratio %.2f): %.1f microseconds per hour and %.3f s for the rest of the run (start, deck, listing); peak memory %d kB and %d kB.\n", h1, t1, h2, t2, t2 / t1, b * 1e6, a, m1, m2 }'
     echo
-    echo "Instructions counted by callgrind over $short hours minus the same deck over 0 hours, divided by $stacks stacks x $receptors receptors x $short hours."
+    echo "One thread: KOBU_THREADS=1; $threads threads: KOBU_THREADS unset (every hardware thread). Both write the same bytes (checked)."
+    echo "Instructions counted by callgrind (on one thread) over $short hours minus the same deck over 0 hours, divided by $stacks stacks x $receptors receptors x $short hours."
     echo "Floor, one evaluation: the math calls of kobu-one-by-one (each stack-receptor-hour on its own, in the order its procedure is written, with only what depends on the stack and hour computed once)."
     echo "Strict floor: the math calls kobu itself makes (only calls whose results reach the output)."
     echo

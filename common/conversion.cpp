@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -145,20 +146,21 @@ std::string withoutBlanks(std::string_view field) {
 // E, D, e or d with an optional sign, or a sign alone, followed by digits.
 // Builds a canonical decimal string for strtof.  `impliedDecimals` applies
 // when no point is written.
-std::optional<float> parseRealText(const std::string& text, int impliedDecimals, bool allowImplied) {
+std::optional<float> parseRealText(std::string_view text, int impliedDecimals, bool allowImplied) {
     std::size_t i = 0;
-    std::string canonical;
+    bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') canonical.push_back('-');
+        negative = text[i] == '-';
         ++i;
     }
-    std::string digits;
+    const std::size_t digitsStart = i;
+    std::size_t digitCount = 0;
     bool point = false;
     int fractionDigits = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (isDigit(c)) {
-            digits.push_back(c);
+            ++digitCount;
             if (point) ++fractionDigits;
         } else if (c == '.' && !point) {
             point = true;
@@ -166,15 +168,16 @@ std::optional<float> parseRealText(const std::string& text, int impliedDecimals,
             break;
         }
     }
-    if (digits.empty()) return std::nullopt;
+    if (digitCount == 0) return std::nullopt;
+    const std::size_t digitsEnd = i;
     long long exponent = 0;
     if (i < text.size()) {
         const char c = text[i];
         if (c == 'E' || c == 'e' || c == 'D' || c == 'd') ++i;
         else if (c != '+' && c != '-') return std::nullopt;
-        bool negative = false;
+        bool negativeExponent = false;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            negative = text[i] == '-';
+            negativeExponent = text[i] == '-';
             ++i;
         }
         if (i >= text.size()) return std::nullopt;
@@ -182,16 +185,34 @@ std::optional<float> parseRealText(const std::string& text, int impliedDecimals,
             if (!isDigit(text[i])) return std::nullopt;
             if (exponent < 1000000) exponent = exponent * 10 + (text[i] - '0');
         }
-        if (negative) exponent = -exponent;
+        if (negativeExponent) exponent = -exponent;
     }
     long long scale = exponent - fractionDigits;
     if (!point && allowImplied) scale -= impliedDecimals;
-    canonical += digits;
-    canonical += 'e';
-    canonical += std::to_string(scale);
+
+    // The value as digits and a power of ten, "[-]DIGITSeSCALE", converted
+    // with one rounding to the nearest real: by std::from_chars, or by
+    // strtof where from_chars does not give the real (subnormal results,
+    // values beyond the largest real).
+    std::string longText;
+    char shortText[64];
+    char* canonical = shortText;
+    if (digitCount + 24 > sizeof shortText) {
+        longText.resize(digitCount + 24);
+        canonical = longText.data();
+    }
+    char* at = canonical;
+    if (negative) *at++ = '-';
+    for (std::size_t k = digitsStart; k < digitsEnd; ++k)
+        if (text[k] != '.') *at++ = text[k];
+    *at++ = 'e';
+    at = std::to_chars(at, canonical + digitCount + 23, scale).ptr;
+    *at = '\0';
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(canonical, at, value);
+    if (error == std::errc() && end == at) return value;
     errno = 0;
-    char* end = nullptr;
-    const float value = std::strtof(canonical.c_str(), &end);
+    value = std::strtof(canonical, nullptr);
     if (std::isinf(value)) return std::nullopt;  // beyond the largest real
     return value;
 }
@@ -327,7 +348,7 @@ std::optional<bool> parseLogical(std::string_view field) {
 }
 
 std::optional<float> parseFreeReal(std::string_view item) {
-    return parseRealText(std::string(item), 0, false);
+    return parseRealText(item, 0, false);
 }
 
 std::optional<std::int32_t> parseFreeInteger(std::string_view item) {

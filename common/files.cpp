@@ -57,6 +57,7 @@ std::string FileSet::nameFor(int unit) {
 }
 
 FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     auto found = files_.find(unit);
     if (found != files_.end()) {
         OpenFile& file = *found->second;
@@ -97,7 +98,12 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
     }
     if (!file->stream.is_open()) throw RuntimeError(unit, "cannot open file " + file->name);
     if (forReading && unformatted) file->binaryIn = std::make_unique<UnformattedInput>(file->stream, unit);
-    if (forReading && !unformatted) file->textIn = std::make_unique<TextInput>(file->stream, unit, file->name);
+    if (forReading && !unformatted) {
+        file->textIn = std::make_unique<TextInput>(file->stream, unit, file->name);
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file->name, error);
+        if (!error) file->textIn->setFileSize(size);
+    }
     if (!forReading && unformatted) file->binaryOut = std::make_unique<UnformattedOutput>(file->stream, unit);
     if (!forReading && !unformatted) file->textOut = std::make_unique<TextOutput>(file->stream, unit);
     OpenFile& result = *file;
@@ -111,6 +117,7 @@ UnformattedInput& FileSet::unformattedInput(int unit) { return *open(unit, true,
 UnformattedOutput& FileSet::unformattedOutput(int unit) { return *open(unit, false, true).binaryOut; }
 
 void FileSet::rewind(int unit) {
+    const std::lock_guard<std::mutex> lock(mutex_);
     auto found = files_.find(unit);
     if (found == files_.end()) return;
     OpenFile& file = *found->second;
@@ -120,6 +127,7 @@ void FileSet::rewind(int unit) {
 }
 
 void FileSet::closeAll() {
+    const std::lock_guard<std::mutex> lock(mutex_);
     std::string failure;
     int failedUnit = 0;
     for (auto& [unit, file] : files_) {

@@ -8,6 +8,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@ public:
     UnformattedInput& unformattedInput(int unit);
     UnformattedOutput& unformattedOutput(int unit);
 
-    bool isOpen(int unit) const { return files_.count(unit) > 0; }
+    bool isOpen(int unit) const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return files_.count(unit) > 0;
+    }
     // Back to the start of a file; nothing when the file was never opened.
     void rewind(int unit);
     // Closes every file, appending the end byte to unformatted files written.
@@ -44,6 +48,10 @@ private:
     Listing& console_;
     std::istream& consoleInput_;
     std::map<int, std::unique_ptr<OpenFile>> files_;
+    // One stage of a program may open a file while another reads one it
+    // opened before (the model's parallel hourly loop): the table of open
+    // files is changed and looked up under this lock.
+    mutable std::mutex mutex_;
 };
 
 }  // namespace records

@@ -5,7 +5,7 @@
 namespace records {
 
 Program::Program(ProgramIo& io)
-    : listing_(io.listing), deck_(io.deck, 5), files_(io.arguments, listing_, io.console) {}
+    : io_(io), listing_(io.listing), deck_(io.deck, 5), files_(io.arguments, listing_, io.console) {}
 
 int runProgram(ProgramIo& io, const std::function<void(Program&)>& body) {
     Program program(io);

@@ -23,6 +23,11 @@ struct ProgramIo {
     // Where a run-time error is reported when the listing itself cannot be
     // written (the console's error stream); none in tests.
     std::ostream* errors = nullptr;
+    // The error stream is a terminal (where a self-updating progress line
+    // may be shown).
+    bool errorsIsTerminal = false;
+    // Threads a program may use: 0 for every hardware thread, 1 for one.
+    int threads = 0;
 };
 
 class Program {
@@ -32,8 +37,11 @@ public:
     TextInput& deck() { return deck_; }
     Listing& listing() { return listing_; }
     FileSet& files() { return files_; }
+    // The streams and settings the program was started with.
+    const ProgramIo& io() const { return io_; }
 
 private:
+    const ProgramIo& io_;
     Listing listing_;
     TextInput deck_;
     FileSet files_;

@@ -13,6 +13,7 @@ std::optional<std::string> TextInput::nextRecord() {
         if (in_.bad()) throw RuntimeError(unit_, "read error");
         return std::nullopt;
     }
+    bytesRead_ += line.size() + (in_.eof() ? 0 : 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lastRecord_ = line;
     return line;
@@ -42,6 +43,7 @@ void TextInput::rewind() {
     in_.clear();
     in_.seekg(0);
     recordNumber_ = 0;
+    bytesRead_ = 0;
     lastRecord_.clear();
 }
 

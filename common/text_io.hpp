@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -37,6 +38,11 @@ public:
 
     int unit() const { return unit_; }
     long recordNumber() const { return recordNumber_; }
+    // The bytes of the records taken so far, line ends included, and the
+    // size of the file when it is known: how far through the file a reader is.
+    std::uint64_t bytesRead() const { return bytesRead_; }
+    std::uint64_t fileSize() const { return fileSize_; }
+    void setFileSize(std::uint64_t bytes) { fileSize_ = bytes; }
     // The text of the last record taken, for messages about it.
     const std::string& lastRecord() const { return lastRecord_; }
 
@@ -49,6 +55,8 @@ private:
     std::string name_;
     long recordNumber_ = 0;
     std::string lastRecord_;
+    std::uint64_t bytesRead_ = 0;
+    std::uint64_t fileSize_ = 0;
 };
 
 // A text file whose records are written unchanged, each ended by CR LF.

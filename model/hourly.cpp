@@ -177,11 +177,19 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
     hour.sequenceInterrupted = false;
     hour.error = HourInputError{};
     hour.error.lastGood = lastGood_;
-    switch (readMeteorologicalRecord(files_.textInput(meteorologicalFile), parameters_, hour.stamp, hour.weather)) {
+    records::TextInput& meteorological = files_.textInput(meteorologicalFile);
+    switch (readMeteorologicalRecord(meteorological, parameters_, hour.stamp, hour.weather)) {
         case ReadOutcome::endOfFile: return Outcome::endOfData;
         case ReadOutcome::conversionError: return fail(Kind::meteorologicalFormat);
         case ReadOutcome::record: break;
     }
+    // The case-hours the file holds, as far as its size and the bytes of the
+    // records read so far tell.
+    hour.expectedHours = 0;
+    if (meteorological.fileSize() > 0 && meteorological.bytesRead() > 0)
+        hour.expectedHours = static_cast<std::int64_t>(meteorological.fileSize() *
+                                                       static_cast<std::uint64_t>(caseHour_) /
+                                                       meteorological.bytesRead());
     if (parameters_.hourlyEmissions == 1) {
         for (std::size_t s = 0; s < static_cast<std::size_t>(stackCount_); ++s) {
             HourStamp emissionStamp;

@@ -107,6 +107,9 @@ struct HourInput {
     // The hour's values of every stack: with PR024 1 from the emissions
     // file (after substitution), otherwise those of the STACKS section.
     StackEmissions emissions{};
+    // The case-hours the meteorological file holds in all, as far as its
+    // size tells after this hour (0 when it does not): for progress reports.
+    std::int64_t expectedHours = 0;
     // Set when reading or resolving the hour ended in a fatal error; the
     // hour is then not evaluated.  `sequenceInterrupted` tells whether the
     // sequence warning precedes the error's messages.

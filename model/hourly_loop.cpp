@@ -1,12 +1,35 @@
 #include "model/hourly_loop.hpp"
 
+#include <algorithm>
 #include <array>
+#include <exception>
+#include <memory>
 #include <string>
+#include <vector>
+
+#if defined(__SANITIZE_THREAD__)
+#define KOBU_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KOBU_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef KOBU_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
+
+#ifdef KOBU_HAVE_TBB
+#include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/info.h>
+#include <oneapi/tbb/parallel_pipeline.h>
+#include <oneapi/tbb/task_arena.h>
+#endif
 
 #include "model/case_listing.hpp"
 #include "model/concentration_file.hpp"
 #include "model/evaluation.hpp"
 #include "model/hourly.hpp"
+#include "model/progress.hpp"
 
 namespace model {
 
@@ -144,11 +167,192 @@ constexpr EvaluationOrder loopOrder = EvaluationOrder::oneByOne;
 constexpr EvaluationOrder loopOrder = EvaluationOrder::shared;
 #endif
 
+
+// One hour on its way through the loop: what the reading gave, what the
+// evaluation made of it, and a run-time error met in reading it.
+struct HourSlot {
+    HourReader::Outcome outcome = HourReader::Outcome::endOfData;
+    HourInput hour;
+    HourResult result;
+    std::exception_ptr failure;
+};
+
+// One case-hour after another, in three steps that share nothing but the
+// hour's input and result: reading and resolving the hour (in order),
+// evaluating it (which depends on nothing but the hour and the run-wide
+// state), and writing its records (in order).
+void runHoursInOrder(HourReader& reader, const ModelSite& site, HourWriter& writer, Progress& progress) {
+    HourWorker worker;
+    HourSlot slot;
+    while (true) {
+        slot.outcome = reader.next(slot.hour);
+        if (slot.outcome == HourReader::Outcome::endOfData) return;
+        if (slot.outcome == HourReader::Outcome::hour) evaluateHour(slot.hour, site, worker, slot.result, loopOrder);
+        writer.write(slot.hour, slot.result);
+        progress.update(slot.hour.caseHour, slot.hour.expectedHours);
+    }
+}
+
+#ifdef KOBU_HAVE_TBB
+
+// oneTBB orders the pipeline's steps (one body of a serial step at a time,
+// in order; an hour's steps one after another), but the library as Debian
+// builds it is not instrumented for ThreadSanitizer, which therefore does
+// not see that order.  These tell it, and nothing more: a value shared by
+// two hours evaluated side by side is still reported.
+#ifdef KOBU_THREAD_SANITIZER
+void handedOver(void* what) { __tsan_release(what); }
+void takenOver(void* what) { __tsan_acquire(what); }
+#else
+void handedOver(void*) {}
+void takenOver(void*) {}
+#endif
+
+// The body of a pipeline step.  oneTBB copies it in this thread and calls
+// it on others; the copy is handed over as it is made.
+template <class Signature, class Body>
+class StepBody;
+
+template <class Result, class Argument, class Body>
+class StepBody<Result(Argument), Body> {
+public:
+    explicit StepBody(Body body) : body_(std::move(body)) { handedOver(this); }
+    StepBody(const StepBody& other) : body_(other.body_) { handedOver(this); }
+    StepBody& operator=(const StepBody&) = delete;
+
+    Result operator()(Argument argument) const {
+        takenOver(const_cast<StepBody*>(this));
+        return body_(argument);
+    }
+
+private:
+    Body body_;
+};
+
+template <class Signature, class Body>
+StepBody<Signature, Body> stepBody(Body body) {
+    return StepBody<Signature, Body>(std::move(body));
+}
+
+// The same three steps as a pipeline: the reading and the writing stay in
+// case-hour order, one hour at a time, while the hours between them are
+// evaluated side by side, each by a worker of its thread.  A bounded number
+// of hours is under way at once, each in a slot of its own.  Whatever ends
+// the run is met where the one-thread loop meets it: an hour that ended in
+// an input error, or whose reading met a run-time error, is the last one
+// read, and its end is reached by the writing after every hour before it has
+// been written.
+void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& writer, Progress& progress,
+                        int threads) {
+    const std::size_t slotCount = 4 * static_cast<std::size_t>(threads);
+    std::vector<std::unique_ptr<HourSlot>> slots;
+    for (std::size_t i = 0; i < slotCount; ++i) slots.push_back(std::make_unique<HourSlot>());
+    tbb::enumerable_thread_specific<HourWorker> workers;
+    std::size_t nextSlot = 0;
+    bool lastRead = false;
+
+    // What each serial step keeps from one of its hours to the next.
+    int readingStep = 0;
+    int writingStep = 0;
+
+    const auto read = [&](tbb::flow_control& control) -> HourSlot* {
+        takenOver(&readingStep);
+        const auto done = [&](HourSlot* slot) {
+            if (slot) handedOver(slot);
+            handedOver(&readingStep);
+            return slot;
+        };
+        if (lastRead) {
+            control.stop();
+            return done(nullptr);
+        }
+        // At most slotCount hours are under way: the slot's previous hour
+        // has been written.
+        HourSlot* slot = slots[nextSlot++ % slotCount].get();
+        takenOver(slot);
+        slot->failure = nullptr;
+        try {
+            slot->outcome = reader.next(slot->hour);
+        } catch (...) {
+            slot->failure = std::current_exception();
+            lastRead = true;
+            return done(slot);
+        }
+        if (slot->outcome == HourReader::Outcome::endOfData) {
+            control.stop();
+            return done(nullptr);
+        }
+        if (slot->outcome == HourReader::Outcome::inputError) lastRead = true;
+        return done(slot);
+    };
+    const auto evaluate = [&](HourSlot* slot) {
+        takenOver(slot);
+        if (!slot->failure && slot->outcome == HourReader::Outcome::hour)
+            evaluateHour(slot->hour, site, workers.local(), slot->result, loopOrder);
+        handedOver(slot);
+        return slot;
+    };
+    const auto write = [&](HourSlot* slot) {
+        takenOver(slot);
+        takenOver(&writingStep);
+        struct HandOver {
+            HourSlot* slot;
+            int* step;
+            ~HandOver() {
+                handedOver(step);
+                handedOver(slot);
+            }
+        } handOver{slot, &writingStep};
+        if (slot->failure) std::rethrow_exception(slot->failure);
+        writer.write(slot->hour, slot->result);
+        progress.update(slot->hour.caseHour, slot->hour.expectedHours);
+    };
+    const auto steps =
+        tbb::make_filter<void, HourSlot*>(tbb::filter_mode::serial_in_order,
+                                          stepBody<HourSlot*(tbb::flow_control&)>(read)) &
+        tbb::make_filter<HourSlot*, HourSlot*>(tbb::filter_mode::parallel, stepBody<HourSlot*(HourSlot*)>(evaluate)) &
+        tbb::make_filter<HourSlot*, void>(tbb::filter_mode::serial_in_order, stepBody<void(HourSlot*)>(write));
+
+    // Everything made before the pipeline is the steps' to take; everything
+    // they leave is this thread's again afterwards.
+    const auto handOverAll = [&] {
+        handedOver(&readingStep);
+        handedOver(&writingStep);
+        for (const auto& slot : slots) handedOver(slot.get());
+    };
+    const auto takeOverAll = [&] {
+        takenOver(&readingStep);
+        takenOver(&writingStep);
+        for (const auto& slot : slots) takenOver(slot.get());
+    };
+    struct TakeOverAtTheEnd {
+        const decltype(takeOverAll)& take;
+        ~TakeOverAtTheEnd() { take(); }
+    } takeOverAtTheEnd{takeOverAll};
+    handOverAll();
+    tbb::task_arena arena(threads);
+    arena.execute([&] { tbb::parallel_pipeline(slotCount, steps); });
+}
+
+#endif
+
+// The threads the loop evaluates hours on.
+int loopThreads(int requested) {
+#ifdef KOBU_HAVE_TBB
+    if (requested > 0) return requested;
+    return std::max(1, tbb::info::default_concurrency());
+#else
+    (void)requested;
+    return 1;
+#endif
+}
+
 }  // namespace
 
 void runHourlyLoop(ModelRun& run) {
     records::Listing& listing = run.listing();
     const ModelParameters& p = run.parameters;
+    const records::ProgramIo& io = run.program.io();
 
     listing.startPage();
     const records::ReadResult card = run.deck().read(R"~(8X, 12F6.0)~"_layout);
@@ -156,21 +360,18 @@ void runHourlyLoop(ModelRun& run) {
     HourReader reader(run.files(), p, run.stacks, convertWeather(card, 0, p));
     writeMissingDataExplanation(listing);
     HourWriter writer(run);
+    Progress progress(io.errorsIsTerminal ? io.errors : nullptr);
 
-    // One case-hour after another, in three steps that share nothing but
-    // the hour's input and result: reading and resolving the hour (in
-    // order), evaluating it (which depends on nothing but the hour and the
-    // run-wide state), and writing its records (in order).
     const ModelSite site{p, run.stacks, run.receptors, run.terrain};
-    HourWorker worker;
-    HourInput hour;
-    HourResult result;
-    while (true) {
-        const HourReader::Outcome outcome = reader.next(hour);
-        if (outcome == HourReader::Outcome::endOfData) return;
-        if (outcome == HourReader::Outcome::hour) evaluateHour(hour, site, worker, result, loopOrder);
-        writer.write(hour, result);
+    const int threads = loopThreads(io.threads);
+#ifdef KOBU_HAVE_TBB
+    if (threads > 1) {
+        runHoursSideBySide(reader, site, writer, progress, threads);
+        return;
     }
+#endif
+    (void)threads;
+    runHoursInOrder(reader, site, writer, progress);
 }
 
 }  // namespace model

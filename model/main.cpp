@@ -1,9 +1,13 @@
+#include <unistd.h>
+
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "common/command_line.hpp"
 #include "model/kobu.hpp"
+#include "model/threads.hpp"
 
 namespace {
 
@@ -20,6 +24,10 @@ constexpr const char* usage =
     "from standard input.  Exit status 0 after the program stop, 1 after a\n"
     "run-time error.\n"
     "\n"
+    "The hours are evaluated on every hardware thread; KOBU_THREADS=N in the\n"
+    "environment sets the number of threads (1: one after another).  The\n"
+    "listing and the concentration file are the same whatever the number.\n"
+    "\n"
     "  kobu --help      this text\n"
     "  kobu --version   the version\n";
 
@@ -30,5 +38,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (auto status = records::answerStandardOption(arguments, "kobu", usage, std::cout)) return *status;
     records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
+    io.errorsIsTerminal = isatty(STDERR_FILENO) == 1;
+    const model::ThreadSetting threads = model::threadSetting(std::getenv("KOBU_THREADS"));
+    if (!threads.warning.empty()) std::cerr << "kobu: warning: " << threads.warning << "\n";
+    io.threads = threads.threads;
     return model::runModel(io);
 }

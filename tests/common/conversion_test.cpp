@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -226,6 +228,44 @@ TEST(InputConversion, Reals) {
     EXPECT_FALSE(parseReal("12x4", 0));
     EXPECT_FALSE(parseReal("1E39", 0));     // beyond the largest real
     EXPECT_EQ(parseReal("1E-50", 0), 0.0f);
+}
+
+TEST(InputConversion, RealsAreTheNearestRealToTheDecimalValue) {
+    // Against the C library's conversion of the same decimal value, over
+    // random fields: digits with and without a point, exponents, implied
+    // decimals, values from the subnormal range to beyond the largest real.
+    std::mt19937 random(4242);
+    const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string digits;
+        const int count = 1 + pick(i % 10 == 0 ? 30 : 9);
+        for (int k = 0; k < count; ++k) digits.push_back(static_cast<char>('0' + pick(10)));
+        const int pointAt = pick(count + 2) - 1;  // -1: no point
+        std::string field = pick(3) == 0 ? "-" : "";
+        field += pointAt < 0 ? digits : digits.substr(0, static_cast<std::size_t>(pointAt)) + "." +
+                                          digits.substr(static_cast<std::size_t>(pointAt));
+        int exponent = 0;
+        if (pick(3) == 0) {
+            exponent = pick(100) - 60;
+            field += "E" + std::to_string(exponent);
+        }
+        const int decimals = pick(4);
+        const int fraction = pointAt < 0 ? 0 : count - pointAt;
+        const int scale = exponent - fraction - (pointAt < 0 ? decimals : 0);
+        const std::string decimal = (field[0] == '-' ? "-" : "") + digits + "e" + std::to_string(scale);
+        const float expected = std::strtof(decimal.c_str(), nullptr);
+        const std::optional<float> read = records::parseReal(field, decimals);
+        if (std::isinf(expected)) {
+            EXPECT_FALSE(read) << field;
+            continue;
+        }
+        ASSERT_TRUE(read) << field;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(*read), std::bit_cast<std::uint32_t>(expected))
+            << field << " with " << decimals << " decimals";
+        ++checked;
+    }
+    EXPECT_GT(checked, 190000);
 }
 
 TEST(InputConversion, LogicalsAndFreeItems) {

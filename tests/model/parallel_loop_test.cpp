@@ -1,0 +1,178 @@
+// The hourly loop on several threads writes exactly what it writes on one:
+// the listing, the concentration file and the exit status, for plain and
+// detailed runs, hourly emissions, a fatal stop and a run-time error half
+// way through the hours.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_cases.hpp"
+#include "model/kobu.hpp"
+#include "model/threads.hpp"
+#include "standard_decks.hpp"
+#include "support/run_program.hpp"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::TempDir;
+
+struct Outputs {
+    int status = 0;
+    std::string listing;
+    std::string concentrations;
+};
+
+struct LoopCase {
+    const char* name;
+    std::string parameters;
+    bool terrain;
+    int firstHour;
+    int hours;
+    // Changes the hourly file (and writes an emissions file) after it is written.
+    void (*prepare)(const TempDir& dir, std::string& met);
+    bool emissions;      // PR024 1: the emissions file is named before the concentration file
+    bool concToDevFull;  // the concentration file cannot be written
+};
+
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
+
+// The emissions records of every stack for every hour of `met`: the values
+// of the STACKS section scaled from hour to hour, with some missing.
+std::string emissionsFor(const std::string& met, int stacks) {
+    std::ostringstream text;
+    records::TextOutput out(text, 8);
+    std::istringstream in(met);
+    std::string line;
+    int hour = 0;
+    while (std::getline(in, line)) {
+        const std::string stamp = line.substr(0, 7);
+        for (int s = 1; s <= stacks; ++s) {
+            const float scale = 0.5f + 0.01f * static_cast<float>((hour * 7 + s * 3) % 100);
+            const bool missing = (hour + s) % 17 == 0;
+            char card[64];
+            std::snprintf(card, sizeof card, "%s   %10.3f%10.3f%10.3f", stamp.c_str(),
+                          missing ? -1.0 : 50.0 * static_cast<double>(scale), 15.0 * static_cast<double>(scale),
+                          missing ? -1.0 : 420.0);
+            out.writeRecord(card);
+        }
+        ++hour;
+    }
+    return text.str();
+}
+
+void withEmissions(const TempDir& dir, std::string& met) {
+    testing_support::writeFile(dir.file("emis.txt"), emissionsFor(met, bench::stackCount));
+}
+
+// Hour 40's emissions record of stack 7 is of another hour.
+void withLateTimeDisagreement(const TempDir& dir, std::string& met) {
+    std::string emissions = emissionsFor(met, bench::stackCount);
+    std::size_t at = 0;
+    for (int record = 0; record < 39 * bench::stackCount + 6; ++record) at = emissions.find('\n', at) + 1;
+    emissions.replace(at, 7, "84 99 9");
+    testing_support::writeFile(dir.file("emis.txt"), emissions);
+}
+
+// Hour 36 of the hourly file cannot be read.
+void withLateFormatError(const TempDir&, std::string& met) {
+    std::size_t at = 0;
+    for (int record = 0; record < 35; ++record) at = met.find('\n', at) + 1;
+    met.replace(at + 8, 6, "  x.xx");
+}
+
+Outputs runModel(const LoopCase& c, int threads) {
+    TempDir dir;
+    const std::string metPath = dir.file("met.txt");
+    std::ostringstream metText;
+    {
+        records::TextOutput out(metText, 7);
+        bench::writeMeteorologicalFile(out, c.hours, c.firstHour);
+    }
+    std::string met = metText.str();
+    if (c.prepare) c.prepare(dir, met);
+    testing_support::writeFile(metPath, met);
+    std::ostringstream deck;
+    {
+        records::TextOutput out(deck, 5);
+        bench::writeModelDeck(out, c.parameters, c.terrain);
+    }
+    const std::string concPath = c.concToDevFull ? std::string("/dev/full") : dir.file("conc.bin");
+    std::vector<std::string> arguments{metPath};
+    if (c.emissions) arguments.push_back(dir.file("emis.txt"));
+    arguments.push_back(concPath);
+
+    std::istringstream in(deck.str());
+    std::ostringstream out;
+    records::ProgramIo io{in, out, in, arguments};
+    io.threads = threads;
+    Outputs outputs;
+    outputs.status = model::runModel(io);
+    outputs.listing = out.str();
+    if (!c.concToDevFull) outputs.concentrations = readFile(concPath);
+    return outputs;
+}
+
+class ParallelLoopTest : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(ParallelLoopTest, EveryThreadCountWritesTheBytesOfOneThread) {
+    const LoopCase& c = GetParam();
+    const Outputs serial = runModel(c, 1);
+    for (const int threads : {2, 3, 0}) {
+        const Outputs parallel = runModel(c, threads);
+        EXPECT_EQ(parallel.status, serial.status) << threads << " threads";
+        EXPECT_TRUE(parallel.listing == serial.listing) << threads << " threads: the listings differ";
+        EXPECT_TRUE(parallel.concentrations == serial.concentrations)
+            << threads << " threads: the concentration files differ";
+    }
+    // The runs are what they are meant to be.
+    const bool failed = c.prepare == withLateFormatError || c.prepare == withLateTimeDisagreement;
+    EXPECT_EQ(serial.listing.find("FATAL") != std::string::npos, failed) << serial.listing.substr(0, 400);
+    EXPECT_EQ(serial.status, c.concToDevFull ? 1 : 0);
+    if (failed) {
+        EXPECT_GT(serial.concentrations.size(), 30u * 1642u);
+    } else if (c.concToDevFull) {
+        EXPECT_NE(serial.listing.find("Run-time error"), std::string::npos);
+    } else {
+        EXPECT_EQ(serial.concentrations.size(), 2u + static_cast<std::size_t>(c.hours) * 1642u);
+    }
+}
+
+using namespace standard_decks;
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardSite, ParallelLoopTest,
+    ::testing::Values(
+        LoopCase{"K1", bench::k1Parameters(), false, 0, 72, nullptr, false, false},
+        LoopCase{"K2", bench::k2Parameters(), true, 0, 72, nullptr, false, false},
+        LoopCase{"K3", bench::k3Parameters(), false, 0, 72, nullptr, false, false},
+        LoopCase{"K2Detailed", bench::k2Parameters() + card("PR025", 1.0f), true, windowStart, windowHours,
+                 nullptr, false, false},
+        LoopCase{"OptionsADetailed", optionsA(), true, windowStart, windowHours, nullptr, false, false},
+        LoopCase{"HourlyEmissions", bench::k2Parameters() + card("PR024", 1.0f), true, 0, 48, withEmissions, true,
+                 false},
+        LoopCase{"FatalStopHalfWay", bench::k1Parameters(), false, 0, 72, withLateFormatError, false, false},
+        LoopCase{"EmissionsOfAnotherHourHalfWay", bench::k1Parameters() + card("PR024", 1.0f), false, 0, 72,
+                 withLateTimeDisagreement, true, false},
+        LoopCase{"RunTimeErrorHalfWay", bench::k1Parameters(), false, 0, 120, nullptr, false, true}),
+    [](const ::testing::TestParamInfo<LoopCase>& param) { return std::string(param.param.name); });
+
+TEST(ThreadSetting, KobuThreadsTakesAWholeNumberOfThreads) {
+    EXPECT_EQ(model::threadSetting(nullptr).threads, 0);
+    EXPECT_EQ(model::threadSetting("").threads, 0);
+    EXPECT_EQ(model::threadSetting("1").threads, 1);
+    EXPECT_EQ(model::threadSetting("12").threads, 12);
+    EXPECT_TRUE(model::threadSetting("12").warning.empty());
+    for (const char* bad : {"0", "-2", "four", "3x", "2000"}) {
+        const model::ThreadSetting setting = model::threadSetting(bad);
+        EXPECT_EQ(setting.threads, 0) << bad;
+        EXPECT_NE(setting.warning.find(std::string("KOBU_THREADS=") + bad), std::string::npos) << bad;
+    }
+}
+
+}  // namespace
