@@ -231,6 +231,31 @@ TEST(TerrainReflection, AContourIsTheContactOnlyWhen2Point15SigmaZExceedsThePlum
     }
 }
 
+TEST(TerrainReflection, TheWalkTakesAPointAtTheReceptorsDistance) {
+    Hill hill;
+    hill.weather.turbulenceIntensityZ = 0.08f;
+    // Contact at contour 1 (hc 80 < 2.15 x 40); steps of 8 m to 28 m (700
+    // m) and 36 m, which lies exactly 900 m out.  A receptor at 900 m (or
+    // beyond) gets a pass there; one a real closer goes from the 28 m point
+    // to its final pass, under that point's lid.
+    const float ratioWithPoint = expectedRatio({{80, 140, 40}, {76, 136, 56}, {72, 132, 72}, {70, 132, 72}});
+    const float ratioWithout = expectedRatio({{80, 140, 40}, {76, 136, 56}, {70, 136, 72}});
+    ASSERT_GT(std::fabs(ratioWithPoint / ratioWithout - 1.0f), 1e-3f);
+    struct {
+        const char* what;
+        float x;
+        float ratio;
+    } cases[] = {{"a real closer", std::nextafter(900.0f, 0.0f), ratioWithout},
+                 {"at 900 m", 900.0f, ratioWithPoint},
+                 {"a real farther", std::nextafter(900.0f, 1000.0f), ratioWithPoint}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TerrainReflection r = hill.reflect(90, 40, c.x, 70);
+        EXPECT_TRUE(r.bounded);
+        EXPECT_REL_NEAR(r.ratio, c.ratio, 1e-5);
+    }
+}
+
 TEST(TerrainReflection, WalkCarriesTheStartIndexAndTheLastLid) {
     Hill hill;
     hill.weather.turbulenceIntensityZ = 0.08f;
