@@ -242,6 +242,49 @@ TEST(ModelRun, FatalPathsAndNormalEndsOfTheHourlyLoop) {
     }
 }
 
+// A missing mixing height in the first hour, with a negative one on the
+// EXECUTE data card: a neutral hour needs it and stops; a stable hour with
+// unlimited stable mixing (PR011 1) does not, and runs with 9999 m.  A later
+// hour takes the last good value instead of the card's.
+TEST(ModelRun, MissingMixingHeightWithoutAValidPreviousValue) {
+    std::string deck = readFile(fixtures + "two_stacks.deck");
+    deck.erase(deck.find("EXECUTE\n") + 8);
+    deck += "        360.   10.   -1.    4.   50.\n";
+    const std::string neutralMissing = "85 10 1   360.   10.   -1.    4.   50.\n";
+    const std::string stableMissing = "85 10 1   360.   10.   -1.    5.   50.\n";
+    const std::string neutralGood = "85 10 1   360.   10.  600.    4.   50.\n";
+    const std::string laterMissing = "85 10 2   360.   10.   -1.    4.   50.\n";
+    const std::vector<std::string> stop{
+        "  NO VALID VALUE OF MIXING HEIGHT FOR YEAR, DAY, HOUR 85  10  1; THE EXECUTE DATA CARD VALUE IS OUT OF RANGE.",
+        "* FATAL ERROR *", "", "EXECUTION TERMINATED DUE TO MISSING DATA WITHOUT A VALID PREVIOUS VALUE.",
+        "Stop - Program terminated."};
+    struct Case {
+        const char* name;
+        std::string met;
+        bool stops;
+        std::vector<std::int32_t> mix;  // MIX of the records written
+    };
+    const Case cases[] = {
+        {"neutral first hour", neutralMissing, true, {}},
+        {"stable first hour", stableMissing, false, {9999}},
+        {"neutral hour after a good one", neutralGood + laterMissing, false, {600, 600}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeFile(dir.file("met.txt"), c.met);
+        const auto result = kobu(deck, {dir.file("met.txt"), dir.file("conc.bin")});
+        const auto all = testing_support::lines(result.output);
+        ASSERT_GE(all.size(), stop.size()) << c.name;
+        const std::vector<std::string> tail(all.end() - static_cast<std::ptrdiff_t>(stop.size()), all.end());
+        EXPECT_EQ(tail == stop, c.stops) << c.name;
+        EXPECT_EQ(result.output.find("NO VALID VALUE") != std::string::npos, c.stops) << c.name;
+        std::vector<std::int32_t> mix;
+        if (std::filesystem::exists(dir.file("conc.bin")))
+            for (const Record& r : readConcentrations(dir.file("conc.bin"), 5)) mix.push_back(r.mix);
+        EXPECT_EQ(mix, c.mix) << c.name;
+    }
+}
+
 // The record length follows the receptor count: 16 bytes without receptors,
 // 1616 bytes with 400.
 TEST(ModelRun, RecordLengthFollowsTheReceptorCount) {
