@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,41 @@ TEST(Parameters, BoundsThatKeepWorking) {
     const auto alpha = runDeck(cards({"PARA", card("PR010", {"1.", "-2."}), "9999", "END"}));
     EXPECT_EQ(alpha.status, 0);
     EXPECT_EQ(alpha.parameters.alpha, -2.0f);
+}
+
+TEST(Parameters, SectorWidthsInUseLieStrictlyBetween0And180Degrees) {
+    // Each width in use, the first and the last class of each option: 0 and
+    // 180 are refused, the nearest values inside (the smallest positive
+    // real, 1.E-45 read as 2^-149, and 179.9999) are accepted.
+    struct Case {
+        const char* option;
+        std::size_t stabilityClass;  // 1 to 6
+        const char* width;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"2.", 1, "0.", true},        {"2.", 1, "180.", true},      {"2.", 1, "1.E-45", false},
+        {"2.", 1, "179.9999", false}, {"2.", 6, "0.", true},        {"2.", 6, "1.E-45", false},
+        {"2.", 6, "179.9999", false}, {"3.", 5, "0.", true},        {"3.", 5, "180.", true},
+        {"3.", 5, "1.E-45", false},   {"3.", 6, "179.9999", false},
+        // Option 3 does not use the widths of classes 1 to 4.
+        {"3.", 4, "180.", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> widths(6, "22.5");
+        widths[c.stabilityClass - 1] = c.width;
+        const auto run = runDeck(cards({"PARA", card("PR023", {c.option}), followUp(widths), "9999", "END"}));
+        const std::string what = std::string("option ") + c.option + " class " + std::to_string(c.stabilityClass) +
+                                 " width " + c.width;
+        if (c.refused) {
+            EXPECT_EQ(afterLastPageHeader(run), valueError("23")) << what;
+            continue;
+        }
+        EXPECT_EQ(run.output.find("FATAL"), std::string::npos) << what;
+        EXPECT_EQ(run.parameters.sectorWidth[c.stabilityClass - 1], std::strtof(c.width, nullptr)) << what;
+    }
+    // The width stored for "1.E-45" is the smallest positive real.
+    EXPECT_EQ(std::strtof("1.E-45", nullptr), std::numeric_limits<float>::denorm_min());
 }
 
 TEST(Parameters, SectorWidthCardHasNoErrorPath) {

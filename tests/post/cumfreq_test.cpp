@@ -129,6 +129,26 @@ TEST(Cumfreq, UnsortedLevelsTakeTheFirstLevelAtOrAboveTheAverage) {
     EXPECT_EQ(table[9], "   CUM FREQ   I     .5000 I     .5000 I     .5000 I    1.0000 I    4.0000 I");
 }
 
+TEST(Cumfreq, AnAverageEqualToAnUnsortedLevelTakesTheFirstLevelAtOrAboveItInTheOrderGiven) {
+    // Levels 0, 500, 100.  Receptor 1 is always 0: equal to level 1, class
+    // 1.  Receptor 2 has 500 (equal to the interior level 2), 100 (below
+    // level 2, which comes before the equal level 3) and 0: classes 2, 2
+    // and 1.
+    TempDir dir;
+    writeConcentrationFile(dir.file("conc"), {record(0, 0, 0, 0, {0.0f, 500.0f}), record(0, 0, 0, 0, {0.0f, 100.0f}),
+                                              record(0, 0, 0, 0, {0.0f, 0.0f})});
+    CumfreqCards cards;
+    cards.levels = {"0.", "500.", "100."};
+    const auto listing = lines(runPost(cumfreqDeck(cards), {dir.file("conc")}).output);
+    const auto table = linesFrom(listing, pageHeader(2));
+    ASSERT_GE(table.size(), 14u);
+    EXPECT_EQ(table[6], "              I         .0I      500.0I      100.0I **********I        3.0I");
+    EXPECT_EQ(table[8], "        1     I    1.0000 I     .0000 I     .0000 I     .0000 I     .0000 I");
+    EXPECT_EQ(table[9], "   CUM FREQ   I    1.0000 I    1.0000 I    1.0000 I    1.0000 I     .0000 I");
+    EXPECT_EQ(table[11], "        2     I     .3333 I     .6667 I     .0000 I     .0000 I     .0000 I");
+    EXPECT_EQ(table[12], "   CUM FREQ   I     .3333 I    1.0000 I    1.0000 I    1.0000 I  200.0000 I");
+}
+
 TEST(Cumfreq, EqualLevelsTakeTheAverageIntoTheFirstOfThem) {
     TempDir dir;
     writeConcentrationFile(dir.file("conc"), {record(0, 0, 0, 0, {2.0f}), record(0, 0, 0, 0, {2.5f}),

@@ -68,6 +68,37 @@ TEST(HorizontalFactor, GaussianProfile) {
     EXPECT_EQ(horizontalFactor(4, 1000, 10, 0, gaussian), 0.0f);
 }
 
+TEST(HorizontalFactor, GaussianCutOffBetweenNeighbouringReals) {
+    // No 32-bit ratio Y / sigma gives e = 0.5 (Y / sigma)^2 = 9.21 exactly;
+    // the reals on either side of the cut-off: the last with e at most 9.21
+    // gets a factor, the next one none.
+    const ModelParameters gaussian = sectorOption(SectorMode::offCenterline);
+    const auto e = [](float ratio) { return 0.5f * (ratio * ratio); };
+    const auto up = [](float ratio) { return std::nextafter(ratio, 10.0f); };
+    float inside = std::sqrt(2.0f * 9.21f);
+    while (e(inside) > 9.21f) inside = std::nextafter(inside, 0.0f);
+    while (e(up(inside)) <= 9.21f) inside = up(inside);
+    const float outside = up(inside);
+    EXPECT_REL_NEAR(horizontalFactor(4, 1000, inside, 1, gaussian), 0.3989423 * std::exp(-9.21), 1e-5);
+    EXPECT_GT(horizontalFactor(4, 1000, -inside, 1, gaussian), 0.0f);
+    EXPECT_EQ(horizontalFactor(4, 1000, outside, 1, gaussian), 0.0f);
+    EXPECT_EQ(horizontalFactor(4, 1000, -outside, 1, gaussian), 0.0f);
+}
+
+TEST(HorizontalFactor, AReceptorOnTheSectorEdgeIsInside) {
+    const ModelParameters sector = sectorOption(SectorMode::allClasses);
+    // Half the sector's width at 1000 m, as a 32-bit real: 1000 tan(22.5 /
+    // 114.5916), about 198.9 m.
+    const float edge = 1000.0f * horizontalMode(4, sector).sectorTangent;
+    ASSERT_NEAR(edge, 198.91f, 0.01f);
+    const float inSector = horizontalFactor(4, 1000, 0, 100, sector);
+    for (const float side : {1.0f, -1.0f}) {
+        EXPECT_EQ(horizontalFactor(4, 1000, side * std::nextafter(edge, 0.0f), 100, sector), inSector) << side;
+        EXPECT_EQ(horizontalFactor(4, 1000, side * edge, 100, sector), inSector) << side;
+        EXPECT_EQ(horizontalFactor(4, 1000, side * std::nextafter(edge, 1000.0f), 100, sector), 0.0f) << side;
+    }
+}
+
 TEST(HorizontalFactor, SectorAverage) {
     const ModelParameters sector = sectorOption(SectorMode::allClasses);
     // 22.5 degrees at 1000 m: w = 397.82 m.

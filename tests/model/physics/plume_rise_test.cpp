@@ -60,6 +60,40 @@ TEST(PlumeRise, RiseByRegime) {
     }
 }
 
+// A large flux (F = 48539.7) in a light wind (u = 1) under a strong gradient
+// (0.1 K/m): the calm-air rise, 618.54 m, is the stable final rise, below
+// the neutral rise at xs = 34.979 m (624.23 m), and the transitional stable
+// rise there is a little above it (624.30 m).  So a receptor short of xs
+// keeps the neutral values, and from xs on the stable ones apply.
+TEST(PlumeRise, StableTransitionalRiseEndsAtTheStableDistanceItself) {
+    ModelParameters parameters;
+    const auto rise = [&](float x) { return plumeRise(5, 1, x, 50, 30, 500, 280, 0.1f, parameters); };
+    const float xs = rise(2000).distanceToFinalRise;
+    EXPECT_REL_NEAR(xs, 34.97868, tight);
+    struct {
+        const char* what;
+        float x;
+        bool stable;
+    } cases[] = {
+        {"just short of xs", std::nextafter(xs, 0.0f), false},
+        {"at xs", xs, true},
+        {"just beyond xs", std::nextafter(xs, 1e6f), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlumeRise r = rise(c.x);
+        if (c.stable) {
+            EXPECT_REL_NEAR(r.rise, 618.54184, tight);
+            EXPECT_REL_NEAR(r.finalRise, 618.54184, tight);
+            EXPECT_EQ(r.distanceToFinalRise, xs);
+        } else {
+            EXPECT_REL_NEAR(r.rise, 624.2293, tight);
+            EXPECT_REL_NEAR(r.finalRise, 25088.446, tight);
+            EXPECT_REL_NEAR(r.distanceToFinalRise, 8912.2179, tight);
+        }
+    }
+}
+
 TEST(PlumeRise, StackGasNoWarmerThanAirIsRaisedToAmbientPlusATenth) {
     const ModelParameters parameters;
     struct {

@@ -158,6 +158,26 @@ TEST(TerrainReflection, ExitsWithoutContact) {
     }
 }
 
+TEST(TerrainReflection, APlumeExactlyAt2Point15SigmaZIsStillSearched) {
+    Hill hill;
+    hill.weather.turbulenceIntensityZ = 0.08f;
+    // The geometry of the later-contour case below, with the receptor's HEC
+    // at 2.15 sigma-z (206.4 m) and one real either side of it: only a plume
+    // above that height has no contact.  The search and the walk do not
+    // depend on HEC; the final pass runs at HEC.
+    const float sz = hill.spread(1200);
+    const float edge = 2.15f * sz;
+    ASSERT_NEAR(edge, 206.4f, 1e-3f);
+    const float ratio = expectedRatio({{90, 140, 40}, {86, 136, 56}, {82, 132, 72}, {edge, 132, sz}});
+    ASSERT_NE(ratio, 1.0f);
+    for (const float hec : {std::nextafter(edge, 0.0f), edge}) {
+        const TerrainReflection r = hill.reflect(100, 40, 1200, hec);
+        EXPECT_TRUE(r.bounded) << hec;
+        EXPECT_REL_NEAR(r.ratio, ratio, 1e-5);
+    }
+    expectNoContact(hill.reflect(100, 40, 1200, std::nextafter(edge, 1000.0f)), sz);
+}
+
 TEST(TerrainReflection, ContactAtALaterContourStartsOneContourBack) {
     Hill hill;
     hill.weather.turbulenceIntensityZ = 0.08f;
@@ -171,6 +191,69 @@ TEST(TerrainReflection, ContactAtALaterContourStartsOneContourBack) {
     EXPECT_TRUE(r.bounded);
     EXPECT_REL_NEAR(r.ratio, ratio, 1e-6);
     EXPECT_REL_NEAR(r.factor, ratio / (2.506628 * 96), 1e-6);
+}
+
+TEST(TerrainReflection, AContourIsTheContactOnlyWhen2Point15SigmaZExceedsThePlumeOverIt) {
+    Hill hill;
+    hill.weather.turbulenceIntensityZ = 0.05f;
+    // Contour 2 (40 m, 1000 m, spread 50) with the plume over it at 2.15 x
+    // 50 = 107.5 m, or one real either side.  Lower, contour 2 is the
+    // contact and the walk starts at contour 1 (spread 25), in steps of 5 m.
+    // At 107.5 m and above, the contact is the point substituted for contour
+    // 3 (1199.9 m, 39.9 m, spread 60): the start is contour 2, spread 50,
+    // and its first step of 10 m lies above the receptor (1200 m, 40 m,
+    // HEC = plume - 20 m).
+    const float touch = 2.15f * hill.spread(1000);
+    ASSERT_NEAR(touch, 107.5f, 1e-4f);
+    const float sz = hill.spread(1200);
+    const float fromContour1 = expectedRatio({{117.5f, 140, 25},
+                                              {115, 137.5f, 31.25f},
+                                              {112.5f, 135, 37.5f},
+                                              {110, 132.5f, 43.75f},
+                                              {107.5f, 130, 50},
+                                              {107.5f, 130, sz}});
+    const float fromContour2 = expectedRatio({{107.5f, 130, 50}, {107.5f, 130, sz}});
+    ASSERT_GT(std::fabs(fromContour1 / fromContour2 - 1.0f), 1e-3f);
+    struct {
+        const char* what;
+        float hc2;
+        float ratio;
+    } cases[] = {{"one real below", std::nextafter(touch, 0.0f), fromContour1},
+                 {"at 2.15 sigma-z", touch, fromContour2},
+                 {"one real above", std::nextafter(touch, 1000.0f), fromContour2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float he = c.hc2 + 20.0f;
+        ASSERT_EQ(plumeHeightOverPoint(he, 40, 0, 0.5f, true), c.hc2);
+        const TerrainReflection r = hill.reflect(he, 40, 1200, he - 20.0f);
+        EXPECT_TRUE(r.bounded);
+        EXPECT_REL_NEAR(r.ratio, c.ratio, 1e-5);
+    }
+}
+
+TEST(TerrainReflection, TheWalkTakesAPointAtTheReceptorsDistance) {
+    Hill hill;
+    hill.weather.turbulenceIntensityZ = 0.08f;
+    // Contact at contour 1 (hc 80 < 2.15 x 40); steps of 8 m to 28 m (700
+    // m) and 36 m, which lies exactly 900 m out.  A receptor at 900 m (or
+    // beyond) gets a pass there; one a real closer goes from the 28 m point
+    // to its final pass, under that point's lid.
+    const float ratioWithPoint = expectedRatio({{80, 140, 40}, {76, 136, 56}, {72, 132, 72}, {70, 132, 72}});
+    const float ratioWithout = expectedRatio({{80, 140, 40}, {76, 136, 56}, {70, 136, 72}});
+    ASSERT_GT(std::fabs(ratioWithPoint / ratioWithout - 1.0f), 1e-3f);
+    struct {
+        const char* what;
+        float x;
+        float ratio;
+    } cases[] = {{"a real closer", std::nextafter(900.0f, 0.0f), ratioWithout},
+                 {"at 900 m", 900.0f, ratioWithPoint},
+                 {"a real farther", std::nextafter(900.0f, 1000.0f), ratioWithPoint}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TerrainReflection r = hill.reflect(90, 40, c.x, 70);
+        EXPECT_TRUE(r.bounded);
+        EXPECT_REL_NEAR(r.ratio, c.ratio, 1e-5);
+    }
 }
 
 TEST(TerrainReflection, WalkCarriesTheStartIndexAndTheLastLid) {

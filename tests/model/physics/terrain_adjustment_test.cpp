@@ -70,6 +70,32 @@ TEST(TerrainAdjustment, CriticalHeightAndPathCoefficient) {
     EXPECT_EQ(site.adjust(150, 130, 3).criticalHeight, 0.0f);
 }
 
+TEST(TerrainAdjustment, APlumeExactlyAtHcritKeepsThePathCoefficient) {
+    Site site;
+    site.weather.stabilityClass = 5;
+    const float hcrit = site.adjust(150, 130).criticalHeight;
+    ASSERT_NEAR(hcrit, 100.0f, 1e-3f);
+    // Only a plume below HCRIT keeps its height (C = 0): for a receptor at
+    // 130 m above it, HEC = HE - ZR; at HCRIT and above, C = 0.5 and HEC =
+    // 0.5 (HE - HCRIT).
+    struct {
+        const char* what;
+        float he;
+        float c;
+    } cases[] = {
+        {"just below HCRIT", std::nextafter(hcrit, 0.0f), 0.0f},
+        {"at HCRIT", hcrit, 0.5f},
+        {"just above HCRIT", std::nextafter(hcrit, 1000.0f), 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TerrainAdjustment a = site.adjust(c.he, 130);
+        EXPECT_EQ(a.criticalHeight, hcrit);
+        EXPECT_EQ(a.pathCoefficient, c.c);
+        EXPECT_EQ(a.correctedPlumeHeight, c.c == 0.0f ? c.he - 130.0f : 0.5f * (c.he - hcrit));
+    }
+}
+
 TEST(TerrainAdjustment, CriticalHeightOfLowOrMissingTerrain) {
     Site site;
     site.weather.stabilityClass = 6;
