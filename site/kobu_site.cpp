@@ -35,7 +35,7 @@ std::string userUnits(double value, double verticalScale) {
 
 std::string coordinates(Point p) {
     char text[96];
-    std::snprintf(text, sizeof text, "%.6g, %.6g", p.x, p.y);
+    std::snprintf(text, sizeof text, "%.10g, %.10g", p.x, p.y);
     return text;
 }
 

@@ -116,30 +116,39 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     app.set_help_flag("-h,--help", "This text");
     app.footer(footer);
     app.add_option("DEM", options.demPath, "The elevation model (GeoTIFF, ESRI ASCII grid, SRTM HGT, ...)")
-        ->required();
-    auto* sourceOption = app.add_option("--source", source, "Stack location X,Y in the DEM's coordinate system");
-    auto* lonLatOption = app.add_option("--source-lonlat", sourceLonLat, "Stack location LON,LAT (WGS 84)");
+        ->required()
+        ->type_name("");
+    auto* sourceOption = app.add_option("--source", source, "Stack location X,Y in the DEM's coordinate system")
+                             ->type_name("X,Y");
+    auto* lonLatOption = app.add_option("--source-lonlat", sourceLonLat, "Stack location LON,LAT (WGS 84)")
+                             ->type_name("LON,LAT");
     sourceOption->excludes(lonLatOption);
-    app.add_option("--crs", options.crs, "The deck's coordinate system (EPSG:NNNN), when not the DEM's");
+    app.add_option("--crs", options.crs, "The deck's coordinate system (EPSG:NNNN), when not the DEM's")
+        ->type_name("CRS");
     auto* baseOption =
-        app.add_option("--base-height", baseHeight, "Stack base elevation, vertical user units (default: the DEM at the source)");
-    app.add_option("--contours", options.contours, "Number of contours, 1 to 20")->capture_default_str();
-    auto* firstOption = app.add_option("--first", first, "Height of the first contour, vertical user units");
-    auto* stepOption = app.add_option("--step", step, "Height between contours, vertical user units");
+        app.add_option("--base-height", baseHeight, "Stack base elevation, vertical user units (default: the DEM at the source)")
+            ->type_name("H");
+    app.add_option("--contours", options.contours, "Number of contours, 1 to 20")->type_name("N")->capture_default_str();
+    auto* firstOption = app.add_option("--first", first, "Height of the first contour, vertical user units")->type_name("H1");
+    auto* stepOption = app.add_option("--step", step, "Height between contours, vertical user units")->type_name("DH");
     firstOption->needs(stepOption);
     stepOption->needs(firstOption);
-    app.add_option("--radius", options.radiusKm, "Radius of the terrain table, km")->capture_default_str();
-    app.add_option("--receptors", receptors, "Receptors: rings:R1,R2,...:N, grid:DX:R or a CSV file (see below)");
+    app.add_option("--radius", options.radiusKm, "Radius of the terrain table, km")->type_name("R")->capture_default_str();
+    app.add_option("--receptors", receptors, "Receptors: rings:R1,R2,...:N, grid:DX:R or a CSV file (see below)")
+        ->type_name("SPEC");
     app.add_flag("--hills", options.hills, "Add a receptor at each summit within the radius");
     app.add_option("--stacks", options.stacksPath,
-                   "CSV of stacks (name,height,diameter,velocity,temperature,rate): writes STACKS");
-    app.add_option("--pollutant", options.pollutant, "Pollutant name for the source card, up to 4 characters");
+                   "CSV of stacks (name,height,diameter,velocity,temperature,rate): writes STACKS")
+        ->type_name("FILE");
+    app.add_option("--pollutant", options.pollutant, "Pollutant name for the source card, up to 4 characters")->type_name("NAME");
     app.add_option("--horizontal-scale", options.horizontalScale, "PR001: metres per horizontal user unit")
+        ->type_name("M")
         ->capture_default_str();
     app.add_option("--vertical-scale", options.verticalScale, "PR002: metres per vertical user unit")
+        ->type_name("M")
         ->capture_default_str();
-    app.add_option("--out", options.outPath, "Write the sections to FILE (default: standard output)");
-    app.add_option("--preview", options.previewDir, "Write site.gpkg and site.html into DIR");
+    app.add_option("--out", options.outPath, "Write the sections to FILE (default: standard output)")->type_name("FILE");
+    app.add_option("--preview", options.previewDir, "Write site.gpkg and site.html into DIR")->type_name("DIR");
 
     try {
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());

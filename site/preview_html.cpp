@@ -281,11 +281,12 @@ svg .source { fill: #d00000; stroke: #fff; stroke-width: 1.5; }
 svg .source-cross { stroke: #d00000; stroke-width: 1.5; }
 svg .north path { fill: #222; }
 svg .north text { font-size: 16px; font-weight: bold; text-anchor: middle; }
-svg .scale text { font-size: 12px; }
+svg .scale text { font-size: 12px; text-anchor: middle; }
 svg .legend-title { font-weight: bold; font-size: 13px; }
 svg .legend-note { font-size: 12px; white-space: pre; }
 table.distances, table.receptors { border-collapse: collapse; font-size: 12px; font-variant-numeric: tabular-nums; }
-table.distances th, table.distances td, table.receptors th, table.receptors td { border: 1px solid #ccc; padding: 2px 5px; text-align: right; }
+table.distances th, table.distances td, table.receptors th, table.receptors td { border: 1px solid #ccc; padding: 1px 3px; text-align: right; }
+table.distances { font-size: 11px; }
 table.receptors td.name { text-align: left; }
 td.none { color: #aaa; }
 )~";

@@ -47,20 +47,20 @@ double exampleHeight(double x, double y) {
     // km from the stack.
     const double e = (x - exampleSourceX) / 1000.0;
     const double n = (y - exampleSourceY) / 1000.0;
-    // The valley floor, 320 m, rising gently to the east.
-    double h = 320.0 + 2.0 * e;
+    // The valley floor, 300 m at the stack, rising gently away from it.
+    double h = 300.0 + 4.0 * std::hypot(e, n);
     // A ridge running north-west to south-east about 5 km north-east of the
-    // stack: 200 m high, 1.5 km wide on either side of its crest.
+    // stack: 200 m high, some 2 km wide.
     const double across = (e + n) / std::sqrt(2.0) - 5.0;
     h += 200.0 * std::exp(-(across * across) / (2.0 * 0.9 * 0.9));
     // A round hill 5 km south: 150 m.
-    const double dh = std::hypot(e - 0.5, n + 5.0);
-    h += 150.0 * std::exp(-(dh * dh) / (2.0 * 1.1 * 1.1));
-    // Beyond a valley to the west, a higher ridge 8 km away: 280 m, with a
-    // low spur 3 km west that the valley lies behind.
+    const double hill = std::hypot(e - 0.5, n + 5.0);
+    h += 150.0 * std::exp(-(hill * hill) / (2.0 * 1.1 * 1.1));
+    // To the west a low spur 3 km out, a valley behind it, and a higher ridge
+    // from 7 km on.
     const double west = -e;
-    h += 280.0 / (1.0 + std::exp(-(west - 8.0) / 0.7));
     h += 90.0 * std::exp(-((west - 3.0) * (west - 3.0)) / (2.0 * 0.6 * 0.6)) * std::exp(-(n * n) / (2.0 * 4.0 * 4.0));
+    h += 280.0 / (1.0 + std::exp(-(west - 8.0) / 0.7));
     return h;
 }
 
