@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 #include <variant>
 
 #include "common/errors.hpp"
@@ -57,17 +58,18 @@ void sampleRays(SiteModel& site, Diagnostics& diagnostics) {
     }
     const std::vector<GroundSample> samples = site.ground->sample(points);
     site.rays.assign(terrainDirections, RayProfile{site.stepMetres, {}});
+    // The ray that leaves the DEM nearest to the source, if any.
+    std::optional<std::pair<int, int>> leaves;
     for (int i = 1; i <= terrainDirections; ++i) {
         RayProfile& ray = site.rays[static_cast<std::size_t>(i - 1)];
         std::optional<int> firstGap, lastGap;
         for (int k = 0; k <= steps; ++k) {
             const GroundSample& sample =
                 samples[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(steps + 1) + static_cast<std::size_t>(k)];
-            if (sample.kind == GroundSample::Kind::offModel)
-                throw SiteError("the radius of " + kilometres(site.radiusMetres) +
-                                    " km reaches beyond the elevation model: the ray of wind direction " +
-                                    std::to_string(10 * i) + " leaves it at " + kilometres(k * site.stepMetres) + " km",
-                                Place{site.options.demPath, 0});
+            if (sample.kind == GroundSample::Kind::offModel) {
+                if (!leaves || k < leaves->second) leaves = {i, k};
+                break;
+            }
             if (sample.ok()) {
                 ray.ground.push_back(sample.metres);
             } else {
@@ -76,13 +78,19 @@ void sampleRays(SiteModel& site, Diagnostics& diagnostics) {
                 lastGap = k;
             }
         }
-        if (firstGap)
+        if (firstGap && !leaves)
             diagnostics.warning("the ray of wind direction " + std::to_string(10 * i) +
                                     " crosses cells without data between " + kilometres(*firstGap * site.stepMetres) +
                                     " and " + kilometres(*lastGap * site.stepMetres) +
                                     " km; the ground there is taken as straight between the data on either side",
                                 Place{site.options.demPath, 0});
     }
+    if (leaves)
+        throw SiteError("the radius of " + kilometres(site.radiusMetres) +
+                            " km reaches beyond the elevation model, which ends " +
+                            kilometres((leaves->second - 1) * site.stepMetres) +
+                            " km along the ray of wind direction " + std::to_string(10 * leaves->first),
+                        Place{site.options.demPath, 0});
 }
 
 void chooseContours(SiteModel& site) {
@@ -329,10 +337,12 @@ int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::o
         if (!site.writeStacks)
             diagnostics.note("without --stacks no STACKS section is written; the deck's source card must read \"" +
                              sourceCardText(site.source) + "\" (columns 1-34)");
-        if (options.horizontalScale != 1000.0 || options.verticalScale != 0.3048) {
+        // The scales are the deck's; the model's defaults need no card.
+        for (const auto& [name, value, standard] : {std::tuple{"PR001", options.horizontalScale, 1000.0},
+                                                    std::tuple{"PR002", options.verticalScale, 0.3048}}) {
+            if (value == standard) continue;
             char text[160];
-            std::snprintf(text, sizeof text, "the deck's PARAMETERS section must set PR001 to %.6g and PR002 to %.6g",
-                          options.horizontalScale, options.verticalScale);
+            std::snprintf(text, sizeof text, "the deck's PARAMETERS section must set %s to %.9g", name, value);
             diagnostics.note(text);
         }
         if (options.outPath.empty()) {

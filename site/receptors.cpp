@@ -61,12 +61,12 @@ std::vector<CsvLine> readCsv(const std::string& path, std::size_t numericField) 
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SiteError("cannot open the file", Place{path, 0});
     std::vector<CsvLine> lines;
-    long number_ = 0;
+    long lineNumber = 0;
     for (std::string text; std::getline(in, text);) {
-        ++number_;
+        ++lineNumber;
         const std::string line = trimmed(text);
         if (line.empty() || line.front() == '#') continue;
-        CsvLine csv{number_, {}};
+        CsvLine csv{lineNumber, line, {}};
         for (std::size_t start = 0;;) {
             const auto comma = line.find(',', start);
             csv.fields.push_back(trimmed(std::string_view(line).substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
@@ -107,7 +107,9 @@ std::vector<Receptor> gridReceptors(const GridSpec& grid, Point source) {
     const int reach = static_cast<int>(std::floor(grid.radiusKm / grid.spacingKm + 1e-9));
     const int decimals = std::min(decimalsOf(grid.spacingKm), 3);
     const auto offset = [decimals](char positive, char negative, double km) {
-        return std::string(1, km < 0.0 ? negative : positive) + shortNumber(std::abs(km), decimals);
+        char text[32];
+        std::snprintf(text, sizeof text, "%c%.*f", km < 0.0 ? negative : positive, decimals, std::abs(km));
+        return std::string(text);
     };
     for (int j = reach; j >= -reach; --j) {
         for (int i = -reach; i <= reach; ++i) {
@@ -131,8 +133,8 @@ std::vector<Receptor> csvReceptors(const CsvSpec& csv, const CoordinateFrames& f
         if (line.fields.size() < 3) throw SiteError("a receptor line holds x,y,name", place);
         const double x = needNumber(line, 0, "x", csv.path);
         const double y = needNumber(line, 1, "y", csv.path);
-        std::string name = line.fields[2];  // a name may hold commas
-        for (std::size_t k = 3; k < line.fields.size(); ++k) name += "," + line.fields[k];
+        // The rest of the line after the second comma: a name may hold commas.
+        const std::string name = trimmed(std::string_view(line.text).substr(line.text.find(',', line.text.find(',') + 1) + 1));
         if (name.size() > maxNameLength)
             throw SiteError("the receptor name \"" + name + "\" is longer than 31 characters", place);
         points.push_back({x, y});

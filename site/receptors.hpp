@@ -25,7 +25,8 @@ struct Receptor {
 std::vector<Receptor> ringReceptors(const RingsSpec& rings, Point source);
 // The points of a grid of the spacing centred on the source that lie
 // within the radius, the source itself left out, from north to south and
-// west to east: "GRID E1 N2" (km from the source).
+// west to east: "GRID E1.5 S0.5" (km from the source, with the decimals of
+// the spacing).
 std::vector<Receptor> gridReceptors(const GridSpec& grid, Point source);
 // One receptor per line x,y,name, in the DEM's coordinate system.
 std::vector<Receptor> csvReceptors(const CsvSpec& csv, const CoordinateFrames& frames);
@@ -39,6 +40,7 @@ std::vector<StackCard> readStacks(const std::string& path);
 // field `numericField` is not a number is a heading, left out too.
 struct CsvLine {
     long line = 0;
+    std::string text;  // the whole line, trimmed
     std::vector<std::string> fields;
 };
 std::vector<CsvLine> readCsv(const std::string& path, std::size_t numericField);
