@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -94,7 +95,7 @@ std::string gdalMessage(const std::string& fallback) {
 ElevationModel::ElevationModel(const std::string& path) : path_(path) {
     initialiseGdal();
     CPLErrorReset();
-    dataset_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+    dataset_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR));
     const Place place{path, 0};
     if (!dataset_) throw SiteError(gdalMessage("cannot read the elevation model"), place);
     if (dataset_->GetRasterCount() < 1) throw SiteError("the elevation model has no raster band", place);
@@ -136,15 +137,16 @@ Point ElevationModel::fromPixel(Point pixel) const {
 }
 
 void ElevationModel::read(int column, int row, int columns, int rows, std::vector<float>& into) const {
-    std::vector<double> raw(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    into.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
     CPLErrorReset();
-    if (band_->RasterIO(GF_Read, column, row, columns, rows, raw.data(), columns, rows, GDT_Float64, 0, 0) != CE_None)
+    if (band_->RasterIO(GF_Read, column, row, columns, rows, into.data(), columns, rows, GDT_Float32, 0, 0) != CE_None)
         throw SiteError(gdalMessage("cannot read the elevation model's cells"), Place{path_, 0});
-    into.resize(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const double value = raw[i];
-        const bool missing = !std::isfinite(value) || (noData_ && value == *noData_);
-        into[i] = missing ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(metres(value));
+    // The no-data value compared as a 32-bit real, as the cells were read.
+    const bool hasNoData = noData_.has_value();
+    const float noData = hasNoData ? static_cast<float>(*noData_) : 0.0f;
+    for (float& value : into) {
+        const bool missing = !std::isfinite(value) || (hasNoData && value == noData);
+        value = missing ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(metres(value));
     }
 }
 
@@ -184,9 +186,20 @@ CoordinateFrames::CoordinateFrames(const OGRSpatialReference* dem, const std::st
     } else if (dem_.IsGeographic()) {
         if (!sourceLonLat) throw SiteError("cannot find the UTM zone of the source");
         const int zone = std::clamp(static_cast<int>(std::floor((sourceLonLat->x + 180.0) / 6.0)) + 1, 1, 60);
+        const bool north = sourceLonLat->y >= 0.0;
         deck_.CopyGeogCSFrom(&dem_);
-        deck_.SetUTM(zone, sourceLonLat->y >= 0.0 ? TRUE : FALSE);
-        deck_.AutoIdentifyEPSG();
+        deck_.SetUTM(zone, north ? TRUE : FALSE);
+        const char* datum = dem_.GetAttrValue("GEOGCS");
+        deck_.SetProjCS(("UTM zone " + std::to_string(zone) + (north ? "N" : "S") + " on " +
+                         (datum != nullptr ? datum : "the elevation model's datum"))
+                            .c_str());
+        // On a datum with EPSG codes for its zones (WGS 84, NAD83, ETRS89, ...),
+        // the zone as EPSG defines it.
+        if (deck_.AutoIdentifyEPSG() == OGRERR_NONE) {
+            const char* code = deck_.GetAuthorityCode(nullptr);
+            OGRSpatialReference known;
+            if (code != nullptr && known.importFromEPSG(std::atoi(code)) == OGRERR_NONE) deck_ = known;
+        }
     } else {
         throw SiteError("the elevation model's coordinate system is neither projected nor geographic");
     }
@@ -308,6 +321,12 @@ Ground::Ground(const ElevationModel& dem, const CoordinateFrames& frames, Point 
     window_.row = clampTo(std::floor(top) - 2.0, dem.height());
     window_.columns = clampTo(std::ceil(right) + 2.0, dem.width()) - window_.column;
     window_.rows = clampTo(std::ceil(bottom) + 2.0, dem.height()) - window_.row;
+    const double cells = static_cast<double>(window_.columns) * static_cast<double>(window_.rows);
+    if (cells > maxWindowCells)
+        throw SiteError("the cells within the radius number " + std::to_string(static_cast<long long>(cells)) +
+                            ", more than kobu-site holds (" + std::to_string(maxWindowCells) +
+                            "); use a smaller radius or a coarser copy of the DEM (gdalwarp -tr)",
+                        Place{dem.path(), 0});
     if (window_.columns > 0 && window_.rows > 0)
         dem.read(window_.column, window_.row, window_.columns, window_.rows, window_.metres);
 }

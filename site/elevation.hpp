@@ -131,6 +131,9 @@ struct GroundWindow {
     float at(int c, int r) const { return metres[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)]; }
 };
 
+// The most DEM cells a Ground holds in memory (4 bytes each).
+inline constexpr long long maxWindowCells = 100'000'000;
+
 class Ground {
 public:
     // Holds the DEM's cells within `reachMetres` of `sourceDeck` (a point of
