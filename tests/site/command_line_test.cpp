@@ -2,6 +2,8 @@
 // error), its warnings, and the receptors and stacks it is given.
 #include <gtest/gtest.h>
 
+#include <gdal_priv.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -207,6 +209,33 @@ TEST_F(CommandLine, AnEsriAsciiGridWithoutACoordinateSystem) {
     EXPECT_NE(runSite({dir.file("site.asc"), "--source-lonlat=1,1"}).err.find(
                   "--source-lonlat needs an elevation model with a coordinate system"),
               std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace site_testing;
+
+TEST(CellsInMemory, AreLimitedToAHundredMillion) {
+    // A sparse GeoTIFF of 12000 by 12000 cells of 1 m (nothing written): a
+    // radius of 5.9 km covers some 139 million of them, 2 km some 16 million.
+    TempDir dir;
+    site::initialiseGdal();
+    const char* options[] = {"SPARSE_OK=TRUE", "TILED=YES", nullptr};
+    {
+        GDALDatasetUniquePtr big(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(
+            dir.file("big.tif").c_str(), 12000, 12000, 1, GDT_Float32, const_cast<char**>(options)));
+        ASSERT_TRUE(big);
+        double transform[6] = {sourceX - 6000.0, 1.0, 0.0, sourceY + 6000.0, 0.0, -1.0};
+        big->SetGeoTransform(transform);
+    }
+    const SiteRun far = runSite({dir.file("big.tif"), sourceArgument(), "--radius", "5.9", "--first", "10", "--step", "1"});
+    EXPECT_EQ(far.status, 2);
+    EXPECT_NE(far.err.find("error: the cells within the radius number 139"), std::string::npos) << far.err;
+    EXPECT_NE(far.err.find("more than kobu-site holds (100000000)"), std::string::npos) << far.err;
+    const SiteRun near = runSite({dir.file("big.tif"), sourceArgument(), "--radius", "2", "--first", "10", "--step", "1"});
+    EXPECT_EQ(near.status, 0) << near.err;
 }
 
 }  // namespace
