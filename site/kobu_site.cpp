@@ -1,16 +1,17 @@
 #include "site/kobu_site.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 #include <variant>
 
-#include "common/errors.hpp"
 #include "common/text_io.hpp"
 #include "model/site.hpp"
 #include "model/sources.hpp"
@@ -40,8 +41,7 @@ std::string coordinates(Point p) {
     return text;
 }
 
-// The model's reals: the scales as 32-bit reals, heights in metres as it
-// forms them.
+// A value as the 32-bit real the cards and the model hold.
 float real(double value) { return static_cast<float>(value); }
 
 void sampleRays(SiteModel& site, Diagnostics& diagnostics) {

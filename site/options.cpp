@@ -134,8 +134,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     firstOption->needs(stepOption);
     stepOption->needs(firstOption);
     app.add_option("--radius", options.radiusKm, "Radius of the terrain table, km")->type_name("R")->capture_default_str();
+    // One value per --receptors, so that the DEM may follow it.
     app.add_option("--receptors", receptors, "Receptors: rings:R1,R2,...:N, grid:DX:R or a CSV file (see below)")
-        ->type_name("SPEC");
+        ->type_name("SPEC")
+        ->allow_extra_args(false);
     app.add_flag("--hills", options.hills, "Add a receptor at each summit within the radius");
     app.add_option("--stacks", options.stacksPath,
                    "CSV of stacks (name,height,diameter,velocity,temperature,rate): writes STACKS")

@@ -143,7 +143,8 @@ TEST_F(CommandLine, CellsWithoutDataAlongARayAndUnderAReceptor) {
 TEST_F(CommandLine, GridsAndStacks) {
     testing_support::writeFile(dir.file("stacks.csv"), "# the plant\nname,height,diameter,velocity,temperature,rate\n"
                                                        "U1,152.4,6.1,22,415,450\n\nAUX,61,2.5,12,450,40\n");
-    const SiteRun run = runSite({dem(), sourceArgument(), "--radius", "5", "--receptors", "grid:0.5:1", "--stacks",
+    // Each --receptors takes one value: the DEM may follow it.
+    const SiteRun run = runSite({"--receptors", "grid:0.5:1", dem(), sourceArgument(), "--radius", "5", "--stacks",
                                  dir.file("stacks.csv"), "--pollutant", "SO2"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");  // with the STACKS section there is no source card to ask for
