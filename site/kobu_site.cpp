@@ -1,0 +1,373 @@
+#include "site/kobu_site.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <variant>
+
+#include "common/text_io.hpp"
+#include "model/site.hpp"
+#include "model/sources.hpp"
+#include "site/preview.hpp"
+#include "site/summits.hpp"
+
+namespace site {
+
+namespace {
+
+std::string kilometres(double metres) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", metres / 1000.0);
+    return text;
+}
+
+std::string userUnits(double value, double verticalScale) {
+    char text[64];
+    const char* unit = verticalScale == 0.3048 ? " ft" : verticalScale == 1.0 ? " m" : " vertical user units";
+    std::snprintf(text, sizeof text, "%.3f%s", value, unit);
+    return text;
+}
+
+std::string coordinates(Point p) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.10g, %.10g", p.x, p.y);
+    return text;
+}
+
+// A value as the 32-bit real the cards and the model hold.
+float real(double value) { return static_cast<float>(value); }
+
+void sampleRays(SiteModel& site, Diagnostics& diagnostics) {
+    const int steps = stepsCovering(site.radiusMetres, site.ground->cellMetres() / 2.0);
+    site.stepMetres = site.radiusMetres / steps;
+    std::vector<Point> points;
+    points.reserve(static_cast<std::size_t>(terrainDirections) * static_cast<std::size_t>(steps + 1));
+    for (int i = 1; i <= terrainDirections; ++i) {
+        const Point ray = rayDirection(i);
+        for (int k = 0; k <= steps; ++k) {
+            const double d = k * site.stepMetres;
+            points.push_back({site.sourceDeck.x + d * ray.x, site.sourceDeck.y + d * ray.y});
+        }
+    }
+    const std::vector<GroundSample> samples = site.ground->sample(points);
+    site.rays.assign(terrainDirections, RayProfile{site.stepMetres, {}});
+    // The ray that leaves the DEM nearest to the source, if any.
+    std::optional<std::pair<int, int>> leaves;
+    for (int i = 1; i <= terrainDirections; ++i) {
+        RayProfile& ray = site.rays[static_cast<std::size_t>(i - 1)];
+        std::optional<int> firstGap, lastGap;
+        for (int k = 0; k <= steps; ++k) {
+            const GroundSample& sample =
+                samples[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(steps + 1) + static_cast<std::size_t>(k)];
+            if (sample.kind == GroundSample::Kind::offModel) {
+                if (!leaves || k < leaves->second) leaves = {i, k};
+                break;
+            }
+            if (sample.ok()) {
+                ray.ground.push_back(sample.metres);
+            } else {
+                ray.ground.push_back(std::numeric_limits<double>::quiet_NaN());
+                if (!firstGap) firstGap = k;
+                lastGap = k;
+            }
+        }
+        if (firstGap && !leaves)
+            diagnostics.warning("the ray of wind direction " + std::to_string(10 * i) +
+                                    " crosses cells without data between " + kilometres(*firstGap * site.stepMetres) +
+                                    " and " + kilometres(*lastGap * site.stepMetres) +
+                                    " km; the ground there is taken as straight between the data on either side",
+                                Place{site.options.demPath, 0});
+    }
+    if (leaves)
+        throw SiteError("the radius of " + kilometres(site.radiusMetres) +
+                            " km reaches beyond the elevation model, which ends " +
+                            kilometres((leaves->second - 1) * site.stepMetres) +
+                            " km along the ray of wind direction " + std::to_string(10 * leaves->first),
+                        Place{site.options.demPath, 0});
+}
+
+void chooseContours(SiteModel& site) {
+    const SiteOptions& options = site.options;
+    const double scale = options.verticalScale;
+    TerrainCards& terrain = site.terrain;
+    terrain.contours = options.contours;
+    double first = 0.0, step = 0.0;
+    if (options.first) {
+        first = *options.first;
+        step = *options.step;
+    } else {
+        // N equal bands from the base to the highest ground, each contour in
+        // the middle of its band: the first half a step above the base.
+        const double top = site.highestMetres / scale;
+        const double base = site.source.baseHeight;
+        if (!(top > base))
+            throw SiteError("no ground within " + kilometres(site.radiusMetres) + " km rises above the stack base (" +
+                            userUnits(base, scale) +
+                            "), so there are no contours to choose; give --first and --step for a table anyway");
+        step = (top - base) / options.contours;
+        first = base + step / 2.0;
+    }
+    terrain.beginningHeight = asWritten(real(first), 10, fieldDecimals(real(first), 10, "the first contour's height"));
+    terrain.contourIncrement = asWritten(real(step), 10, fieldDecimals(real(step), 10, "the contour increment"));
+    if (!(terrain.contourIncrement > 0.0f))
+        throw SiteError("the contour increment rounds to 0 in the card's columns; give --first and --step");
+    if (!(terrain.beginningHeight > 0.0f))
+        throw SiteError("the first contour (" + userUnits(terrain.beginningHeight, scale) +
+                        ") must lie above 0 for the model; give --first and --step");
+}
+
+void fillTable(SiteModel& site) {
+    for (std::size_t i = 0; i < site.rays.size(); ++i) {
+        std::vector<std::optional<double>> reach;
+        for (std::int32_t j = 1; j <= site.terrain.contours; ++j)
+            reach.push_back(firstReach(site.rays[i], site.contourMetres(j)));
+        site.terrain.hundredths[i] = tableDistances(reach);
+    }
+}
+
+void placeReceptors(SiteModel& site, Diagnostics& diagnostics) {
+    const SiteOptions& options = site.options;
+    std::vector<Receptor> receptors;
+    for (const ReceptorSpec& spec : options.receptors) {
+        std::vector<Receptor> more;
+        if (const auto* rings = std::get_if<RingsSpec>(&spec)) more = ringReceptors(*rings, site.sourceDeck);
+        if (const auto* grid = std::get_if<GridSpec>(&spec)) more = gridReceptors(*grid, site.sourceDeck);
+        if (const auto* csv = std::get_if<CsvSpec>(&spec)) more = csvReceptors(*csv, *site.frames);
+        receptors.insert(receptors.end(), more.begin(), more.end());
+    }
+    if (receptors.size() > static_cast<std::size_t>(model::maxReceptors))
+        throw SiteError("the receptors asked for number " + std::to_string(receptors.size()) +
+                        "; the model takes at most 400");
+    const std::size_t given = receptors.size();
+    if (options.hills) {
+        SummitRule rule;
+        rule.radiusMetres = site.radiusMetres;
+        rule.reliefMetres = site.terrain.contourIncrement * options.verticalScale;
+        const std::vector<Summit> summits = findSummits(*site.ground, rule);
+        const std::size_t room = static_cast<std::size_t>(model::maxReceptors) - given;
+        for (std::size_t k = 0; k < summits.size() && k < room; ++k)
+            receptors.push_back({summits[k].deck, "HILL" + std::to_string(k + 1), {}});
+        if (summits.size() > room)
+            diagnostics.warning(std::to_string(summits.size() - room) +
+                                " of the lowest summits are left out: the model takes at most 400 receptors");
+        if (summits.empty()) diagnostics.note("--hills found no summit within the radius");
+    }
+
+    std::vector<Point> points;
+    for (const Receptor& receptor : receptors) points.push_back(receptor.deck);
+    const std::vector<GroundSample> samples = site.ground->sample(points);
+    const float scale = real(options.verticalScale);
+    const float base = site.source.baseHeight;
+    std::vector<float> xs, ys, heights;
+    for (std::size_t k = 0; k < receptors.size(); ++k) {
+        SiteReceptor r;
+        r.receptor = receptors[k];
+        r.hill = k >= given;
+        r.onModel = samples[k].ok();
+        const double height = r.onModel ? samples[k].metres / options.verticalScale : base;
+        r.card = {real(receptors[k].deck.x / options.horizontalScale), real(receptors[k].deck.y / options.horizontalScale),
+                  real(height), receptors[k].name};
+        site.receptors.push_back(r);
+        xs.push_back(r.card.x);
+        ys.push_back(r.card.y);
+        heights.push_back(r.card.height);
+    }
+    const int dx = columnDecimals(xs, 10, "a receptor's x");
+    const int dy = columnDecimals(ys, 10, "a receptor's y");
+    const int dh = columnDecimals(heights, 10, "a receptor's height");
+    for (std::size_t k = 0; k < site.receptors.size(); ++k) {
+        SiteReceptor& r = site.receptors[k];
+        r.card.x = asWritten(r.card.x, 10, dx);
+        r.card.y = asWritten(r.card.y, 10, dy);
+        r.card.height = asWritten(r.card.height, 10, dh);
+        const std::string who = "receptor " + std::to_string(k + 1) + " (" + r.card.name + ")";
+        if (!r.onModel) {
+            diagnostics.warning(who + (samples[k].kind == GroundSample::Kind::offModel ? " lies off the elevation model"
+                                                                                       : " lies on cells without data") +
+                                    "; its height is set to the stack base",
+                                r.receptor.place);
+        }
+        // As the model compares them, in metres.
+        r.belowBase = scale * r.card.height < scale * base;
+        if (r.belowBase)
+            diagnostics.warning(who + " lies below the stack base (" + userUnits(r.card.height, options.verticalScale) +
+                                    " against " + userUnits(base, options.verticalScale) + ")",
+                                r.receptor.place);
+    }
+}
+
+}  // namespace
+
+double SiteModel::contourMetres(std::int32_t j) const {
+    return static_cast<double>(terrain.contourHeight(j) * real(options.verticalScale));
+}
+
+SiteModel buildSite(const SiteOptions& options, Diagnostics& diagnostics) {
+    SiteModel site;
+    site.options = options;
+    site.dem = std::make_unique<ElevationModel>(options.demPath);
+    const Place demPlace{options.demPath, 0};
+
+    std::optional<Point> lonLat = options.sourceLonLat;
+    if (options.source) lonLat = lonLatOf(site.dem->crs(), *options.source);
+    site.frames = std::make_unique<CoordinateFrames>(site.dem->crs(), options.crs, lonLat);
+    if (site.dem->crs() == nullptr)
+        diagnostics.note("the elevation model has no coordinate system: its coordinates are taken as metres", demPlace);
+    site.sourceDem = options.source ? *options.source : site.frames->lonLatToDem(*options.sourceLonLat);
+    const Point pixel = site.dem->toPixel(site.sourceDem);
+    if (!(pixel.x >= 0.0 && pixel.y >= 0.0 && pixel.x <= site.dem->width() && pixel.y <= site.dem->height()))
+        throw SiteError("the source (" + coordinates(site.sourceDem) +
+                            " in the elevation model's coordinates) lies outside the elevation model",
+                        demPlace);
+    site.sourceDeck = site.frames->demToDeck(site.sourceDem);
+    if (!std::isfinite(site.sourceDeck.x)) throw SiteError("the source cannot be placed in the deck's coordinate system");
+
+    site.radiusMetres = options.radiusKm * 1000.0;
+    // Summits are judged on the ground up to their spacing beyond the radius.
+    const double reach = site.radiusMetres + (options.hills ? SummitRule{}.spacingMetres : 0.0);
+    site.ground = std::make_unique<Ground>(*site.dem, *site.frames, site.sourceDeck, reach);
+    sampleRays(site, diagnostics);
+
+    // The source card.
+    site.source.x = real(site.sourceDeck.x / options.horizontalScale);
+    site.source.y = real(site.sourceDeck.y / options.horizontalScale);
+    site.source.x = asWritten(site.source.x, 10, fieldDecimals(site.source.x, 10, "the source's x"));
+    site.source.y = asWritten(site.source.y, 10, fieldDecimals(site.source.y, 10, "the source's y"));
+    double base = 0.0;
+    if (options.baseHeight) {
+        base = *options.baseHeight;
+    } else {
+        const GroundSample ground = site.ground->sample(site.sourceDeck);
+        if (!ground.ok()) throw SiteError("the elevation model has no data at the source; give --base-height", demPlace);
+        base = ground.metres / options.verticalScale;
+    }
+    site.source.baseHeight = asWritten(real(base), 10, fieldDecimals(real(base), 10, "the stack base height"));
+    site.source.pollutant = options.pollutant;
+
+    // The highest ground within the radius.
+    const std::vector<std::uint8_t> inside = site.ground->withinRadius(site.radiusMetres);
+    const GroundWindow& window = site.ground->window();
+    site.highestMetres = -std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < inside.size(); ++k)
+        if (inside[k] != 0 && !std::isnan(window.metres[k]))
+            site.highestMetres = std::max(site.highestMetres, static_cast<double>(window.metres[k]));
+    for (const RayProfile& ray : site.rays)
+        for (const double g : ray.ground)
+            if (!std::isnan(g)) site.highestMetres = std::max(site.highestMetres, g);
+
+    chooseContours(site);
+    fillTable(site);
+    placeReceptors(site, diagnostics);
+    if (!options.stacksPath.empty()) {
+        site.stacks = readStacks(options.stacksPath);
+        site.writeStacks = true;
+    }
+    return site;
+}
+
+std::string deckSections(const SiteModel& site) {
+    std::ostringstream text;
+    records::TextOutput out(text, 0);
+    if (site.writeStacks) writeStacksSection(out, site.source, site.stacks);
+    std::vector<ReceptorCard> cards;
+    for (const SiteReceptor& r : site.receptors) cards.push_back(r.card);
+    writePointsSection(out, cards);
+    writeTerrainSection(out, site.terrain);
+    return text.str();
+}
+
+void checkWithModel(const SiteModel& site, const std::string& sections) {
+    // The model takes STACKS only after PARAMETERS.
+    std::string deck = "PARAMETERS\r\n9999\r\n";
+    if (!site.writeStacks) {
+        std::ostringstream stacks;
+        records::TextOutput out(stacks, 0);
+        writeStacksSection(out, site.source, {});
+        deck += stacks.str();
+    }
+    deck += sections + "END\r\n";
+    std::istringstream in(deck);
+    std::ostringstream listing;
+    const model::SiteLoad loaded = model::loadSite(in, listing, "kobu-site's sections");
+    if (const auto* error = std::get_if<model::DeckError>(&loaded))
+        throw std::logic_error("the model refuses the sections at line " + std::to_string(error->line) + ": " +
+                               error->message);
+    const model::Site& model = std::get<model::Site>(loaded);
+    const auto fail = [](const std::string& what) { throw std::logic_error("the model reads " + what + " otherwise"); };
+    if (!model.hasTerrain) fail("the TERRAIN section");
+    if (model.terrain.beginningHeight != site.terrain.beginningHeight ||
+        model.terrain.contourIncrement != site.terrain.contourIncrement)
+        fail("the terrain header");
+    for (std::size_t i = 0; i < site.terrain.hundredths.size(); ++i) {
+        const std::int32_t count = site.terrain.reached(i);
+        if (model.terrain.contourCount[i] != static_cast<float>(count)) fail("the contour count of a direction");
+        for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j)
+            if (model.terrain.contourDistance[i][j] != static_cast<float>(site.terrain.hundredths[i][j]) / 100.0f)
+                fail("a distance");
+    }
+    if (model.receptors.receptorCount != static_cast<std::int32_t>(site.receptors.size())) fail("the receptor count");
+    // The deck's scales are the model's defaults here.
+    for (std::size_t k = 0; k < site.receptors.size(); ++k)
+        if (model.receptors.receptorHeight[k] != 0.3048f * site.receptors[k].card.height ||
+            model.receptors.receptorX[k] != 1000.0f * site.receptors[k].card.x)
+            fail("a receptor");
+    if (model.stacks.stackCount != static_cast<std::int32_t>(site.stacks.size())) fail("the stack count");
+    if (model.stacks.baseElevation != 0.3048f * site.source.baseHeight) fail("the base height");
+}
+
+int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const CommandLine command = parseCommandLine(arguments);
+    if (const auto* answer = std::get_if<ImmediateAnswer>(&command)) {
+        (answer->toStandardError ? err : out) << answer->text;
+        return answer->status;
+    }
+    const SiteOptions& options = std::get<SiteOptions>(command);
+    Diagnostics diagnostics(err);
+    try {
+        const SiteModel site = buildSite(options, diagnostics);
+        const std::string sections = deckSections(site);
+        checkWithModel(site, sections);
+        if (!site.writeStacks)
+            diagnostics.note("without --stacks no STACKS section is written; the deck's source card must read \"" +
+                             sourceCardText(site.source) + "\" (columns 1-34)");
+        // The scales are the deck's; the model's defaults need no card.
+        for (const auto& [name, value, standard] : {std::tuple{"PR001", options.horizontalScale, 1000.0},
+                                                    std::tuple{"PR002", options.verticalScale, 0.3048}}) {
+            if (value == standard) continue;
+            char text[160];
+            std::snprintf(text, sizeof text, "the deck's PARAMETERS section must set %s to %.9g", name, value);
+            diagnostics.note(text);
+        }
+        if (options.outPath.empty()) {
+            out << sections;
+            out.flush();
+            if (!out) throw RunError("write error on standard output");
+        } else {
+            std::ofstream file(options.outPath, std::ios::binary);
+            if (!file) throw RunError("cannot write " + options.outPath);
+            file << sections;
+            file.close();
+            if (!file) throw RunError("write error on " + options.outPath);
+        }
+        if (!options.previewDir.empty()) writePreview(site, options.previewDir);
+    } catch (const SiteError& error) {
+        diagnostics.error(error.what(), error.place());
+        return 2;
+    } catch (const RunError& error) {
+        diagnostics.error(error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        diagnostics.error(std::string("internal error: ") + error.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace site

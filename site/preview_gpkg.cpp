@@ -1,0 +1,208 @@
+#include <gdal_alg.h>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "site/kobu_site.hpp"
+#include "site/preview.hpp"
+
+namespace site {
+
+namespace {
+
+constexpr double contourNoData = -99999.0;
+
+GDALDriver* driver(const char* name) {
+    GDALDriver* found = GetGDALDriverManager()->GetDriverByName(name);
+    if (found == nullptr) throw RunError(std::string("GDAL has no ") + name + " driver");
+    return found;
+}
+
+OGRLayer* layer(GDALDataset& dataset, const char* name, const OGRSpatialReference* crs, OGRwkbGeometryType type,
+                const std::vector<std::pair<const char*, OGRFieldType>>& fields) {
+    // GDAL 3.6 takes the system by a pointer to non-const; it copies it.
+    OGRLayer* created = dataset.CreateLayer(name, const_cast<OGRSpatialReference*>(crs), type, nullptr);
+    if (created == nullptr) throw RunError(gdalMessage(std::string("cannot make the layer ") + name));
+    for (const auto& [field, kind] : fields) {
+        OGRFieldDefn definition(field, kind);
+        if (created->CreateField(&definition) != OGRERR_NONE)
+            throw RunError(gdalMessage(std::string("cannot make the field ") + field));
+    }
+    return created;
+}
+
+void add(OGRLayer& to, OGRFeature& feature) {
+    if (to.CreateFeature(&feature) != OGRERR_NONE) throw RunError(gdalMessage("cannot write a feature"));
+}
+
+// A point of deck metres in the deck's own units.
+OGRPoint deckPoint(const SiteModel& site, Point p) {
+    return OGRPoint(p.x / site.frames->deckUnitMetres(), p.y / site.frames->deckUnitMetres());
+}
+
+}  // namespace
+
+std::vector<DemContour> demContours(const SiteModel& site) {
+    const GroundWindow& window = site.ground->window();
+    std::vector<DemContour> contours;
+    if (window.metres.empty()) return contours;
+
+    // The window's cells as a raster of their own, in metres.
+    GDALDatasetUniquePtr raster(driver("MEM")->Create("", window.columns, window.rows, 1, GDT_Float32, nullptr));
+    std::array<double, 6> transform = site.dem->geoTransform();
+    const Point origin = site.dem->fromPixel({static_cast<double>(window.column), static_cast<double>(window.row)});
+    transform[0] = origin.x;
+    transform[3] = origin.y;
+    raster->SetGeoTransform(transform.data());
+    std::vector<float> cells = window.metres;
+    for (float& cell : cells)
+        if (std::isnan(cell)) cell = static_cast<float>(contourNoData);
+    GDALRasterBand* band = raster->GetRasterBand(1);
+    if (band->RasterIO(GF_Write, 0, 0, window.columns, window.rows, cells.data(), window.columns, window.rows,
+                       GDT_Float32, 0, 0) != CE_None)
+        throw RunError(gdalMessage("cannot hold the cells for the contours"));
+
+    GDALDatasetUniquePtr lines(driver("Memory")->Create("", 0, 0, 0, GDT_Unknown, nullptr));
+    OGRLayer* drawn = layer(*lines, "contours", site.dem->crs(), wkbLineString,
+                            {{"id", OFTInteger}, {"metres", OFTReal}});
+    std::string levels = "FIXED_LEVELS=";
+    for (std::int32_t j = 1; j <= site.terrain.contours; ++j) {
+        char level[32];
+        std::snprintf(level, sizeof level, "%s%.9g", j > 1 ? "," : "", site.contourMetres(j));
+        levels += level;
+    }
+    char noData[48];
+    std::snprintf(noData, sizeof noData, "NODATA=%.1f", contourNoData);
+    const char* options[] = {levels.c_str(), "ID_FIELD=0", "ELEV_FIELD=1", noData, nullptr};
+    CPLErrorReset();
+    if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(drawn), options, nullptr, nullptr) !=
+        CE_None)
+        throw RunError(gdalMessage("GDAL cannot draw the contours"));
+
+    for (std::int32_t j = 1; j <= site.terrain.contours; ++j) contours.push_back({j, std::make_unique<OGRMultiLineString>()});
+    drawn->ResetReading();
+    for (auto& feature : *drawn) {
+        const double metres = feature->GetFieldAsDouble(1);
+        std::int32_t nearest = 1;
+        for (std::int32_t j = 1; j <= site.terrain.contours; ++j)
+            if (std::abs(site.contourMetres(j) - metres) < std::abs(site.contourMetres(nearest) - metres)) nearest = j;
+        std::unique_ptr<OGRGeometry> geometry(feature->StealGeometry());
+        if (!geometry) continue;
+        if (OGRCoordinateTransformation* toDeck = site.frames->demToDeckTransformation(); toDeck != nullptr)
+            if (geometry->transform(toDeck) != OGRERR_NONE) continue;
+        auto* into = contours[static_cast<std::size_t>(nearest - 1)].lines->toMultiLineString();
+        if (geometry->getGeometryType() == wkbLineString || geometry->getGeometryType() == wkbLineString25D) {
+            into->addGeometryDirectly(geometry.release());
+        } else if (auto* collection = dynamic_cast<OGRGeometryCollection*>(geometry.get())) {
+            for (auto* part : *collection) into->addGeometry(part);
+        }
+    }
+    return contours;
+}
+
+void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& contours, const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    CPLErrorReset();
+    GDALDatasetUniquePtr gpkg(driver("GPKG")->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    if (!gpkg) throw RunError(gdalMessage("cannot write " + path));
+    const OGRSpatialReference* crs = site.frames->deckCrs();
+    const double scale = site.options.verticalScale;
+
+    OGRLayer* source = layer(*gpkg, "source", crs, wkbPoint,
+                             {{"x", OFTReal}, {"y", OFTReal}, {"base_height", OFTReal}, {"base_metres", OFTReal}});
+    {
+        OGRFeature feature(source->GetLayerDefn());
+        feature.SetField("x", site.source.x);
+        feature.SetField("y", site.source.y);
+        feature.SetField("base_height", site.source.baseHeight);
+        feature.SetField("base_metres", site.source.baseHeight * scale);
+        OGRPoint point = deckPoint(site, site.sourceDeck);
+        feature.SetGeometry(&point);
+        add(*source, feature);
+    }
+
+    OGRLayer* rays = layer(*gpkg, "rays", crs, wkbLineString,
+                           {{"wind_direction", OFTInteger}, {"contours_reached", OFTInteger}});
+    OGRLayer* distances = layer(*gpkg, "table_distances", crs, wkbPoint,
+                                {{"wind_direction", OFTInteger}, {"contour", OFTInteger}, {"letter", OFTString},
+                                 {"height", OFTReal}, {"distance_km", OFTReal}});
+    for (int i = 1; i <= terrainDirections; ++i) {
+        const auto index = static_cast<std::size_t>(i - 1);
+        const Point ray = rayDirection(i);
+        OGRFeature feature(rays->GetLayerDefn());
+        feature.SetField("wind_direction", 10 * i);
+        feature.SetField("contours_reached", site.terrain.reached(index));
+        OGRLineString line;
+        const OGRPoint from = deckPoint(site, site.sourceDeck);
+        const OGRPoint to = deckPoint(site, {site.sourceDeck.x + site.radiusMetres * ray.x,
+                                             site.sourceDeck.y + site.radiusMetres * ray.y});
+        line.addPoint(&from);
+        line.addPoint(&to);
+        feature.SetGeometry(&line);
+        add(*rays, feature);
+        for (std::int32_t j = 1; j <= site.terrain.reached(index); ++j) {
+            const double km = site.terrain.hundredths[index][static_cast<std::size_t>(j - 1)] / 100.0;
+            OGRFeature at(distances->GetLayerDefn());
+            at.SetField("wind_direction", 10 * i);
+            at.SetField("contour", j);
+            at.SetField("letter", std::string(1, contourLetter(j)).c_str());
+            at.SetField("height", site.terrain.contourHeight(j));
+            at.SetField("distance_km", km);
+            OGRPoint point = deckPoint(site, {site.sourceDeck.x + km * 1000.0 * ray.x,
+                                              site.sourceDeck.y + km * 1000.0 * ray.y});
+            at.SetGeometry(&point);
+            add(*distances, at);
+        }
+    }
+
+    OGRLayer* receptors = layer(*gpkg, "receptors", crs, wkbPoint,
+                                {{"number", OFTInteger}, {"name", OFTString}, {"height", OFTReal},
+                                 {"on_dem", OFTInteger}, {"below_base", OFTInteger}, {"hill", OFTInteger}});
+    int number = 0;
+    for (const SiteReceptor& r : site.receptors) {
+        OGRFeature feature(receptors->GetLayerDefn());
+        feature.SetField("number", ++number);
+        feature.SetField("name", r.card.name.c_str());
+        feature.SetField("height", r.card.height);
+        feature.SetField("on_dem", r.onModel ? 1 : 0);
+        feature.SetField("below_base", r.belowBase ? 1 : 0);
+        feature.SetField("hill", r.hill ? 1 : 0);
+        OGRPoint point = deckPoint(site, r.receptor.deck);
+        feature.SetGeometry(&point);
+        add(*receptors, feature);
+    }
+
+    OGRLayer* lines = layer(*gpkg, "dem_contours", crs, wkbMultiLineString,
+                            {{"contour", OFTInteger}, {"letter", OFTString}, {"height", OFTReal}, {"metres", OFTReal}});
+    for (const DemContour& contour : contours) {
+        OGRFeature feature(lines->GetLayerDefn());
+        feature.SetField("contour", contour.contour);
+        feature.SetField("letter", std::string(1, contourLetter(contour.contour)).c_str());
+        feature.SetField("height", site.terrain.contourHeight(contour.contour));
+        feature.SetField("metres", site.contourMetres(contour.contour));
+        feature.SetGeometry(contour.lines.get());
+        add(*lines, feature);
+    }
+    gpkg.reset();
+    if (CPLGetLastErrorType() >= CE_Failure) throw RunError(gdalMessage("cannot finish " + path));
+}
+
+void writePreview(const SiteModel& site, const std::string& dir) {
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) throw RunError("cannot make the preview folder " + dir + ": " + error.message());
+    const std::vector<DemContour> contours = demContours(site);
+    writeGeoPackage(site, contours, (std::filesystem::path(dir) / "site.gpkg").string());
+    const std::string page = previewPage(site, contours);
+    const std::string html = (std::filesystem::path(dir) / "site.html").string();
+    std::ofstream file(html, std::ios::binary);
+    file << page;
+    file.close();
+    if (!file) throw RunError("cannot write " + html);
+}
+
+}  // namespace site

@@ -1,0 +1,242 @@
+// kobu-site's command line: its errors (status 2, one message on standard
+// error), its warnings, and the receptors and stacks it is given.
+#include <gtest/gtest.h>
+
+#include <gdal_priv.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "site_fixture.hpp"
+
+namespace {
+
+using namespace site_testing;
+
+// 100 m of ground rising 0.1 m per metre east of 1 km: 300 m at 3 km.
+double slope(double e, double) { return 100.0 + 0.1 * std::max(0.0, e - 1000.0); }
+
+class CommandLine : public testing::Test {
+protected:
+    void SetUp() override { writeDem(dir.file("dem.tif"), slope, 50.0, 6000.0); }
+    std::string dem() const { return dir.file("dem.tif"); }
+    TempDir dir;
+};
+
+TEST_F(CommandLine, InputErrorsEndWithStatusTwoAndOneMessage) {
+    testing_support::writeFile(dir.file("not-a-dem.tif"), "just text\n");
+    testing_support::writeFile(dir.file("bad.csv"), "x,y,name\n500100,5000100,FIRST\n500200,north,SECOND\n");
+    testing_support::writeFile(dir.file("stacks.csv"), "name,height,diameter,velocity,temperature,rate\nSTACK1,1,2,3,4,5\n");
+    writeDem(dir.file("flat.tif"), [](double, double) { return 100.0; }, 50.0, 6000.0);
+    const std::string source = sourceArgument();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{dir.file("missing.tif"), source}, "missing.tif: error: cannot read the elevation model"},
+        {{dir.file("not-a-dem.tif"), source}, "not-a-dem.tif: error: cannot read the elevation model"},
+        {{dem(), sourceArgument(sourceX + 7000.0, sourceY)}, "error: the source (507000, 5000000 in the elevation "
+                                                             "model's coordinates) lies outside the elevation model"},
+        {{dem(), source, "--radius", "6.5"}, "error: the radius of 6.50 km reaches beyond the elevation model, which "
+                                             "ends 6.00 km along the ray of wind direction 90"},
+        {{dem()}, "error: give the stack location"},
+        {{dem(), source, "--source-lonlat", "15,45"}, "excludes --source-lonlat"},
+        {{dem(), source, "--first", "110"}, "--first requires --step"},
+        {{dem(), source, "--contours", "21"}, "error: --contours must lie between 1 and 20"},
+        {{dem(), source, "--radius", "0"}, "error: --radius must be above 0"},
+        {{dem(), source, "--receptors", "rings:1,2"}, "error: --receptors \"rings:1,2\": write rings:R1,R2,...:N"},
+        {{dem(), source, "--receptors", "rings:1,2:0"}, "the number of bearings must be a whole number from 1 to 360"},
+        {{dem(), source, "--receptors", "grid:0:5"}, "the grid spacing must be a number of km above 0"},
+        {{dem(), source, "--radius", "5", "--receptors", "rings:1,2,3,4,5,6,7,8,9,10,11,12:36"},
+         "error: the receptors asked for number 432; the model takes at most 400"},
+        {{dem(), source, "--radius", "5", "--receptors", dir.file("bad.csv")}, "bad.csv:3: error: y \"north\" is not a number"},
+        {{dem(), source, "--radius", "5", "--stacks", dir.file("stacks.csv")},
+         "stacks.csv:2: error: the stack name \"STACK1\" must have 1 to 4 characters"},
+        {{dem(), source, "--crs", "EPSG:4326"}, "error: --crs \"EPSG:4326\" is not a projected system"},
+        {{dem(), source, "--crs", "EPSG:99999999"}, "error: --crs \"EPSG:99999999\" is not a coordinate system GDAL knows"},
+        {{dem(), source, "--pollutant", "SULPHUR"}, "error: --pollutant takes at most 4 characters"},
+        {{dem(), source, "--no-such-option"}, "error: The following argument was not expected: --no-such-option"},
+        {{dir.file("flat.tif"), source, "--radius", "5"},
+         "error: no ground within 5.00 km rises above the stack base (328.084 ft), so there are no contours to choose"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.arguments) line += " " + a;
+        SCOPED_TRACE(line);
+        const SiteRun run = runSite(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("kobu-site: ")) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+TEST_F(CommandLine, HelpAndVersion) {
+    const SiteRun help = runSite({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: kobu-site [OPTIONS] DEM"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("rings:R1,R2,...:N"), std::string::npos);
+    const SiteRun version = runSite({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "kobu-site 3.2\n");
+}
+
+TEST_F(CommandLine, ReceptorsOffTheModelOrBelowTheBaseAreWarnedAbout) {
+    // A ring of 8 km reaches past the DEM's edge at 6 km; the stack base
+    // given above the ground puts the 1 km ring below it.
+    const SiteRun run = runSite({dem(), sourceArgument(), "--radius", "5", "--receptors", "rings:1:4",
+                                 "--receptors", "rings:8:4", "--base-height", "330", "--vertical-scale", "0.3048"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    expectSectionsFit(run.out);
+    // R1KM090 stands 1 km east, half a cell up the slope (101.25 m).
+    EXPECT_EQ(run.err.find("(R1KM090)"), std::string::npos) << run.err;
+    for (const char* name : {"R1KM180", "R1KM270", "R1KM360"})
+        EXPECT_NE(run.err.find("(" + std::string(name) + ") lies below the stack base (328.084 ft against 330.000 ft)"),
+                  std::string::npos)
+            << name << "\n" << run.err;
+    for (const char* name : {"R8KM090", "R8KM180", "R8KM270", "R8KM360"})
+        EXPECT_NE(run.err.find("(" + std::string(name) + ") lies off the elevation model; its height is set to the stack base"),
+                  std::string::npos)
+            << name << "\n" << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 8);  // and the note about the source card
+    const model::Site loaded = loadSections(deckAround(run.out, "", noteSourceCard(run.err)));
+    ASSERT_EQ(loaded.receptors.receptorCount, 8);
+    EXPECT_EQ(loaded.receptors.receptorHeight[4], loaded.stacks.baseElevation);
+    // R1KM090 lies east: 1 km from the source, where the slope begins.
+    EXPECT_EQ(loaded.receptors.receptorX[0], 1000.0f * 501.0f);
+    EXPECT_EQ(loaded.receptors.receptorName[0], " R1KM090                        ");
+}
+
+TEST_F(CommandLine, CellsWithoutDataAlongARayAndUnderAReceptor) {
+    // A square without data from 1.5 to 2 km east of the source, on the
+    // slope: the ray east crosses it; a receptor stands in it.
+    const auto holed = [](double e, double n) {
+        if (e > 1500.0 && e < 2000.0 && std::abs(n) < 250.0) return std::numeric_limits<double>::quiet_NaN();
+        return slope(e, n);
+    };
+    writeDem(dir.file("holed.tif"), holed, 50.0, 6000.0, -9999.0);
+    testing_support::writeFile(dir.file("in-the-hole.csv"), "501750,5000000,IN THE HOLE\n500500,5003000,BESIDE, NORTH\n");
+    const SiteRun run = runSite({dir.file("holed.tif"), sourceArgument(), "--radius", "5", "--vertical-scale", "1",
+                                 "--first", "110", "--step", "20", "--receptors", dir.file("in-the-hole.csv")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("holed.tif: warning: the ray of wind direction 270 crosses cells without data between 1.52 "
+                           "and 1.98 km; the ground there is taken as straight between the data on either side"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("in-the-hole.csv:1: warning: receptor 1 (IN THE HOLE) lies on cells without data"),
+              std::string::npos)
+        << run.err;
+    const model::Site loaded = loadSections(deckAround(run.out, scaleCard("PR002", 1.0), noteSourceCard(run.err)));
+    // Contour 110 m at 1.1 km, before the hole; 150 m at 1.5 km on its edge;
+    // 170 m (at 1.7 km) across it, between the data on either side.
+    EXPECT_FLOAT_EQ(loaded.terrain.contourDistance[26][0], 1.10f);
+    EXPECT_NEAR(loaded.terrain.contourDistance[26][3], 1.70f, 0.03f);
+    EXPECT_EQ(loaded.receptors.receptorHeight[0], loaded.stacks.baseElevation);
+    EXPECT_EQ(loaded.receptors.receptorName[1], " BESIDE, NORTH                  ");
+    EXPECT_FLOAT_EQ(loaded.receptors.receptorHeight[1], 100.0f);
+}
+
+TEST_F(CommandLine, GridsAndStacks) {
+    testing_support::writeFile(dir.file("stacks.csv"), "# the plant\nname,height,diameter,velocity,temperature,rate\n"
+                                                       "U1,152.4,6.1,22,415,450\n\nAUX,61,2.5,12,450,40\n");
+    // Each --receptors takes one value: the DEM may follow it.
+    const SiteRun run = runSite({"--receptors", "grid:0.5:1", dem(), sourceArgument(), "--radius", "5", "--stacks",
+                                 dir.file("stacks.csv"), "--pollutant", "SO2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");  // with the STACKS section there is no source card to ask for
+    expectSectionsFit(run.out);
+    const auto cards = testing_support::lines(run.out);
+    EXPECT_EQ(cards[0], "STACKS");
+    EXPECT_EQ(cards[1], "   500.000  5000.000   328.084SO2 ");
+    EXPECT_EQ(cards[2], "U1           152.400     6.100    22.000   415.000   450.000");
+    EXPECT_EQ(cards[3], "AUX           61.000     2.500    12.000   450.000    40.000");
+    const model::Site loaded = loadSections(deckAround(run.out, "", ""));
+    EXPECT_EQ(loaded.stacks.stackCount, 2);
+    // The points of the 0.5 km grid within 1 km, the source left out: 12.
+    ASSERT_EQ(loaded.receptors.receptorCount, 12);
+    EXPECT_EQ(loaded.receptors.receptorName[0], " GRID E0.0 N1.0                 ");
+    EXPECT_EQ(loaded.receptors.receptorName[1], " GRID W0.5 N0.5                 ");
+    EXPECT_EQ(loaded.receptors.receptorY[0], 1000.0f * 5001.0f);
+}
+
+TEST_F(CommandLine, SummitsBecomeHillReceptors) {
+    // Two cones: 300 m high 2 km east, 200 m high 2.5 km west and 1 km north,
+    // their peaks on cell centres.
+    const auto cones = [](double e, double n) {
+        const double a = 300.0 * std::max(0.0, 1.0 - std::hypot(e - 2025.0, n - 25.0) / 800.0);
+        const double b = 200.0 * std::max(0.0, 1.0 - std::hypot(e + 2475.0, n - 1025.0) / 800.0);
+        return 100.0 + std::max(a, b);
+    };
+    writeDem(dir.file("cones.tif"), cones, 50.0, 6000.0);
+    const SiteRun run = runSite({dir.file("cones.tif"), sourceArgument(), "--radius", "5", "--vertical-scale", "1",
+                                 "--receptors", "rings:1:4", "--hills"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const model::Site loaded = loadSections(deckAround(run.out, scaleCard("PR002", 1.0), noteSourceCard(run.err)));
+    ASSERT_EQ(loaded.receptors.receptorCount, 6);
+    EXPECT_EQ(loaded.receptors.receptorName[4], " HILL1                          ");
+    EXPECT_EQ(loaded.receptors.receptorName[5], " HILL2                          ");
+    EXPECT_NEAR(loaded.receptors.receptorX[4], sourceX + 2025.0, 1.0);
+    EXPECT_NEAR(loaded.receptors.receptorY[4], sourceY + 25.0, 1.0);
+    EXPECT_FLOAT_EQ(loaded.receptors.receptorHeight[4], 400.0f);
+    EXPECT_NEAR(loaded.receptors.receptorX[5], sourceX - 2475.0, 1.0);
+    EXPECT_NEAR(loaded.receptors.receptorY[5], sourceY + 1025.0, 1.0);
+    EXPECT_FLOAT_EQ(loaded.receptors.receptorHeight[5], 300.0f);
+}
+
+TEST_F(CommandLine, AnEsriAsciiGridWithoutACoordinateSystem) {
+    // 40 by 40 cells of 100 m, ground rising 0.05 m per metre to the east.
+    std::string grid = "ncols 40\nnrows 40\nxllcorner 0\nyllcorner 0\ncellsize 100\nNODATA_value -9999\n";
+    for (int r = 0; r < 40; ++r) {
+        for (int c = 0; c < 40; ++c) grid += std::to_string(100 + 5 * c) + (c + 1 < 40 ? " " : "\n");
+    }
+    testing_support::writeFile(dir.file("site.asc"), grid);
+    const SiteRun run = runSite({dir.file("site.asc"), "--source=2050,2050", "--radius", "1.5", "--vertical-scale",
+                                 "1", "--first", "210", "--step", "10", "--contours", "5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("site.asc: note: the elevation model has no coordinate system: its coordinates are taken as metres"),
+              std::string::npos)
+        << run.err;
+    const model::Site loaded = loadSections(deckAround(run.out, scaleCard("PR002", 1.0), noteSourceCard(run.err)));
+    EXPECT_EQ(loaded.stacks.sourceX, 2050.0f);
+    EXPECT_EQ(loaded.stacks.baseElevation, 200.0f);
+    // Wind from the west: 210 m at 0.2 km east, then every 0.2 km.
+    ASSERT_EQ(loaded.terrain.contourCount[26], 5.0f);
+    for (std::size_t j = 0; j < 5; ++j)
+        EXPECT_FLOAT_EQ(loaded.terrain.contourDistance[26][j], 0.2f * static_cast<float>(j + 1));
+    EXPECT_NE(runSite({dir.file("site.asc"), "--source-lonlat=1,1"}).err.find(
+                  "--source-lonlat needs an elevation model with a coordinate system"),
+              std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace site_testing;
+
+TEST(CellsInMemory, AreLimitedToAHundredMillion) {
+    // A sparse GeoTIFF of 12000 by 12000 cells of 1 m (nothing written): a
+    // radius of 5.9 km covers some 139 million of them, 2 km some 16 million.
+    TempDir dir;
+    site::initialiseGdal();
+    const char* options[] = {"SPARSE_OK=TRUE", "TILED=YES", nullptr};
+    {
+        GDALDatasetUniquePtr big(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(
+            dir.file("big.tif").c_str(), 12000, 12000, 1, GDT_Float32, const_cast<char**>(options)));
+        ASSERT_TRUE(big);
+        double transform[6] = {sourceX - 6000.0, 1.0, 0.0, sourceY + 6000.0, 0.0, -1.0};
+        big->SetGeoTransform(transform);
+    }
+    const SiteRun far = runSite({dir.file("big.tif"), sourceArgument(), "--radius", "5.9", "--first", "10", "--step", "1"});
+    EXPECT_EQ(far.status, 2);
+    EXPECT_NE(far.err.find("error: the cells within the radius number 139"), std::string::npos) << far.err;
+    EXPECT_NE(far.err.find("more than kobu-site holds (100000000)"), std::string::npos) << far.err;
+    const SiteRun near = runSite({dir.file("big.tif"), sourceArgument(), "--radius", "2", "--first", "10", "--step", "1"});
+    EXPECT_EQ(near.status, 0) << near.err;
+}
+
+}  // namespace
