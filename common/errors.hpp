@@ -33,8 +33,9 @@ struct InputError {
 };
 
 // Thrown after a program has written its messages, to end it through the
-// program stop (stop text, status 0).  After a fatal input error it carries
-// the error.
+// program stop (stop text).  After a fatal input error it carries the error,
+// and the program ends with status 2; without one it is the normal end,
+// status 0.
 struct ProgramStop {
     std::optional<InputError> inputError;
 };
@@ -49,10 +50,16 @@ class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(int unit, const std::string& what)
         : std::runtime_error("unit " + std::to_string(unit) + ": " + what), unit_(unit) {}
+    // The same, with the record where it happened: `where.message` says
+    // what happened there, for the diagnostic on standard error.
+    RuntimeError(int unit, const std::string& what, InputError where)
+        : std::runtime_error("unit " + std::to_string(unit) + ": " + what), unit_(unit), where_(std::move(where)) {}
     int unit() const { return unit_; }
+    const std::optional<InputError>& where() const { return where_; }
 
 private:
     int unit_;
+    std::optional<InputError> where_;
 };
 
 }  // namespace records
