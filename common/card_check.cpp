@@ -172,11 +172,16 @@ void checkBoundaries(const CardUse& use, std::vector<CardProblem>& problems) {
         const bool leftWhole = !isReal(left.kind) || leftNumber.find('.') != std::string_view::npos;
         const bool rightWhole = !isReal(right.kind) || rightNumber.find('.') != std::string_view::npos;
         if (leftWhole && rightWhole) continue;
-        problems.push_back({"a number runs across the boundary of two fields (columns " +
-                                std::to_string(right.column) + " and " + std::to_string(right.column + 1) +
-                                "): read as " + quoted(trimmed(leftText)) + " and " + quoted(trimmed(rightText)),
-                            columns(left.column, right.column + right.width - 1,
-                                    descriptorText(left) + ", " + descriptorText(right))});
+        // The number as typed: the characters on both sides up to a blank.
+        std::size_t first = right.column - 1;
+        while (first > 0 && record[first - 1] != ' ') --first;
+        std::size_t last = right.column;
+        while (last + 1 < record.size() && record[last + 1] != ' ') ++last;
+        problems.push_back({quoted(record.substr(first, last - first + 1)) + " runs across the boundary of two fields " +
+                                "(" + descriptorText(left) + " up to column " + std::to_string(right.column) + ", " +
+                                descriptorText(right) + " from column " + std::to_string(right.column + 1) +
+                                "): its parts are read as two values",
+                            columns(first, last)});
     }
 }
 
