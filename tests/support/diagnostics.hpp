@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -77,6 +78,26 @@ inline std::vector<Diagnostic> diagnosticsOf(const std::string& errors, const st
         ++shown;
     }
     return result;
+}
+
+// The first and last column (from 1) under a caret line's "^~~~"; 0, 0 when
+// there is none.
+inline std::pair<int, int> caretColumns(const std::string& caret) {
+    const std::size_t at = caret.find('^');
+    if (at == std::string::npos) return {0, 0};
+    std::size_t end = at + 1;
+    while (end < caret.size() && caret[end] == '~') ++end;
+    return {static_cast<int>(at) + 1, static_cast<int>(end)};
+}
+
+// The value of `key` in the run summary of `errors`; empty when it has none.
+inline std::string summaryValue(const std::string& errors, const std::string& key) {
+    for (const std::string& line : errorLines(errors)) {
+        if (line.rfind(key + ":", 0) != 0) continue;
+        const std::size_t value = line.find_first_not_of(' ', key.size() + 1);
+        return value == std::string::npos ? std::string() : line.substr(value);
+    }
+    return {};
 }
 
 // The run summary's lines ("key: value"), the wall time's value masked.
