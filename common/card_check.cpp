@@ -158,11 +158,11 @@ void checkBoundaries(const CardUse& use, std::vector<CardProblem>& problems) {
         const CardSpan& right = use.fields[i + 1];
         if (left.column + left.width != right.column) continue;
         if (!isNumeric(left.kind) || !isNumeric(right.kind)) continue;
-        if (!isReal(left.kind) && !isReal(right.kind)) continue;
         if (right.column >= record.size()) continue;
         if (!isNumberCharacter(record[right.column - 1]) || !isNumberCharacter(record[right.column])) continue;
         // The number on each side of the boundary: the characters up to the
-        // nearest blank within its own field.
+        // nearest blank within its own field.  An integer field's part always
+        // stands alone, so packed integers are no problem.
         const std::string_view leftText = columnsOf(record, left);
         const std::size_t leftBlank = leftText.find_last_of(' ');
         const std::string_view leftNumber =

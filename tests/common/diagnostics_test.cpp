@@ -272,6 +272,16 @@ TEST(ProgramEnd, ThePromptCountsItsLineAndWarnsWhenTheConsoleIsNotATerminal) {
     // The card after the answer is the deck's second line.
     EXPECT_EQ(found[1].line, 2);
     EXPECT_EQ(found[1].card, "    7");
+
+    // Typed at a terminal, the name is what the prompt asked for.
+    std::istringstream in("  " + name + "\n");
+    std::ostringstream out;
+    std::ostringstream errors;
+    records::ProgramIo io{in, out, in, {}, &errors};
+    io.program = "prog";
+    io.consoleIsTerminal = true;
+    EXPECT_EQ(entry(io, [](records::Program& p) { p.files().textOutput(3).writeRecord("x"); }), 0);
+    EXPECT_TRUE(diagnosticsOf(errors.str(), "prog").empty()) << errors.str();
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // common mistakes (line and columns), and the run summary.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/kobu.hpp"
+#include "model/run_summary.hpp"
 #include "support/diagnostics.hpp"
 #include "support/golden.hpp"
 #include "support/run_program.hpp"
@@ -297,6 +299,51 @@ TEST(ModelDiagnostics, AnHourlyFileWithoutRecordsModelsNoCaseHour) {
     EXPECT_EQ(found[0].message.rfind("no case-hour was modelled", 0), 0u);
     EXPECT_EQ(summaryValue(result.errors, "case-hours modelled"), "0");
     EXPECT_EQ(summaryValue(result.errors, "highest 1-hour concentration"), "none");
+}
+
+TEST(ModelDiagnostics, TheSummaryCountsTheHoursAsTheLoopHandsThemOver) {
+    model::ModelSummary summary;
+    model::ModelParameters p;
+    p.hourlyTurbulenceY = 1;  // the first optional value is used, the others not
+    summary.startExecute(p);
+    model::ReceptorSet receptors;
+    receptors.receptorCount = 2;
+    receptors.receptorName = {"FIRST", "  SECOND  "};
+    receptors.receptorX = {100.0f, 200.0f};
+    receptors.receptorY = {-5.0f, 7.5f};
+    model::HourInput hour;
+    hour.stamp = {89, 152, 10};
+    hour.missingDataCode = 2005;
+    hour.optionalSubstituted = 1u | 2u;
+    hour.emissionsSubstituted = 3;
+    model::HourResult result;
+    result.chi[0] = 1.0e-5f;
+    result.chi[1] = 2.0e-5f;
+    summary.hourRead(hour);
+    summary.hourWritten(hour, result, receptors);
+    hour.stamp = {89, 152, 11};
+    hour.missingDataCode = 40;
+    hour.optionalSubstituted = 0;
+    hour.emissionsSubstituted = 0;
+    hour.sequenceInterrupted = true;
+    result.chi[0] = 2.0e-5f;  // equal to the highest so far: the earlier hour stays
+    summary.hourRead(hour);
+    summary.hourWritten(hour, result, receptors);
+
+    records::RunSummary lines;
+    std::ostringstream out;
+    records::Diagnostics diagnostics(&out, "kobu");
+    summary.write(lines, diagnostics, "met");
+    EXPECT_EQ(out.str(), "");
+    const std::string text = lines.text("kobu");
+    for (const char* line : {"case-hours read:              2", "case-hours modelled:          2",
+                             "missing wind direction:       0", "missing wind speed:           1",
+                             "missing stability class:      1", "missing ambient temperature:  1",
+                             "missing optional values:      1", "missing emission values:      3",
+                             "gaps in the hour sequence:    1", "highest 1-hour concentration: 2.00000E-05 g/m**3",
+                             "highest receptor:             2", "highest receptor name:        SECOND",
+                             "highest receptor x, y (m):    200.0 7.5", "highest year, day, hour:      89 152 10"})
+        EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text;
 }
 
 }  // namespace
