@@ -156,4 +156,40 @@ TEST(PostDiagnostics, ANameTakenByThePromptIsWarnedAboutAndCounted) {
     EXPECT_EQ(found[1].card, "PEEK");
 }
 
+TEST(PostDiagnostics, EachCommandThatCountsHoursWarnsWhenTheFileEndsFirst) {
+    TempDir dir;
+    std::vector<post_testing::Record> records(5, record(500, 270, 4, 5, {1.0f, 2.0f}));
+    writeConcentrationFile(dir.file("conc"), records);
+    struct Case {
+        const char* command;
+        std::string asking;  // its cards, asking for 10 hours
+        std::string whole;   // its cards, asking for the whole file
+    };
+    const Case cases[] = {
+        {"PEAK", "PEAK\n              1       1.0      10.0       0.0         1\n" + peak2, "PEAK\n" + peak1 + peak2},
+        {"TOPVAL", "TOPV\n              1    1    2       0.0      10.0\n" + topval2, "TOPV\n" + topval1 + topval2},
+        {"CUMFREQ", "CUMF\n" + std::string(30, ' ') + "      10.0       0.0 1000000.0         1    2    2\n" + levels,
+         "CUMF\n" + cumfreq + levels},
+    };
+    for (const Case& c : cases) {
+        const auto asking = postkobu(c.asking, {dir.file("conc")});
+        EXPECT_EQ(asking.status, 0) << c.command;
+        const auto found = diagnosticsOf(asking.errors, "postkobu");
+        ASSERT_EQ(found.size(), 1u) << c.command << "\n" << asking.errors;
+        EXPECT_EQ(found[0].file, dir.file("conc")) << c.command;
+        EXPECT_EQ(found[0].message,
+                  std::string(c.command) + " asks for 10 hours, but the file ends after 5 records: 5 hours analysed");
+        const auto whole = postkobu(c.whole, {dir.file("conc")});
+        EXPECT_EQ(whole.status, 0) << c.command;
+        EXPECT_TRUE(diagnosticsOf(whole.errors, "postkobu").empty()) << c.command << "\n" << whole.errors;
+    }
+    // A keyword in lower case: the hint, then the error.
+    const auto lower = postkobu("peak\n", {});
+    EXPECT_EQ(lower.status, 2);
+    const auto found = diagnosticsOf(lower.errors, "postkobu");
+    ASSERT_EQ(found.size(), 2u) << lower.errors;
+    EXPECT_EQ(found[0].message, "the keyword \"PEAK\" is not in upper case: keywords are compared exactly");
+    EXPECT_EQ(found[1].message, "KEYWORD NOT AMONG THOSE EXPECTED: peak");
+}
+
 }  // namespace
