@@ -16,14 +16,16 @@ struct InputField {
     std::string descriptor;
 };
 
-// What a fatal input error reported, and where in the input it lies.
+// What a fatal input error reported, and where in the input it lies.  The
+// same place and text make the diagnostics on standard error: warnings, and
+// the record of a run-time error (unit 0 is then no file at all).
 struct InputError {
     // The message records the listing shows for the error, in one line:
     // without carriage control and blank records, each record trimmed of
     // blanks and of the asterisks that frame it ("READ ERROR IN POINTS").
     std::string message;
-    int unit = 5;           // the file: 5 is the input deck
-    std::string fileName;   // a data file's name; empty for the input deck
+    int unit = 5;           // the file: 5 is the input deck, 0 no file
+    std::string fileName;   // a data file's name; empty for the deck, or for the name the unit is bound to
     // The record number (from 1) of the card at fault; at the end of the
     // file, the number the missing card would have had.
     long line = 0;

@@ -34,12 +34,6 @@ Program::Program(ProgramIo& io)
     });
 }
 
-void Program::warnAboutCard(std::string message) {
-    InputError at = atLastCard(deck_);
-    at.message = std::move(message);
-    diagnostics_.warning(at);
-}
-
 void Program::warnAboutCard(std::string message, const LayoutView& layout, std::size_t index) {
     InputError at = atField(deck_, layout, index);
     at.message = std::move(message);

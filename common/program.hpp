@@ -49,8 +49,7 @@ public:
     RunSummary& summary() { return summary_; }
 
     // A warning about the card last read from the deck, with the field of
-    // `layout` that reads value `index` at fault (when `layout` is given).
-    void warnAboutCard(std::string message);
+    // `layout` that reads value `index` at fault.
     void warnAboutCard(std::string message, const LayoutView& layout, std::size_t index);
 
 private:
