@@ -16,14 +16,16 @@ struct InputField {
     std::string descriptor;
 };
 
-// What a fatal input error reported, and where in the input it lies.
+// What a fatal input error reported, and where in the input it lies.  The
+// same place and text make the diagnostics on standard error: warnings, and
+// the record of a run-time error (unit 0 is then no file at all).
 struct InputError {
     // The message records the listing shows for the error, in one line:
     // without carriage control and blank records, each record trimmed of
     // blanks and of the asterisks that frame it ("READ ERROR IN POINTS").
     std::string message;
-    int unit = 5;           // the file: 5 is the input deck
-    std::string fileName;   // a data file's name; empty for the input deck
+    int unit = 5;           // the file: 5 is the input deck, 0 no file
+    std::string fileName;   // a data file's name; empty for the deck, or for the name the unit is bound to
     // The record number (from 1) of the card at fault; at the end of the
     // file, the number the missing card would have had.
     long line = 0;
@@ -33,8 +35,9 @@ struct InputError {
 };
 
 // Thrown after a program has written its messages, to end it through the
-// program stop (stop text, status 0).  After a fatal input error it carries
-// the error.
+// program stop (stop text).  After a fatal input error it carries the error,
+// and the program ends with status 2; without one it is the normal end,
+// status 0.
 struct ProgramStop {
     std::optional<InputError> inputError;
 };
@@ -49,10 +52,16 @@ class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(int unit, const std::string& what)
         : std::runtime_error("unit " + std::to_string(unit) + ": " + what), unit_(unit) {}
+    // The same, with the record where it happened: `where.message` says
+    // what happened there, for the diagnostic on standard error.
+    RuntimeError(int unit, const std::string& what, InputError where)
+        : std::runtime_error("unit " + std::to_string(unit) + ": " + what), unit_(unit), where_(std::move(where)) {}
     int unit() const { return unit_; }
+    const std::optional<InputError>& where() const { return where_; }
 
 private:
     int unit_;
+    std::optional<InputError> where_;
 };
 
 }  // namespace records

@@ -1,6 +1,7 @@
 #include "common/files.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -48,11 +49,33 @@ std::string FileSet::nameFor(int unit) {
                               std::to_string(unit) + "? ");
     console_.flush();
     std::string line;
-    if (!std::getline(consoleInput_, line)) throw RuntimeError(unit, "no file name given");
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (promptDeck_ != nullptr) {
+        std::optional<std::string> taken = promptDeck_->takeLine();
+        if (!taken) throw RuntimeError(unit, "no file name given");
+        line = std::move(*taken);
+    } else {
+        if (!std::getline(consoleInput_, line)) throw RuntimeError(unit, "no file name given");
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    const std::string typed = line;
     if (line.size() > maxTypedName) line.resize(maxTypedName);
     std::string name = trimmed(line);
     if (name.empty()) throw RuntimeError(unit, "no file name given");
+    if (diagnostics_ != nullptr && !consoleIsTerminal_) {
+        // In a batch run the answer is the next line of the input, which is
+        // almost never a file name.
+        InputError at;
+        at.unit = promptDeck_ != nullptr ? promptDeck_->unit() : 0;
+        if (promptDeck_ != nullptr) {
+            at.line = promptDeck_->recordNumber();
+            at.card = typed;
+            const std::size_t first = line.find_first_not_of(" \t");
+            at.field = InputField{static_cast<int>(first) + 1, static_cast<int>(name.size()), ""};
+        }
+        at.message = "the name of file " + std::to_string(unit) + " was taken from standard input, which is not a " +
+                     "terminal: \"" + name + "\"";
+        diagnostics_->warning(at);
+    }
     return name;
 }
 
@@ -107,7 +130,31 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
     if (!forReading && unformatted) file->binaryOut = std::make_unique<UnformattedOutput>(file->stream, unit);
     if (!forReading && !unformatted) file->textOut = std::make_unique<TextOutput>(file->stream, unit);
     OpenFile& result = *file;
+    bound_.push_back({unit, file->name, !forReading, 0});
     files_.emplace(unit, std::move(file));
+    return result;
+}
+
+long FileSet::recordsOf(const OpenFile& file) {
+    if (file.textIn) return file.textIn->recordsTaken();
+    if (file.textOut) return file.textOut->recordsWritten();
+    if (file.binaryIn) return file.binaryIn->recordsRead();
+    if (file.binaryOut) return file.binaryOut->recordsWritten();
+    return 0;
+}
+
+std::string FileSet::nameOf(int unit) const {
+    for (const FileUse& use : bound_)
+        if (use.unit == unit) return use.name;
+    return {};
+}
+
+std::vector<FileUse> FileSet::uses() const {
+    std::vector<FileUse> result = bound_;
+    for (FileUse& use : result) {
+        auto found = files_.find(use.unit);
+        if (found != files_.end()) use.records = recordsOf(*found->second);
+    }
     return result;
 }
 
@@ -130,6 +177,7 @@ void FileSet::closeAll() {
     const std::lock_guard<std::mutex> lock(mutex_);
     std::string failure;
     int failedUnit = 0;
+    bound_ = uses();
     for (auto& [unit, file] : files_) {
         try {
             if (file->binaryOut) file->binaryOut->close();

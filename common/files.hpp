@@ -12,16 +12,35 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.hpp"
 #include "common/listing.hpp"
 #include "common/text_io.hpp"
 #include "common/unformatted.hpp"
 
 namespace records {
 
+// A file a run has bound to a name, and the records it read or wrote.
+struct FileUse {
+    int unit = 0;
+    std::string name;
+    bool written = false;
+    long records = 0;
+};
+
 class FileSet {
 public:
     FileSet(std::vector<std::string> arguments, Listing& console, std::istream& consoleInput);
     ~FileSet();
+
+    // The file-name prompt reads its answer as a line of `deck` when the
+    // console input is the input deck (so that the deck's record numbers
+    // count it), and warns through `diagnostics` when the console is not a
+    // terminal: a name then comes from whatever line is next.
+    void promptThrough(TextInput* deck, Diagnostics* diagnostics, bool consoleIsTerminal) {
+        promptDeck_ = deck;
+        diagnostics_ = diagnostics;
+        consoleIsTerminal_ = consoleIsTerminal;
+    }
 
     TextInput& textInput(int unit);
     TextOutput& textOutput(int unit);
@@ -38,20 +57,31 @@ public:
     // Throws a run-time error when a file cannot be completed.
     void closeAll();
 
+    // The name file `unit` was bound to; empty when it never was.  Kept
+    // after the file is closed.
+    std::string nameOf(int unit) const;
+    // Every file bound, in the order of first use, with its records so far.
+    std::vector<FileUse> uses() const;
+
 private:
     struct OpenFile;
     OpenFile& open(int unit, bool forReading, bool unformatted);
     std::string nameFor(int unit);
+    static long recordsOf(const OpenFile& file);
 
     std::vector<std::string> arguments_;
     std::size_t nextArgument_ = 0;
     Listing& console_;
     std::istream& consoleInput_;
+    TextInput* promptDeck_ = nullptr;
+    Diagnostics* diagnostics_ = nullptr;
+    bool consoleIsTerminal_ = false;
     std::map<int, std::unique_ptr<OpenFile>> files_;
     // One stage of a program may open a file while another reads one it
     // opened before (the model's parallel hourly loop): the table of open
     // files is changed and looked up under this lock.
     mutable std::mutex mutex_;
+    std::vector<FileUse> bound_;
 };
 
 }  // namespace records

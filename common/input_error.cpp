@@ -90,4 +90,24 @@ InputError atFailedRead(const TextInput& input, const ReadResult& result, const 
     return atField(input, layout, result.values.size());
 }
 
+InputError withField(InputError at, const LayoutView& layout, std::size_t index) {
+    at.field = layoutField(layout, index);
+    return at;
+}
+
+InputError atFileEnd(int unit, long records) {
+    InputError error;
+    error.unit = unit;
+    error.line = records + 1;
+    error.endOfFile = true;
+    return error;
+}
+
+InputError atFile(int unit, std::string fileName) {
+    InputError error;
+    error.unit = unit;
+    error.fileName = std::move(fileName);
+    return error;
+}
+
 }  // namespace records

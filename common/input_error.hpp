@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/errors.hpp"
@@ -46,5 +47,24 @@ InputError atField(const TextInput& input, const LayoutView& layout, std::size_t
 // Where a READ by `layout` with its own error path failed: the field that
 // could not be converted, or the end of the file.
 InputError atFailedRead(const TextInput& input, const ReadResult& result, const LayoutView& layout);
+
+// `at` (a card kept from an earlier read) with the field of `layout` that
+// reads value `index` at fault.
+InputError withField(InputError at, const LayoutView& layout, std::size_t index);
+
+// The end of file `unit` after `records` records, where one more was needed.
+InputError atFileEnd(int unit, long records);
+
+// A data file as a whole (no record): unit and its name when known.
+InputError atFile(int unit, std::string fileName = {});
+
+// Writes the message records of `layout` with `args` to the listing and
+// stops the program with the fatal input error `at`, their text its message.
+template <WritableValue... Args>
+[[noreturn]] void stopWithMessage(Listing& listing, InputError at,
+                                  LayoutFor<std::type_identity_t<Args>...> layout, const Args&... args) {
+    at.message = writeMessage<Args...>(listing, layout, args...);
+    stopProgram(std::move(at));
+}
 
 }  // namespace records

@@ -1,49 +1,130 @@
 #include "common/program.hpp"
 
+#include <chrono>
+#include <cstdio>
 #include <new>
+#include <optional>
+
+#include "common/card_check.hpp"
+#include "common/input_error.hpp"
 
 namespace records {
 
 Program::Program(ProgramIo& io)
-    : io_(io), listing_(io.listing), deck_(io.deck, 5), files_(io.arguments, listing_, io.console) {}
+    : io_(io),
+      listing_(io.listing),
+      deck_(io.deck, 5),
+      diagnostics_(io.errors, io.program),
+      files_(io.arguments, listing_, io.console) {
+    diagnostics_.nameFiles([this](int unit) { return files_.nameOf(unit); });
+    // In the programs the prompt's answers come from the deck's own stream:
+    // they are then lines of the deck, counted with its cards.
+    const bool consoleIsDeck = static_cast<const std::istream*>(&io.console) == &io.deck;
+    files_.promptThrough(consoleIsDeck ? &deck_ : nullptr, &diagnostics_, io.consoleIsTerminal);
+    // Every card of the deck is looked at once, with the layout that read it.
+    deck_.observeCards([this](const CardUse& use) {
+        for (CardProblem& problem : checkCard(use)) {
+            InputError at;
+            at.unit = deck_.unit();
+            at.line = use.recordNumber;
+            at.card = std::string(use.record);
+            at.field = std::move(problem.field);
+            at.message = std::move(problem.text);
+            diagnostics_.warning(at);
+        }
+    });
+}
+
+void Program::warnAboutCard(std::string message, const LayoutView& layout, std::size_t index) {
+    InputError at = atField(deck_, layout, index);
+    at.message = std::move(message);
+    diagnostics_.warning(at);
+}
+
+namespace {
+
+// A run-time error as a diagnostic: where it happened when the record layer
+// knows, otherwise its message alone.
+InputError failureOf(const RuntimeError& error) {
+    if (error.where()) return *error.where();
+    InputError at;
+    at.unit = 0;
+    at.message = error.what();
+    return at;
+}
+
+std::string seconds(std::chrono::steady_clock::duration elapsed) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", std::chrono::duration<double>(elapsed).count());
+    return text;
+}
+
+}  // namespace
 
 int runProgram(ProgramIo& io, const std::function<void(Program&)>& body) {
+    const auto started = std::chrono::steady_clock::now();
     Program program(io);
-    int status = 0;
+    int status = normalEnd;
     std::string message;
+    std::optional<InputError> fatal;
+    std::optional<InputError> failure;
+    const auto runTimeError = [&](const RuntimeError& error) {
+        status = runTimeErrorStatus;
+        message = error.what();
+        failure = failureOf(error);
+    };
     try {
         body(program);
-    } catch (const ProgramStop&) {
+    } catch (const ProgramStop& stop) {
+        if (stop.inputError) {
+            status = fatalInputErrorStatus;
+            fatal = stop.inputError;
+        }
     } catch (const RuntimeError& error) {
-        status = 1;
-        message = error.what();
+        runTimeError(error);
     } catch (const std::bad_alloc&) {
-        status = 1;
+        status = runTimeErrorStatus;
         message = "out of memory";
+        failure = InputError{};
+        failure->unit = 0;
+        failure->message = message;
     }
     try {
         program.files().closeAll();
     } catch (const RuntimeError& error) {
-        if (status == 0) {
-            status = 1;
-            message = error.what();
-        }
+        if (status != runTimeErrorStatus) runTimeError(error);
     }
     try {
         Listing& console = program.listing();
         console.endLine();
-        if (status == 0) {
+        if (status != runTimeErrorStatus) {
             console.writeConsoleText(std::string(stopText) + "\r\n");
         } else {
             console.writeConsoleText("Run-time error: " + message + "\r\n");
         }
         console.flush();
     } catch (const RuntimeError& error) {
-        // The listing cannot be written: say so where it can still be seen.
-        if (status == 0) message = error.what();
-        status = 1;
+        // The listing cannot be written: its last line goes where it can
+        // still be seen, and is the run's one message there.
+        if (status != runTimeErrorStatus) message = error.what();
+        status = runTimeErrorStatus;
         if (io.errors) *io.errors << "Run-time error: " << message << "\n" << std::flush;
+        return status;
     }
+
+    Diagnostics& diagnostics = program.diagnostics();
+    if (fatal) diagnostics.error(*fatal);
+    if (failure) diagnostics.error(*failure);
+    if (status == runTimeErrorStatus) return status;
+
+    RunSummary& summary = program.summary();
+    summary.collect();
+    for (const FileUse& use : program.files().uses())
+        summary.add(use.written ? "records written" : "records read", std::to_string(use.records) + " " + use.name);
+    summary.add("warnings", std::to_string(diagnostics.warnings()));
+    summary.add("exit status", std::to_string(status));
+    summary.add("wall time", seconds(std::chrono::steady_clock::now() - started));
+    diagnostics.write(summary.text(io.program));
     return status;
 }
 

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.hpp"
 #include "common/errors.hpp"
 #include "common/files.hpp"
 #include "common/listing.hpp"
+#include "common/run_summary.hpp"
 #include "common/text_io.hpp"
 
 namespace records {
@@ -18,17 +20,28 @@ namespace records {
 struct ProgramIo {
     std::istream& deck;     // file 5
     std::ostream& listing;  // file 6, also the console output for prompts and the stop text
-    std::istream& console;  // answers to file-name prompts
+    std::istream& console;  // answers to file-name prompts; in the programs the deck's own stream
     std::vector<std::string> arguments;  // file names, in the order the files are first used
-    // Where a run-time error is reported when the listing itself cannot be
-    // written (the console's error stream); none in tests.
+    // The console's error stream: diagnostics, warnings and the run summary,
+    // and a run-time error when the listing itself cannot be written.  None
+    // in most tests.
     std::ostream* errors = nullptr;
     // The error stream is a terminal (where a self-updating progress line
     // may be shown).
     bool errorsIsTerminal = false;
     // Threads a program may use: 0 for every hardware thread, 1 for one.
     int threads = 0;
+    // The program's name, at the head of every diagnostic ("kobu").
+    std::string program = {};
+    // Whether the console input is a terminal: when it is not, a file name
+    // that the prompt takes from it is warned about.
+    bool consoleIsTerminal = false;
 };
+
+// Exit statuses.
+inline constexpr int normalEnd = 0;
+inline constexpr int runTimeErrorStatus = 1;
+inline constexpr int fatalInputErrorStatus = 2;
 
 class Program {
 public:
@@ -39,20 +52,31 @@ public:
     FileSet& files() { return files_; }
     // The streams and settings the program was started with.
     const ProgramIo& io() const { return io_; }
+    Diagnostics& diagnostics() { return diagnostics_; }
+    RunSummary& summary() { return summary_; }
+
+    // A warning about the card last read from the deck, with the field of
+    // `layout` that reads value `index` at fault.
+    void warnAboutCard(std::string message, const LayoutView& layout, std::size_t index);
 
 private:
     const ProgramIo& io_;
     Listing listing_;
     TextInput deck_;
+    Diagnostics diagnostics_;
     FileSet files_;
+    RunSummary summary_;
 };
 
 inline constexpr const char* stopText = "Stop - Program terminated.";
 
 // Runs `body` and ends the program: after the program stop (a ProgramStop
 // thrown by the body, or the body's return) every file is closed, the
-// pending line ended and the stop text written, status 0; after a run-time
-// error the files are closed and its message written instead, status 1.
+// pending line ended and the stop text written, status 0, or 2 when the stop
+// carries a fatal input error; after a run-time error the files are closed
+// and its message written instead, status 1.  Every fatal input error and
+// every run-time error also reaches the error stream once as a diagnostic,
+// and a run that is not a run-time error ends with the run summary there.
 int runProgram(ProgramIo& io, const std::function<void(Program&)>& body);
 
 }  // namespace records

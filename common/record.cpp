@@ -136,7 +136,46 @@ void ReadResult::assign(std::size_t index, bool& target) const {
     if (has(index)) target = logical(index);
 }
 
-ReadResult parseRecords(const LayoutView& layout, int count, const RecordSupplier& next, long& recordNumber) {
+namespace {
+
+// What a read has used of the record it is on, for an observer.
+class CardTrace {
+public:
+    explicit CardTrace(const CardObserver* observe) : observe_(observe) {}
+
+    bool on() const { return observe_ != nullptr; }
+    void field(std::size_t column, int width, StepKind kind, int decimals) {
+        if (on()) fields_.push_back({column, static_cast<std::size_t>(width), kind, decimals});
+    }
+    void skip(std::size_t column, int width) {
+        if (on() && width > 0) skipped_.push_back({column, static_cast<std::size_t>(width), StepKind::skip, 0});
+    }
+    // The read is done with `record`, having gone up to column `end`.
+    void done(const std::string& record, long number, std::size_t end, bool complete, bool freeFormat = false) {
+        if (!on()) return;
+        CardUse use;
+        use.record = record;
+        use.recordNumber = number;
+        use.fields = fields_;
+        use.skipped = skipped_;
+        use.end = end;
+        use.complete = complete;
+        use.freeFormat = freeFormat;
+        (*observe_)(use);
+        fields_.clear();
+        skipped_.clear();
+    }
+
+private:
+    const CardObserver* observe_;
+    std::vector<CardSpan> fields_;
+    std::vector<CardSpan> skipped_;
+};
+
+}  // namespace
+
+ReadResult parseRecords(const LayoutView& layout, int count, const RecordSupplier& next, long& recordNumber,
+                        const CardObserver* observe) {
     ReadResult result;
     const std::size_t wanted =
         count < 0 ? static_cast<std::size_t>(layout.valueSteps) : static_cast<std::size_t>(count);
@@ -144,23 +183,28 @@ ReadResult parseRecords(const LayoutView& layout, int count, const RecordSupplie
         throw std::logic_error("layout \"" + std::string(layout.source) + "\" reads no values");
     result.values.reserve(wanted);
 
+    CardTrace trace(observe);
     std::string record;
+    std::size_t column = 0;
+    bool haveRecord = false;
     auto take = [&]() -> bool {
+        if (haveRecord) trace.done(record, recordNumber, column, true);
         auto line = next();
         if (!line) {
+            haveRecord = false;
             result.status = ReadStatus::endOfFile;
             result.problem = "end of file";
             return false;
         }
         ++recordNumber;
         record = std::move(*line);
+        haveRecord = true;
         return true;
     };
     if (!take()) return result;
 
     LayoutCursor cursor(layout);
     Primitive step;
-    std::size_t column = 0;
     while (true) {
         if (!cursor.next(step)) {
             if (result.values.size() == wanted) break;
@@ -195,10 +239,12 @@ ReadResult parseRecords(const LayoutView& layout, int count, const RecordSupplie
                     result.values.emplace_back(field);
                     break;
             }
+            trace.field(column, step.width, step.kind, step.decimals);
             if (!converted) {
                 result.status = ReadStatus::conversionError;
                 result.problem = "cannot convert \"" + field + "\" in " + columnsText(column, step.width) +
                                  " of record " + std::to_string(recordNumber);
+                trace.done(record, recordNumber, column + width, false);
                 return result;
             }
             column += width;
@@ -207,20 +253,25 @@ ReadResult parseRecords(const LayoutView& layout, int count, const RecordSupplie
             column = 0;
         } else {
             // nX skips columns; a text has no meaning on input and skips its own width.
+            trace.skip(column, step.width);
             column += static_cast<std::size_t>(step.width);
         }
     }
+    trace.done(record, recordNumber, column, true);
     return result;
 }
 
-ReadResult parseFree(std::span<const FreeItem> items, const RecordSupplier& next, long& recordNumber) {
+ReadResult parseFree(std::span<const FreeItem> items, const RecordSupplier& next, long& recordNumber,
+                     const CardObserver* observe) {
     ReadResult result;
     result.values.reserve(items.size());
+    CardTrace trace(observe);
     std::string record;
     std::size_t column = 0;
     bool haveRecord = false;
     while (result.values.size() < items.size()) {
         if (!haveRecord || column >= record.size()) {
+            if (haveRecord) trace.done(record, recordNumber, record.size(), true, true);
             auto line = next();
             if (!line) {
                 result.status = ReadStatus::endOfFile;
@@ -247,12 +298,16 @@ ReadResult parseFree(std::span<const FreeItem> items, const RecordSupplier& next
             if (auto v = parseFreeReal(item)) result.values.emplace_back(*v);
             else converted = false;
         }
+        trace.field(start, static_cast<int>(column - start),
+                    kind == FreeItem::integer ? StepKind::integer : StepKind::fixed, 0);
         if (!converted) {
             result.status = ReadStatus::conversionError;
             result.problem = "cannot convert \"" + item + "\" in record " + std::to_string(recordNumber);
+            trace.done(record, recordNumber, column, false, true);
             return result;
         }
     }
+    if (haveRecord) trace.done(record, recordNumber, column, true, true);
     return result;
 }
 

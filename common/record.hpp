@@ -98,17 +98,44 @@ struct ReadResult {
 // Supplies input records one after the other; an empty optional at the end.
 using RecordSupplier = std::function<std::optional<std::string>()>;
 
+// Columns of a record that a read used (from 0): a value field with its
+// descriptor, or columns it passed over (nX, or a text of the layout).
+struct CardSpan {
+    std::size_t column = 0;
+    std::size_t width = 0;
+    StepKind kind = StepKind::skip;
+    int decimals = 0;
+};
+
+// How a read used one record: the fields it read from it, the columns it
+// passed over, and how far it went.  Columns from `end` on were not looked
+// at.  `complete` is false for the record on which a read stopped at a
+// field it could not convert.
+struct CardUse {
+    std::string_view record;
+    long recordNumber = 0;
+    std::span<const CardSpan> fields;
+    std::span<const CardSpan> skipped;
+    std::size_t end = 0;
+    bool complete = true;
+    bool freeFormat = false;
+};
+
+// Looks at each record a read takes, once the read is done with it.
+using CardObserver = std::function<void(const CardUse&)>;
+
 // Reads `count` values by `layout` from records taken from `next` (the first
 // record is taken at once).  Short records read as if padded with blanks;
 // columns beyond the layout are ignored.  `count` below 0 means one value per
 // value descriptor of the layout.  `recordNumber` counts the records taken,
-// for messages.
+// for messages.  `observe`, when given, sees every record taken.
 ReadResult parseRecords(const LayoutView& layout, int count, const RecordSupplier& next,
-                        long& recordNumber);
+                        long& recordNumber, const CardObserver* observe = nullptr);
 
 // Free-format reading: values separated by blanks or commas, over as many
 // records as needed; the rest of the last record is ignored.
 enum class FreeItem { integer, real };
-ReadResult parseFree(std::span<const FreeItem> items, const RecordSupplier& next, long& recordNumber);
+ReadResult parseFree(std::span<const FreeItem> items, const RecordSupplier& next, long& recordNumber,
+                     const CardObserver* observe = nullptr);
 
 }  // namespace records

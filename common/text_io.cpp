@@ -1,6 +1,7 @@
 #include "common/text_io.hpp"
 
 #include "common/errors.hpp"
+#include "common/input_error.hpp"
 
 namespace records {
 
@@ -16,27 +17,82 @@ std::optional<std::string> TextInput::nextRecord() {
     bytesRead_ += line.size() + (in_.eof() ? 0 : 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lastRecord_ = line;
+    ++recordsTaken_;
     return line;
 }
 
-ReadResult TextInput::readBy(const LayoutView& layout, int count) {
-    return parseRecords(layout, count, [this] { return nextRecord(); }, recordNumber_);
+std::optional<std::string> TextInput::takeLine() {
+    auto line = nextRecord();
+    if (line) ++recordNumber_;
+    return line;
 }
 
-ReadResult TextInput::readOrEnd(const CompiledLayout& layout, int count) {
-    ReadResult result = readBy(layout, count);
+ReadResult TextInput::readBy(const LayoutView& layout, int count, CardCheck check) {
+    const RecordSupplier next = [this] { return nextRecord(); };
+    ReadResult result;
+    if (!observer_) {
+        result = parseRecords(layout, count, next, recordNumber_);
+    } else if (check == CardCheck::columns) {
+        result = parseRecords(layout, count, next, recordNumber_, &observer_);
+    } else {
+        // Only the characters count: the record is shown as used whole, with
+        // no fields.
+        const CardObserver characters = [this](const CardUse& use) {
+            CardUse whole;
+            whole.record = use.record;
+            whole.recordNumber = use.recordNumber;
+            whole.end = use.record.size();
+            whole.complete = use.complete;
+            observer_(whole);
+        };
+        result = parseRecords(layout, count, next, recordNumber_, &characters);
+    }
+    lastFailure_.reset();
+    if (result.endOfFile()) {
+        InputError error;
+        error.unit = unit_;
+        error.fileName = name_;
+        error.line = recordNumber_ + 1;
+        error.endOfFile = true;
+        lastFailure_ = std::move(error);
+    } else if (result.conversionError()) {
+        InputError error;
+        error.unit = unit_;
+        error.fileName = name_;
+        error.line = recordNumber_;
+        error.card = lastRecord_;
+        error.field = layoutField(layout, result.values.size());
+        lastFailure_ = std::move(error);
+    }
+    return result;
+}
+
+ReadResult TextInput::readOrEnd(const CompiledLayout& layout, int count, CardCheck check) {
+    ReadResult result = readBy(layout, count, check);
     if (result.conversionError()) fail(result);
     return result;
 }
 
-ReadResult TextInput::readRequired(const CompiledLayout& layout, int count) {
-    ReadResult result = readBy(layout, count);
+ReadResult TextInput::readRequired(const CompiledLayout& layout, int count, CardCheck check) {
+    ReadResult result = readBy(layout, count, check);
     if (!result.ok()) fail(result);
     return result;
 }
 
 ReadResult TextInput::readFree(std::span<const FreeItem> items) {
-    return parseFree(items, [this] { return nextRecord(); }, recordNumber_);
+    const RecordSupplier next = [this] { return nextRecord(); };
+    ReadResult result = parseFree(items, next, recordNumber_, observer_ ? &observer_ : nullptr);
+    lastFailure_.reset();
+    if (!result.ok()) {
+        InputError error;
+        error.unit = unit_;
+        error.fileName = name_;
+        error.line = recordNumber_ + (result.endOfFile() ? 1 : 0);
+        error.endOfFile = result.endOfFile();
+        if (!error.endOfFile) error.card = lastRecord_;
+        lastFailure_ = std::move(error);
+    }
+    return result;
 }
 
 void TextInput::rewind() {
@@ -45,12 +101,25 @@ void TextInput::rewind() {
     recordNumber_ = 0;
     bytesRead_ = 0;
     lastRecord_.clear();
+    lastFailure_.reset();
 }
 
 void TextInput::fail(const ReadResult& result) const {
     std::string where = name_.empty() ? std::string() : " (file " + name_ + ")";
-    if (result.endOfFile()) throw RuntimeError(unit_, "end of file" + where);
-    throw RuntimeError(unit_, result.problem + where);
+    InputError at = lastFailure_.value_or(InputError{});
+    if (result.endOfFile()) {
+        at.message = "end of file";
+        throw RuntimeError(unit_, "end of file" + where, std::move(at));
+    }
+    if (at.field) {
+        const auto from = static_cast<std::size_t>(at.field->column - 1);
+        std::string text = from < at.card.size() ? at.card.substr(from, static_cast<std::size_t>(at.field->width)) : "";
+        text.resize(static_cast<std::size_t>(at.field->width), ' ');
+        at.message = "cannot convert \"" + text + "\"";
+    } else {
+        at.message = result.problem;
+    }
+    throw RuntimeError(unit_, result.problem + where, std::move(at));
 }
 
 TextOutput::TextOutput(std::ostream& out, int unit) : out_(out), unit_(unit) {}
@@ -62,6 +131,7 @@ void TextOutput::writeValues(const LayoutView& layout, std::span<const ValueRef>
 void TextOutput::writeRecord(std::string_view record) {
     out_ << record << "\r\n";
     check();
+    ++recordsWritten_;
 }
 
 void TextOutput::flush() {

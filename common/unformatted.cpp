@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "common/errors.hpp"
 
@@ -49,6 +51,7 @@ void UnformattedOutput::writeRecord(std::span<const std::byte> head, std::span<c
     for (std::size_t at = 0; at < buffer_.size(); at += piece)
         out_.write(buffer_.data() + at, static_cast<std::streamsize>(std::min(piece, buffer_.size() - at)));
     check();
+    ++recordsWritten_;
 }
 
 void UnformattedOutput::close() {
@@ -68,7 +71,11 @@ UnformattedInput::UnformattedInput(std::istream& in, int unit) : in_(in), unit_(
 }
 
 void UnformattedInput::fail(const char* what) const {
-    throw RuntimeError(unit_, std::string(what) + " in record " + std::to_string(record_ + 1));
+    InputError where;
+    where.unit = unit_;
+    where.line = record_ + 1;
+    where.message = what;
+    throw RuntimeError(unit_, std::string(what) + " in record " + std::to_string(record_ + 1), std::move(where));
 }
 
 std::size_t UnformattedInput::refill(std::size_t wanted) {
@@ -91,8 +98,13 @@ std::size_t UnformattedInput::takeRecord(std::span<std::byte> head, std::span<st
     // and the segments are taken from there.
     if (!started_) {
         if (available(1) == 0) return noRecord;  // an empty file
-        if (static_cast<unsigned char>(buffer_[pos_]) != fileStartByte)
-            throw RuntimeError(unit_, "not an unformatted file (wrong first byte)");
+        if (static_cast<unsigned char>(buffer_[pos_]) != fileStartByte) {
+            constexpr const char* what = "not an unformatted file (wrong first byte)";
+            InputError where;
+            where.unit = unit_;
+            where.message = what;
+            throw RuntimeError(unit_, what, std::move(where));
+        }
         ++pos_;
         started_ = true;
     }

@@ -32,11 +32,15 @@ public:
     // Appends the end byte and flushes.
     void close();
 
+    // Records written since the file was opened.
+    long recordsWritten() const { return recordsWritten_; }
+
 private:
     void check();
     std::ostream& out_;
     int unit_;
     bool closed_ = false;
+    long recordsWritten_ = 0;
     std::vector<char> buffer_;
 };
 
@@ -56,6 +60,7 @@ public:
         if (length == noRecord) return false;
         if (length < head.size() + tail.size()) fail("record shorter than requested");
         ++record_;
+        ++recordsRead_;
         return true;
     }
     // Reads the next record whatever its length: its first bytes, as many as
@@ -66,9 +71,16 @@ public:
         const std::size_t length = takeRecord(into, {});
         if (length == noRecord) return std::nullopt;
         ++record_;
+        ++recordsRead_;
         return length;
     }
     void rewind();
+
+    int unit() const { return unit_; }
+    // Records read since the last rewind (the number of the last record read).
+    long recordNumber() const { return record_; }
+    // Records read since the file was opened, rewinds included.
+    long recordsRead() const { return recordsRead_; }
 
 private:
     static constexpr std::size_t bufferBytes = 1 << 16;
@@ -90,6 +102,7 @@ private:
     int unit_;
     bool started_ = false;
     long record_ = 0;
+    long recordsRead_ = 0;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

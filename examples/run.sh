@@ -44,16 +44,21 @@ cmake --build "$build" --target make-weather prekobu kobu postkobu -j > "$build/
 mkdir -p "$out"
 cd "$out"
 rm -f weather.bin hourly.met concentrations.bin average24.bin reduced80.bin \
-      prekobu.lst kobu.lst postkobu.lst
+      prekobu.lst kobu.lst postkobu.lst make-weather.err prekobu.err kobu.err postkobu.err
 
 declare -A seconds
-run() {  # run NAME COMMAND...: runs the command, keeps its wall time
+# run NAME COMMAND...: runs the command and keeps its wall time.  What it
+# writes to standard error (its errors and warnings, then its run summary)
+# goes to NAME.err; the errors and warnings are shown here as well.
+run() {
     local name=$1
     shift
-    local start end
+    local start end status=0
     start=$(date +%s.%N)
-    if ! "$@"; then
-        echo "run.sh: $name failed; see its listing in $out" >&2
+    "$@" 2> "$name.err" || status=$?
+    sed '/: run summary$/,$d' "$name.err" >&2
+    if [ "$status" -ne 0 ]; then
+        echo "run.sh: $name failed (exit status $status); see $name.err and its listing in $out" >&2
         exit 1
     fi
     end=$(date +%s.%N)

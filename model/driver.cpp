@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/card_check.hpp"
 #include "common/input_error.hpp"
 
 namespace model {
@@ -15,6 +16,21 @@ void writeModelPageHeader(records::Listing& listing) {
 namespace {
 
 constexpr auto keywordCard = "A4"_layout;
+
+// The keywords a keyword card may hold, the two special ones included.
+constexpr std::array<std::string_view, 7> keywordsAndEnds{"PARA", "POIN", "STAC", "TERR", "EXEC", "END ", "9999"};
+
+// A keyword card that names nothing, but would name a keyword in upper case
+// or from column 1: the warning says so before the error.
+void warnAboutKeywordCard(ModelRun& run) {
+    const records::TextInput& deck = run.deck();
+    if (const auto hint = records::keywordHint(deck.lastRecord(), keywordsAndEnds)) {
+        records::InputError at = records::atLastCard(deck);
+        at.message = hint->text;
+        at.field = hint->field;
+        run.program.diagnostics().warning(at);
+    }
+}
 
 void endOfRun(ModelRun& run) {
     run.listing().startPage();
@@ -47,7 +63,9 @@ void runModelDeck(ModelRun& run, const SectionReaders& readers) {
 
     static constexpr std::array<std::string_view, 5> keywords{"PARA", "POIN", "STAC", "TERR", "EXEC"};
     while (true) {
-        const std::string keyword = run.deck().readRequired(keywordCard).text(0);
+        // Only the keyword's four columns count: the rest of the card is free.
+        const std::string keyword =
+            run.deck().readRequired(keywordCard, -1, records::CardCheck::charactersOnly).text(0);
         if (keyword == "9999") continue;
         if (keyword == "END ") endOfRun(run);
         std::size_t position = 0;
@@ -83,6 +101,7 @@ void runModelDeck(ModelRun& run, const SectionReaders& readers) {
                 endOfRun(run);
                 break;
             default:
+                warnAboutKeywordCard(run);
                 keywordError(run, R"~(" KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~"_layout, keyword);
         }
     }

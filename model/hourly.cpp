@@ -1,5 +1,8 @@
 #include "model/hourly.hpp"
 
+#include <string_view>
+
+#include "common/input_error.hpp"
 #include "common/numbers.hpp"
 
 namespace model {
@@ -126,25 +129,34 @@ const char* substituteMissingValues(HourInput& hour, PreviousGoodValues& previou
         code += 5;
     }
     // Missing optional values take the previous good value, without code.
-    if (!isValid(WeatherField::turbulenceIntensityY, w.turbulenceIntensityY))
-        w.turbulenceIntensityY = last.turbulenceIntensityY;
-    if (!isValid(WeatherField::turbulenceIntensityZ, w.turbulenceIntensityZ))
-        w.turbulenceIntensityZ = last.turbulenceIntensityZ;
-    if (!isValid(WeatherField::vptgPlume, w.vptgPlume)) w.vptgPlume = last.vptgPlume;
-    if (!isValid(WeatherField::vptgHcrit, w.vptgHcrit)) w.vptgHcrit = last.vptgHcrit;
-    if (!isValid(WeatherField::deltaTheta, w.deltaTheta)) w.deltaTheta = last.deltaTheta;
-    if (!isValid(WeatherField::wspdExponent, w.wspdExponent)) w.wspdExponent = last.wspdExponent;
-    if (!isValid(WeatherField::windSpeed2, w.windSpeed2)) w.windSpeed2 = last.windSpeed2;
+    std::uint32_t optional = 0;
+    const auto substitute = [&optional](WeatherField field, float& value, float good, std::uint32_t bit) {
+        if (isValid(field, value)) return;
+        value = good;
+        optional |= bit;
+    };
+    substitute(WeatherField::turbulenceIntensityY, w.turbulenceIntensityY, last.turbulenceIntensityY, 1u);
+    substitute(WeatherField::turbulenceIntensityZ, w.turbulenceIntensityZ, last.turbulenceIntensityZ, 2u);
+    substitute(WeatherField::vptgPlume, w.vptgPlume, last.vptgPlume, 4u);
+    substitute(WeatherField::vptgHcrit, w.vptgHcrit, last.vptgHcrit, 8u);
+    substitute(WeatherField::deltaTheta, w.deltaTheta, last.deltaTheta, 16u);
+    substitute(WeatherField::wspdExponent, w.wspdExponent, last.wspdExponent, 32u);
+    substitute(WeatherField::windSpeed2, w.windSpeed2, last.windSpeed2, 64u);
     hour.missingDataCode = code;
+    hour.optionalSubstituted = optional;
+    hour.emissionsSubstituted = 0;
     previous.weather = w;
 
     if (p.hourlyEmissions == 1) {
         for (std::size_t s = 0; s < static_cast<std::size_t>(stackCount); ++s) {
             StackEmission& now = hour.emissions[s];
             StackEmission& good = previous.emissions[s];
-            if (!isValidEmission(now.emissionRate)) now.emissionRate = good.emissionRate;
-            if (!isValidEmission(now.exitVelocity)) now.exitVelocity = good.exitVelocity;
-            if (!isValidEmission(now.stackTemperature)) now.stackTemperature = good.stackTemperature;
+            for (auto value : {&StackEmission::emissionRate, &StackEmission::exitVelocity,
+                               &StackEmission::stackTemperature}) {
+                if (isValidEmission(now.*value)) continue;
+                now.*value = good.*value;
+                ++hour.emissionsSubstituted;
+            }
             good = now;
         }
     }
@@ -155,6 +167,16 @@ namespace {
 
 constexpr int meteorologicalFile = 7;
 constexpr int emissionsFile = 8;
+
+// The meteorological record just read, with the field of the required value
+// that `name` (as substituteMissingValues gives it) names.
+records::InputError missingFieldAt(const records::TextInput& file, std::string_view name) {
+    static constexpr std::array<std::string_view, 5> required{"WIND DIRECTION", "WIND SPEED", "MIXING HEIGHT",
+                                                              "STABILITY CLASS", "AMBIENT TEMPERATURE"};
+    std::size_t k = 0;
+    while (k + 1 < required.size() && required[k] != name) ++k;
+    return records::atField(file, meteorologicalLayout, 3 + k);
+}
 
 }  // namespace
 
@@ -175,12 +197,16 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
     hour.caseHour = ++caseHour_;
     hour.missingDataCode = 0;
     hour.sequenceInterrupted = false;
+    hour.optionalSubstituted = 0;
+    hour.emissionsSubstituted = 0;
     hour.error = HourInputError{};
     hour.error.lastGood = lastGood_;
     records::TextInput& meteorological = files_.textInput(meteorologicalFile);
     switch (readMeteorologicalRecord(meteorological, parameters_, hour.stamp, hour.weather)) {
         case ReadOutcome::endOfFile: return Outcome::endOfData;
-        case ReadOutcome::conversionError: return fail(Kind::meteorologicalFormat);
+        case ReadOutcome::conversionError:
+            hour.error.at = *meteorological.lastFailure();
+            return fail(Kind::meteorologicalFormat);
         case ReadOutcome::record: break;
     }
     // The case-hours the file holds, as far as its size and the bytes of the
@@ -193,13 +219,18 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
     if (parameters_.hourlyEmissions == 1) {
         for (std::size_t s = 0; s < static_cast<std::size_t>(stackCount_); ++s) {
             HourStamp emissionStamp;
-            switch (readEmissionRecord(files_.textInput(emissionsFile), emissionStamp, hour.emissions[s])) {
+            records::TextInput& emissions = files_.textInput(emissionsFile);
+            switch (readEmissionRecord(emissions, emissionStamp, hour.emissions[s])) {
                 case ReadOutcome::endOfFile: return Outcome::endOfData;
-                case ReadOutcome::conversionError: return fail(Kind::emissionsFormat);
+                case ReadOutcome::conversionError:
+                    hour.error.at = *emissions.lastFailure();
+                    return fail(Kind::emissionsFormat);
                 case ReadOutcome::record: break;
             }
             if (!(emissionStamp == hour.stamp)) {
                 hour.error.emissionsStamp = emissionStamp;
+                hour.error.at = records::atLastCard(emissions);
+                hour.error.at.field = records::InputField{1, 7, "I2, I3, I2"};
                 return fail(Kind::timeDisagreement);
             }
         }
@@ -209,6 +240,7 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
     hour.sequenceInterrupted = caseHour_ != 1 && !followsInSequence(hour.stamp, lastGood_);
     if (const char* field = substituteMissingValues(hour, previous_, stackCount_, parameters_)) {
         hour.error.field = field;
+        hour.error.at = missingFieldAt(meteorological, field);
         return fail(Kind::noValidValue);
     }
     lastGood_ = hour.stamp;

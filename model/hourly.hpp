@@ -91,6 +91,8 @@ struct HourInputError {
     HourStamp lastGood;
     HourStamp emissionsStamp;
     const char* field = "";  // as the message names it
+    // The record and the field at fault, for the diagnostic.
+    records::InputError at;
 };
 
 // One case-hour as the reading and resolving give it to the evaluation and
@@ -104,6 +106,11 @@ struct HourInput {
     HourlyWeather weather;
     std::int32_t missingDataCode = 0;
     bool sequenceInterrupted = false;
+    // The optional weather values that were missing and replaced (bit k
+    // for the k-th of the seven, turbulenceIntensityY first), and the
+    // emission values that were; for the run summary.
+    std::uint32_t optionalSubstituted = 0;
+    std::int32_t emissionsSubstituted = 0;
     // The hour's values of every stack: with PR024 1 from the emissions
     // file (after substitution), otherwise those of the STACKS section.
     StackEmissions emissions{};

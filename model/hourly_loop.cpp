@@ -25,45 +25,57 @@
 #include <oneapi/tbb/task_arena.h>
 #endif
 
+#include "common/input_error.hpp"
 #include "model/case_listing.hpp"
 #include "model/concentration_file.hpp"
 #include "model/evaluation.hpp"
 #include "model/hourly.hpp"
 #include "model/progress.hpp"
+#include "model/run_summary.hpp"
 
 namespace model {
 
 namespace {
 
-[[noreturn]] void meteorologicalFormatError(records::Listing& listing, const HourStamp& lastGood) {
-    listing.write(R"~("   FORMAT ERROR IN METEOROLOGICAL DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~"_layout,
-                  lastGood.year, lastGood.day, lastGood.hour);
+// Each fatal error writes its messages and stops the program with the
+// record and field at fault (`at`), the first message as its text.
+[[noreturn]] void meteorologicalFormatError(records::Listing& listing, const HourStamp& lastGood,
+                                            records::InputError at) {
+    at.message = records::writeMessage(
+        listing, R"~("   FORMAT ERROR IN METEOROLOGICAL DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~"_layout,
+        lastGood.year, lastGood.day, lastGood.hour);
     listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "FORMAT ERROR IN INPUT DATA.")~"_layout);
-    records::stopProgram();
+    records::stopProgram(std::move(at));
 }
 
-[[noreturn]] void emissionsFormatError(records::Listing& listing, const HourStamp& lastGood) {
-    listing.write(R"~("   FORMAT ERROR IN EMISSIONS DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~"_layout,
-                  lastGood.year, lastGood.day, lastGood.hour);
+[[noreturn]] void emissionsFormatError(records::Listing& listing, const HourStamp& lastGood, records::InputError at) {
+    at.message = records::writeMessage(
+        listing, R"~("   FORMAT ERROR IN EMISSIONS DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~"_layout,
+        lastGood.year, lastGood.day, lastGood.hour);
     listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "FORMAT ERROR IN INPUT DATA.")~"_layout);
-    records::stopProgram();
+    records::stopProgram(std::move(at));
 }
 
-[[noreturn]] void timeDisagreement(records::Listing& listing, const HourStamp& met, const HourStamp& emissions) {
-    listing.write(
+[[noreturn]] void timeDisagreement(records::Listing& listing, const HourStamp& met, const HourStamp& emissions,
+                                   records::InputError at) {
+    at.message = records::writeMessage(
+        listing,
         R"~("   HOUR OF METEOROLOGICAL DATA (", I2, 1X, I3, 1X, I2, ") DOES NOT AGREE WITH HOUR OF EMISSIONS DATA (", I2, 1X, I3, 1X, I2, ")")~"_layout,
         met.year, met.day, met.hour, emissions.year, emissions.day, emissions.hour);
     listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "TIME DISAGREEMENT BETWEEN METEOROLOGICAL AND EMISSIONS DATA.")~"_layout);
-    records::stopProgram();
+    records::stopProgram(std::move(at));
 }
 
 // A missing required value whose previous good value came from the EXECUTE
 // data card and is itself out of range: nothing valid can be used.
-[[noreturn]] void noValidValue(records::Listing& listing, const char* name, const HourStamp& stamp) {
-    listing.write(R"~("   NO VALID VALUE OF ", A, " FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, "; THE EXECUTE DATA CARD VALUE IS OUT OF RANGE.")~"_layout,
-                  std::string(name), stamp.year, stamp.day, stamp.hour);
+[[noreturn]] void noValidValue(records::Listing& listing, const char* name, const HourStamp& stamp,
+                               records::InputError at) {
+    at.message = records::writeMessage(
+        listing,
+        R"~("   NO VALID VALUE OF ", A, " FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, "; THE EXECUTE DATA CARD VALUE IS OUT OF RANGE.")~"_layout,
+        std::string(name), stamp.year, stamp.day, stamp.hour);
     listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "MISSING DATA WITHOUT A VALID PREVIOUS VALUE.")~"_layout);
-    records::stopProgram();
+    records::stopProgram(std::move(at));
 }
 
 void writeMissingDataExplanation(records::Listing& listing) {
@@ -118,10 +130,11 @@ void writeHourNotes(records::Listing& listing, const HourInput& hour) {
 [[noreturn]] void stopOnInputError(records::Listing& listing, const HourInput& hour) {
     const HourInputError& error = hour.error;
     switch (error.kind) {
-        case HourInputError::Kind::meteorologicalFormat: meteorologicalFormatError(listing, error.lastGood);
-        case HourInputError::Kind::emissionsFormat: emissionsFormatError(listing, error.lastGood);
-        case HourInputError::Kind::timeDisagreement: timeDisagreement(listing, hour.stamp, error.emissionsStamp);
-        case HourInputError::Kind::noValidValue: noValidValue(listing, error.field, hour.stamp);
+        case HourInputError::Kind::meteorologicalFormat: meteorologicalFormatError(listing, error.lastGood, error.at);
+        case HourInputError::Kind::emissionsFormat: emissionsFormatError(listing, error.lastGood, error.at);
+        case HourInputError::Kind::timeDisagreement:
+            timeDisagreement(listing, hour.stamp, error.emissionsStamp, error.at);
+        case HourInputError::Kind::noValidValue: noValidValue(listing, error.field, hour.stamp, error.at);
         case HourInputError::Kind::none: break;
     }
     records::stopProgram();
@@ -138,9 +151,15 @@ public:
           file_(run.files()),
           flags_(optionalFlags(run.parameters)),
           detailed_(run.parameters.detailedPrint == 1),
-          receptorCount_(run.receptors.receptorCount) {}
+          receptorCount_(run.receptors.receptorCount),
+          summary_(run.summary),
+          receptors_(run.receptors) {}
 
     void write(const HourInput& hour, const HourResult& result) {
+        // The summary counts the hours as they are written, in order, so that
+        // it counts the same hours on any number of threads (the reading may
+        // have gone further when a run-time error ends the writing).
+        if (summary_ != nullptr) summary_->hourRead(hour);
         writeHourNotes(listing_, hour);
         if (hour.error.kind != HourInputError::Kind::none) stopOnInputError(listing_, hour);
         if (detailed_) {
@@ -148,6 +167,7 @@ public:
             writeCaseListing(listing_, result);
         }
         file_.writeConcentrationRecord(hour.weather, result.chi, receptorCount_);
+        if (summary_ != nullptr) summary_->hourWritten(hour, result, receptors_);
     }
 
 private:
@@ -156,6 +176,8 @@ private:
     OptionalFlags flags_;
     bool detailed_;
     std::int32_t receptorCount_;
+    ModelSummary* summary_;
+    const ReceptorSet& receptors_;
 };
 
 // The order in which the loop evaluates the hours.  The benchmark builds the
@@ -355,8 +377,10 @@ void runHourlyLoop(ModelRun& run) {
     const records::ProgramIo& io = run.program.io();
 
     listing.startPage();
-    const records::ReadResult card = run.deck().read(R"~(8X, 12F6.0)~"_layout);
-    if (!card.ok()) meteorologicalFormatError(listing, HourStamp{});
+    static constexpr auto executeCard = R"~(8X, 12F6.0)~"_layout;
+    const records::ReadResult card = run.deck().read(executeCard);
+    if (!card.ok()) meteorologicalFormatError(listing, HourStamp{}, records::atFailedRead(run.deck(), card, executeCard));
+    if (run.summary != nullptr) run.summary->startExecute(p);
     HourReader reader(run.files(), p, run.stacks, convertWeather(card, 0, p));
     writeMissingDataExplanation(listing);
     HourWriter writer(run);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "common/command_line.hpp"
 #include "model/kobu.hpp"
 #include "model/threads.hpp"
@@ -21,8 +23,13 @@ constexpr const char* usage =
     "  EMISFILE  hourly emissions file (file 8), read; give it only when PR024 is 1\n"
     "  CONCFILE  concentration file (file 9), written\n"
     "A name that is missing is asked for on the console (\"UNIT 7? \") and read\n"
-    "from standard input.  Exit status 0 after the program stop, 1 after a\n"
-    "run-time error.\n"
+    "from standard input.\n"
+    "\n"
+    "Exit status: 0 after a normal end; 1 after a run-time error (a card or\n"
+    "record that cannot be read, a file that is missing or cannot be written);\n"
+    "2 after a fatal input error, whose messages the listing holds.  Errors and\n"
+    "warnings, each naming the line and columns at fault, and a run summary go\n"
+    "to standard error.\n"
     "\n"
     "The hours are evaluated on every hardware thread; KOBU_THREADS=N in the\n"
     "environment sets the number of threads (1: one after another).  The\n"
@@ -42,5 +49,7 @@ int main(int argc, char** argv) {
     const model::ThreadSetting threads = model::threadSetting(std::getenv("KOBU_THREADS"));
     if (!threads.warning.empty()) std::cerr << "kobu: warning: " << threads.warning << "\n";
     io.threads = threads.threads;
+    io.program = "kobu";
+    io.consoleIsTerminal = ::isatty(STDIN_FILENO) == 1;
     return model::runModel(io);
 }

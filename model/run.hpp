@@ -28,10 +28,15 @@ struct SourceCard {
     float baseHeight = 0.0f;
 };
 
+class ModelSummary;
+
 struct ModelRun {
     explicit ModelRun(records::Program& p) : program(p) {}
 
     records::Program& program;
+    // The counts for the run summary; none when the sections are loaded
+    // without a run.
+    ModelSummary* summary = nullptr;
     ModelParameters parameters;
     StackSet stacks;
     ReceptorSet receptors;

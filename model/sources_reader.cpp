@@ -5,6 +5,7 @@
 
 #include "common/errors.hpp"
 #include "common/input_error.hpp"
+#include "model/plausibility.hpp"
 #include "model/sources_reader.hpp"
 
 namespace model {
@@ -96,6 +97,9 @@ void readStacks(ModelRun& run) {
             stacks.stackTemperature[k] = card.real(4);
             stacks.emissionRate[k] = card.real(5);
             ++stored;
+            for (const Implausible& problem :
+                 implausibleStack(stacks.stackHeight[k], stacks.exitVelocity[k], stacks.stackTemperature[k]))
+                run.program.warnAboutCard(problem.text, stackCardLayout, problem.value);
         }
     }
 
@@ -135,6 +139,14 @@ void readPoints(ModelRun& run) {
         receptors.receptorX[r] = p.horizontalScale * x;
         receptors.receptorY[r] = p.horizontalScale * y;
         receptors.receptorHeight[r] = p.verticalScale * height;
+        if (const auto problem = implausibleReceptor(receptors.receptorX[r] - stacks.sourceX,
+                                                     receptors.receptorY[r] - stacks.sourceY)) {
+            // x and y together.
+            records::InputError at = records::atLastCard(deck);
+            at.field = records::InputField{11, 20, "F10.0, F10.0"};
+            at.message = *problem;
+            run.program.diagnostics().warning(at);
+        }
         std::string& name = receptors.receptorName[r];
         name.clear();
         for (std::size_t k = 4; k < 12; ++k) name += card.text(k);

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "common/concentration_record.hpp"
+#include "common/input_error.hpp"
 #include "post/concentration_files.hpp"
 #include "post/counting.hpp"
 
@@ -32,34 +33,33 @@ void runAverage(records::Program& run) {
     listing.write(R"~(/, /, "   AVERAGE", /, /, /)~"_layout);
     auto work = std::make_unique<AverageWork>();
 
-    const records::ReadResult card = run.deck().read(R"~(2I5)~"_layout);
-    if (!card.ok()) {
-        listing.write(R"~(/, "   ILLEGAL CARD FORMAT FOR DATA.")~"_layout);
-        records::stopProgram();
-    }
+    static constexpr auto cardLayout = R"~(2I5)~"_layout;
+    records::TextInput& deck = run.deck();
+    const records::ReadResult card = deck.read(cardLayout);
+    if (!card.ok())
+        records::stopWithMessage(listing, records::atFailedRead(deck, card, cardLayout),
+                                 R"~(/, "   ILLEGAL CARD FORMAT FOR DATA.")~"_layout);
+    const records::InputError cardAt = records::atLastCard(deck);
     const std::int32_t hours = card.integer(0);  // NHRS
     const std::int32_t nr = card.integer(1);
     listing.write(R"~(10X, "# OF HOURS = ", I5, ", # OF RECEPTORS = ", I5)~"_layout, hours, nr);
     if (hours <= 1) listing.write(R"~(/, "   NUMBER OF HOURS TOO SMALL.")~"_layout);
     // The window holds 1 to 24 records of 1 to 400 receptors.
-    if (hours < 1 || hours > maxWindow) {
-        listing.write(R"~(/, "   NUMBER OF HOURS OUT OF RANGE (1-24).")~"_layout);
-        records::stopProgram();
-    }
-    if (nr < 1 || nr > maxReceptors) {
-        listing.write(R"~(/, "   NUMBER OF RECEPTORS OUT OF RANGE (1-400).")~"_layout);
-        records::stopProgram();
-    }
+    if (hours < 1 || hours > maxWindow)
+        records::stopWithMessage(listing, records::withField(cardAt, cardLayout, 0),
+                                 R"~(/, "   NUMBER OF HOURS OUT OF RANGE (1-24).")~"_layout);
+    if (nr < 1 || nr > maxReceptors)
+        records::stopWithMessage(listing, records::withField(cardAt, cardLayout, 1),
+                                 R"~(/, "   NUMBER OF RECEPTORS OUT OF RANGE (1-400).")~"_layout);
     const auto receptors = static_cast<std::size_t>(nr);
     const float divisor = static_cast<float>(hours);
 
     // Slot 1 stays empty; records 1 to NHRS - 1 fill slots 2 to NHRS.
     for (std::int32_t k = 1; k <= hours - 1; ++k) {
         std::array<float, maxReceptors>& slot = work->window[static_cast<std::size_t>(k)];
-        if (!readRecord(run.files(), analysedFile, work->header, std::span(slot).first(receptors))) {
-            listing.write(R"~(/, "   UNEXPECTED END OF FILE.")~"_layout);
-            records::stopProgram();
-        }
+        if (!readRecord(run.files(), analysedFile, work->header, std::span(slot).first(receptors)))
+            records::stopWithMessage(listing, records::atFileEnd(analysedFile, k - 1),
+                                     R"~(/, "   UNEXPECTED END OF FILE.")~"_layout);
         for (std::size_t r = 0; r < receptors; ++r) work->sums[r] = work->sums[r] + slot[r];
     }
 

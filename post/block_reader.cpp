@@ -1,5 +1,6 @@
 #include "post/block_reader.hpp"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -17,7 +18,19 @@ bool BlockReader::readRecord() {
     if (!records::readConcentrationRecord(*file_, header_, std::span<float>(values_.data(), receptors_)))
         return false;
     anyRecord_ = true;
+    ++recordsRead_;
     return true;
+}
+
+void warnFileEndsEarly(records::Program& run, const char* command, float hoursAsked, float hoursAnalysed,
+                       const BlockReader& blocks) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%s asks for %g hours, but the file ends after %ld records: %g hours analysed",
+                  command, static_cast<double>(hoursAsked), blocks.recordsRead(), static_cast<double>(hoursAnalysed));
+    records::InputError at;
+    at.unit = analysedFile;
+    at.message = text;
+    run.diagnostics().warning(at);
 }
 
 }  // namespace post

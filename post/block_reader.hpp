@@ -9,6 +9,7 @@
 
 #include "common/concentration_record.hpp"
 #include "common/files.hpp"
+#include "common/program.hpp"
 #include "post/concentration_files.hpp"
 
 namespace post {
@@ -38,6 +39,8 @@ public:
     // Whether the file has given a record: false after a first block that
     // met the end of the file at once.
     bool anyRecord() const { return anyRecord_; }
+    // The records read by this reader.
+    long recordsRead() const { return recordsRead_; }
 
 private:
     bool readRecord();
@@ -47,8 +50,15 @@ private:
     std::int32_t blockRecords_;
     std::size_t receptors_;
     bool anyRecord_ = false;
+    long recordsRead_ = 0;
     records::ConcentrationHeader header_{};
     std::array<float, maxReceptors> values_{};
 };
+
+// The warning when the analysed file ends before the hours `command` asks
+// for (`hoursAsked`, as the command counts them): how many records it held
+// and how many hours the complete blocks covered.
+void warnFileEndsEarly(records::Program& run, const char* command, float hoursAsked, float hoursAnalysed,
+                       const BlockReader& blocks);
 
 }  // namespace post

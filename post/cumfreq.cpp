@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/concentration_record.hpp"
+#include "common/input_error.hpp"
 #include "post/block_reader.hpp"
 #include "post/concentration_files.hpp"
 #include "post/row_values.hpp"
@@ -48,10 +49,11 @@ struct CumfreqWork {
     std::array<float, tableColumns> cumulative{};
 };
 
-[[noreturn]] void fail(records::Listing& listing, records::LayoutFor<> message) {
-    listing.write(message);
+// The message, the termination line, and the stop with `at` at fault.
+[[noreturn]] void fail(records::Listing& listing, records::InputError at, records::LayoutFor<> message) {
+    at.message = records::writeMessage(listing, message);
     listing.write(R"~(/, "   EXECUTION TERMINATED DUE TO FATAL ERROR IN CUMFREQ.")~"_layout);
-    records::stopProgram();
+    records::stopProgram(std::move(at));
 }
 
 CumfreqCards readCards(records::Program& run, CumfreqWork& work, bool& allHours) {
@@ -60,8 +62,11 @@ CumfreqCards readCards(records::Program& run, CumfreqWork& work, bool& allHours)
 
     listing.write(R"~(/, /, /, "   CUMFREQ", /, /, /)~"_layout);
     listing.write(R"~(/, 9X, "HOURIN", 4X, "DAYSIN", 4X, "RFACT", 8X, "NHR", 2X, "NLEV  NR")~"_layout);
-    const records::ReadResult card = run.deck().read(R"~(30X, 3F10.0, I10, 2I5)~"_layout);
-    if (!card.ok()) fail(listing, R"~(/, "   FIRST DATA LINE FORMAT ERROR.")~"_layout);
+    static constexpr auto cardLayout = R"~(30X, 3F10.0, I10, 2I5)~"_layout;
+    records::TextInput& deck = run.deck();
+    const records::ReadResult card = deck.read(cardLayout);
+    if (!card.ok())
+        fail(listing, records::atFailedRead(deck, card, cardLayout), R"~(/, "   FIRST DATA LINE FORMAT ERROR.")~"_layout);
     cards.hoursIn = card.real(0);
     cards.daysIn = card.real(1);
     cards.rfact = card.real(2);
@@ -74,8 +79,10 @@ CumfreqCards readCards(records::Program& run, CumfreqWork& work, bool& allHours)
     if (cards.blockRecords <= 0) cards.blockRecords = 1;
     listing.write(R"~(/, 5X, 3F10.0, I10, 2I5)~"_layout, cards.hoursIn, cards.daysIn, cards.rfact, cards.blockRecords,
                   cards.levels, cards.receptors);
-    if (cards.levels < 1 || cards.levels > maxLevels) fail(listing, R"~(/, "   NLEV OUT OF RANGE (1-20).")~"_layout);
-    if (cards.receptors < 1 || cards.receptors > maxReceptors) fail(listing, R"~(/, "   NR OUT OF RANGE (1-400).")~"_layout);
+    if (cards.levels < 1 || cards.levels > maxLevels)
+        fail(listing, records::atField(deck, cardLayout, 4), R"~(/, "   NLEV OUT OF RANGE (1-20).")~"_layout);
+    if (cards.receptors < 1 || cards.receptors > maxReceptors)
+        fail(listing, records::atField(deck, cardLayout, 5), R"~(/, "   NR OUT OF RANGE (1-400).")~"_layout);
 
     const records::ReadResult levels = run.deck().readRequired(R"~(10X, 6F10.1, 10X)~"_layout, cards.levels);
     RowValues echo;
@@ -239,13 +246,17 @@ void runCumfreq(records::Program& run) {
     while (true) {
         if (!allHours && work->hours >= cards.hoursIn) break;
         std::fill_n(work->sums.begin(), receptors, 0.0f);
-        if (!blocks.readBlock(add)) break;
+        if (!blocks.readBlock(add)) {
+            if (!allHours && work->hours > 0.0f) warnFileEndsEarly(run, "CUMFREQ", cards.hoursIn, work->hours, blocks);
+            break;
+        }
 
         work->hours += divisor;
         classify(*work, receptors, levels, ascending);
     }
 
-    if (work->hours <= 0.0f) fail(listing, R"~(/, "   INPUT FILE TOO SHORT.")~"_layout);
+    if (work->hours <= 0.0f)
+        fail(listing, records::atFile(analysedFile), R"~(/, "   INPUT FILE TOO SHORT.")~"_layout);
     const std::size_t classCount = levels + 2;
     for (std::size_t r = 0; r < receptors; ++r) work->classes[r][classCount - 1] = work->averageSums[r];
     for (std::size_t r = 0; r < receptors; ++r)

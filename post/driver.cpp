@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/card_check.hpp"
+#include "common/input_error.hpp"
 #include "post/average.hpp"
 #include "post/concentration_files.hpp"
 #include "post/cumfreq.hpp"
@@ -29,10 +31,18 @@ void runCommands(records::Program& run) {
 
     using Handler = void (*)(records::Program&);
     static constexpr std::array<std::string_view, 5> keywords{"CUMF", "AVER", "TOPV", "PEAK", "SEQA"};
+    static constexpr std::array<std::string_view, 5> commands{"CUMFREQ", "AVERAGE", "TOPVAL", "PEAK", "SEQADD"};
     static constexpr std::array<Handler, 5> handlers{runCumfreq, runAverage, runTopval, runPeak, runSeqadd};
+    static constexpr std::array<std::string_view, 7> keywordsAndEnds{"CUMF", "AVER", "TOPV", "PEAK",
+                                                                     "SEQA", "END ", "9999"};
+    static constexpr auto keywordCard = "A4"_layout;
 
+    std::int32_t commandCount = 0;
+    std::string commandNames;
+    run.summary().set("commands run", "0");
     while (true) {
-        const records::ReadResult card = run.deck().readOrEnd("A4"_layout);
+        // Only the keyword's four columns count: the rest of the card is free.
+        const records::ReadResult card = run.deck().readOrEnd(keywordCard, -1, records::CardCheck::charactersOnly);
         if (card.endOfFile()) return;
         // Every command reads the analysed file from its first record.
         run.files().rewind(analysedFile);
@@ -42,9 +52,19 @@ void runCommands(records::Program& run) {
         std::size_t position = 0;
         while (position < keywords.size() && keywords[position] != keyword) ++position;
         if (position == keywords.size()) {
-            listing.write(R"~(/, "   KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~"_layout, keyword);
-            return;
+            const records::TextInput& deck = run.deck();
+            if (const auto hint = records::keywordHint(deck.lastRecord(), keywordsAndEnds)) {
+                records::InputError at = records::atLastCard(deck);
+                at.message = hint->text;
+                at.field = hint->field;
+                run.diagnostics().warning(at);
+            }
+            records::stopWithMessage(listing, records::atField(deck, keywordCard, 0),
+                                     R"~(/, "   KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~"_layout, keyword);
         }
+        ++commandCount;
+        commandNames += " " + std::string(commands[position]);
+        run.summary().set("commands run", std::to_string(commandCount) + commandNames);
         handlers[position](run);
     }
 }

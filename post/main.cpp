@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "common/command_line.hpp"
 #include "post/driver.hpp"
 
@@ -20,8 +22,13 @@ constexpr const char* usage =
     "  files 11-15  the concentration files added by SEQADD, read\n"
     "  file 10      the weighted sums of SEQADD, written\n"
     "A name that is missing is asked for on the console (\"UNIT 8? \") and read\n"
-    "from standard input.  Exit status 0 after the program stop, 1 after a\n"
-    "run-time error.\n"
+    "from standard input.\n"
+    "\n"
+    "Exit status: 0 after a normal end; 1 after a run-time error (a card or\n"
+    "record that cannot be read, a file that is missing or cannot be written);\n"
+    "2 after a fatal input error, whose messages the listing holds.  Errors and\n"
+    "warnings, each naming the line and columns at fault, and a run summary go\n"
+    "to standard error.\n"
     "\n"
     "  postkobu --help      this text\n"
     "  postkobu --version   the version\n";
@@ -33,5 +40,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (auto status = records::answerStandardOption(arguments, "postkobu", usage, std::cout)) return *status;
     records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
+    io.program = "postkobu";
+    io.consoleIsTerminal = ::isatty(STDIN_FILENO) == 1;
     return post::runPostProcessor(io);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/concentration_record.hpp"
+#include "common/input_error.hpp"
 #include "common/numbers.hpp"
 #include "post/block_reader.hpp"
 #include "post/concentration_files.hpp"
@@ -54,19 +55,23 @@ struct PeakWork {
 
 bool allBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-[[noreturn]] void illegalDataLine(records::Listing& listing) {
-    listing.write(R"~(2X, "ILLEGAL DATA LINE.")~"_layout);
-    records::stopProgram();
+constexpr auto card1Layout = R"~(10X, I5, 3F10.0, I10)~"_layout;
+constexpr auto card2Layout = R"~(10X, F10.0, 2A4, 2X, L10, I5, F10.0)~"_layout;
+
+[[noreturn]] void illegalDataLine(records::Listing& listing, records::InputError at) {
+    records::stopWithMessage(listing, std::move(at), R"~(2X, "ILLEGAL DATA LINE.")~"_layout);
 }
 
 PeakCards readCards(records::Program& run) {
     records::Listing& listing = run.listing();
+    records::TextInput& deck = run.deck();
     PeakCards cards;
 
     listing.write(R"~(/, /, /, "   PEAK", /, /, /)~"_layout);
     listing.write(R"~(/, /, 12X, "NHR", 7X, "THR", 5X, "HOURIN", 4X, "DAYSIN", 7X, "NH", /)~"_layout);
-    const records::ReadResult card1 = run.deck().read(R"~(10X, I5, 3F10.0, I10)~"_layout);
-    if (!card1.ok()) illegalDataLine(listing);
+    const records::ReadResult card1 = deck.read(card1Layout);
+    if (!card1.ok()) illegalDataLine(listing, records::atFailedRead(deck, card1, card1Layout));
+    const records::InputError card1At = records::atLastCard(deck);
     cards.blockRecords = card1.integer(0);
     cards.threshold = card1.real(1);
     cards.hoursIn = card1.real(2);
@@ -78,8 +83,9 @@ PeakCards readCards(records::Program& run) {
                   cards.hoursPerRecord);
 
     listing.write(R"~(/, /, /, 13X, "RFACT", 3X, "UNITS", 8X, "LPRINT", 3X, "NR  SCALE", /)~"_layout);
-    const records::ReadResult card2 = run.deck().read(R"~(10X, F10.0, 2A4, 2X, L10, I5, F10.0)~"_layout);
-    if (!card2.ok()) illegalDataLine(listing);
+    const records::ReadResult card2 = deck.read(card2Layout);
+    if (!card2.ok()) illegalDataLine(listing, records::atFailedRead(deck, card2, card2Layout));
+    const records::InputError card2At = records::atLastCard(deck);
     cards.rfact = card2.real(0);
     cards.units1 = card2.text(1);
     cards.units2 = card2.text(2);
@@ -93,18 +99,16 @@ PeakCards readCards(records::Program& run) {
     listing.write(R"~(10X, F10.0, 2A4, 2X, L10, I5, F10.0)~"_layout, cards.rfact, cards.units1, cards.units2, cards.lprint,
                   cards.receptors, cards.scale);
 
-    if (cards.receptors < 1 || cards.receptors > maxReceptors) {
-        listing.write(R"~(2X, "# OF RECEPTORS SPECIFIED IS OUT OF RANGE (1-400): ", I5)~"_layout, cards.receptors);
-        records::stopProgram();
-    }
-    if (cards.blockRecords < 1 || cards.blockRecords > maxBlockRecords) {
-        listing.write(R"~(2X, "NHR IS OUT OF RANGE (1-24): ", I4)~"_layout, cards.blockRecords);
-        records::stopProgram();
-    }
-    if (cards.threshold <= 0.0f) {
-        listing.write(R"~(2X, "THR IS OUT OF BOUNDS ( >0 ): ", E11.4)~"_layout, cards.threshold);
-        records::stopProgram();
-    }
+    if (cards.receptors < 1 || cards.receptors > maxReceptors)
+        records::stopWithMessage(listing, records::withField(card2At, card2Layout, 4),
+                                 R"~(2X, "# OF RECEPTORS SPECIFIED IS OUT OF RANGE (1-400): ", I5)~"_layout,
+                                 cards.receptors);
+    if (cards.blockRecords < 1 || cards.blockRecords > maxBlockRecords)
+        records::stopWithMessage(listing, records::withField(card1At, card1Layout, 0),
+                                 R"~(2X, "NHR IS OUT OF RANGE (1-24): ", I4)~"_layout, cards.blockRecords);
+    if (cards.threshold <= 0.0f)
+        records::stopWithMessage(listing, records::withField(card1At, card1Layout, 1),
+                                 R"~(2X, "THR IS OUT OF BOUNDS ( >0 ): ", E11.4)~"_layout, cards.threshold);
 
     cards.scale = cards.rfact * cards.scale;
     if (blankUnits) {
@@ -237,10 +241,10 @@ void runPeak(records::Program& run) {
         if (!allHours && work->hourCounter >= cards.hoursIn) break;
         std::fill_n(work->average.begin(), receptors, 0.0f);
         if (!blocks.readBlock(add)) {
-            if (!blocks.anyRecord()) {
-                listing.write(R"~(2X, "UNEXPECTED END OF FILE.")~"_layout);
-                records::stopProgram();
-            }
+            if (!blocks.anyRecord())
+                records::stopWithMessage(listing, records::atFileEnd(analysedFile, 0),
+                                         R"~(2X, "UNEXPECTED END OF FILE.")~"_layout);
+            if (!allHours) warnFileEndsEarly(run, "PEAK", cards.hoursIn, work->hourCounter, blocks);
             break;
         }
 

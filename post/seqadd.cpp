@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/concentration_record.hpp"
+#include "common/input_error.hpp"
 #include "post/concentration_files.hpp"
 #include "post/counting.hpp"
 #include "post/row_values.hpp"
@@ -26,10 +27,16 @@ struct SeqaddWork {
     std::int32_t hoursSummed = 0;
 };
 
-[[noreturn]] void fail(records::Listing& listing, records::LayoutFor<> message) {
-    listing.write(message);
+// The message, the fatal line, and the stop with `at` at fault.
+[[noreturn]] void fail(records::Listing& listing, records::InputError at, records::LayoutFor<> message) {
+    at.message = records::writeMessage(listing, message);
     listing.write(R"~(1X, "   *** FATAL ERROR ***")~"_layout);
-    records::stopProgram();
+    records::stopProgram(std::move(at));
+}
+
+// Where a free-format read failed: its record, or the end of the deck.
+records::InputError atFailedRead(const records::TextInput& deck) {
+    return deck.lastFailure().value_or(records::atLastCard(deck));
 }
 
 }  // namespace
@@ -39,19 +46,22 @@ void runSeqadd(records::Program& run) {
     auto work = std::make_unique<SeqaddWork>();
 
     static constexpr std::array<records::FreeItem, 2> counts{records::FreeItem::integer, records::FreeItem::integer};
-    const records::ReadResult sizes = run.deck().readFree(counts);
-    if (!sizes.ok()) fail(listing, R"~(/, "   FORMAT ERROR IN READING NUMBER OF FILES, RECEPTORS.")~"_layout);
+    records::TextInput& deck = run.deck();
+    const records::ReadResult sizes = deck.readFree(counts);
+    if (!sizes.ok())
+        fail(listing, atFailedRead(deck), R"~(/, "   FORMAT ERROR IN READING NUMBER OF FILES, RECEPTORS.")~"_layout);
     const std::int32_t nf = sizes.integer(0);
     const std::int32_t nr = sizes.integer(1);
-    if (nf < 1 || nf > maxInputFiles) fail(listing, R"~(/, "   # OF INPUT FILES NOT BETWEEN 1 AND 5.")~"_layout);
-    if (nr < 1 || nr > maxReceptors) fail(listing, R"~(/, "   # OF RECEPTORS NOT BETWEEN 1 AND 400.")~"_layout);
+    if (nf < 1 || nf > maxInputFiles)
+        fail(listing, records::atLastCard(deck), R"~(/, "   # OF INPUT FILES NOT BETWEEN 1 AND 5.")~"_layout);
+    if (nr < 1 || nr > maxReceptors)
+        fail(listing, records::atLastCard(deck), R"~(/, "   # OF RECEPTORS NOT BETWEEN 1 AND 400.")~"_layout);
 
     static constexpr std::array<records::FreeItem, maxInputFiles> reals{
         records::FreeItem::real, records::FreeItem::real, records::FreeItem::real, records::FreeItem::real,
         records::FreeItem::real};
-    const records::ReadResult factors =
-        run.deck().readFree(std::span(reals.data(), static_cast<std::size_t>(nf)));
-    if (!factors.ok()) fail(listing, R"~(/, "   FORMAT ERROR IN READING SCALE FACTORS.")~"_layout);
+    const records::ReadResult factors = deck.readFree(std::span(reals.data(), static_cast<std::size_t>(nf)));
+    if (!factors.ok()) fail(listing, atFailedRead(deck), R"~(/, "   FORMAT ERROR IN READING SCALE FACTORS.")~"_layout);
 
     listing.write(R"~(/, /, "   SEQADD", /, /, /)~"_layout);
     RowValues row;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "common/concentration_record.hpp"
+#include "common/input_error.hpp"
 #include "common/numbers.hpp"
 #include "post/block_reader.hpp"
 #include "post/concentration_files.hpp"
@@ -54,12 +55,17 @@ TopvalCards readCards(records::Program& run) {
 
     listing.write(R"~(/, /, /, "   TOPVAL", /, /, /)~"_layout);
     listing.write(R"~(/, /, 13X, "LP", 3X, "NH", 3X, "NM", 4X, "DAYSIN", 4X, "HOURIN", /)~"_layout);
-    const records::ReadResult card1 = run.deck().read(R"~(10X, 3I5, 2F10.0)~"_layout);
-    const records::ReadResult card2 = card1.ok() ? run.deck().read(R"~(10X, I10, F10.0)~"_layout) : records::ReadResult{};
-    if (!card1.ok() || !card2.ok()) {
-        listing.write(R"~(/, "   ILLEGAL DATA LINE.")~"_layout);
-        records::stopProgram();
-    }
+    static constexpr auto card1Layout = R"~(10X, 3I5, 2F10.0)~"_layout;
+    static constexpr auto card2Layout = R"~(10X, I10, F10.0)~"_layout;
+    records::TextInput& deck = run.deck();
+    const records::ReadResult card1 = deck.read(card1Layout);
+    const records::InputError card1At =
+        card1.ok() ? records::atLastCard(deck) : records::atFailedRead(deck, card1, card1Layout);
+    const records::ReadResult card2 = card1.ok() ? deck.read(card2Layout) : records::ReadResult{};
+    if (!card1.ok() || !card2.ok())
+        records::stopWithMessage(listing, card1.ok() ? records::atFailedRead(deck, card2, card2Layout) : card1At,
+                                 R"~(/, "   ILLEGAL DATA LINE.")~"_layout);
+    const records::InputError card2At = records::atLastCard(deck);
     cards.blockRecords = card1.integer(0);
     cards.hoursPerRecord = card1.integer(1);
     cards.kept = card1.integer(2);
@@ -75,15 +81,13 @@ TopvalCards readCards(records::Program& run) {
     listing.write(R"~(/, /, /, 18X, "NR", 3X, "RFACT", /)~"_layout);
     listing.write(R"~(10X, I10, F10.0)~"_layout, cards.receptors, cards.rfact);
 
-    if (cards.receptors < 1 || cards.receptors > maxReceptors) {
-        listing.write(R"~(/, "  NR OUT OF RANGE (1-400): ", I5)~"_layout, cards.receptors);
-        records::stopProgram();
-    }
-    if (cards.kept < 1 || cards.kept > topTableEntries / cards.receptors) {
-        listing.write(R"~(/, "   NM*NR OUT OF RANGE ( <=2500): NM = ", I5, ", NR = ", I5)~"_layout, cards.kept,
-                      cards.receptors);
-        records::stopProgram();
-    }
+    if (cards.receptors < 1 || cards.receptors > maxReceptors)
+        records::stopWithMessage(listing, records::withField(card2At, card2Layout, 0),
+                                 R"~(/, "  NR OUT OF RANGE (1-400): ", I5)~"_layout, cards.receptors);
+    if (cards.kept < 1 || cards.kept > topTableEntries / cards.receptors)
+        records::stopWithMessage(listing, records::withField(card1At, card1Layout, 2),
+                                 R"~(/, "   NM*NR OUT OF RANGE ( <=2500): NM = ", I5, ", NR = ", I5)~"_layout,
+                                 cards.kept, cards.receptors);
     cards.hoursIn = 24.0f * cards.daysIn + cards.hoursIn;
     // Every list holds at least two values: the ranking reads the second.
     if (cards.kept == 1) cards.kept = 2;
@@ -203,10 +207,10 @@ void runTopval(records::Program& run) {
         if (!allHours && work->hourCounter >= cards.hoursIn) break;
         std::fill_n(work->sums.begin(), receptors, 0.0f);
         if (!blocks.readBlock(add)) {
-            if (!blocks.anyRecord()) {
-                listing.write(R"~(/, "   UNEXPECTED END OF CONCENTRATION FILE.")~"_layout);
-                records::stopProgram();
-            }
+            if (!blocks.anyRecord())
+                records::stopWithMessage(listing, records::atFileEnd(analysedFile, 0),
+                                         R"~(/, "   UNEXPECTED END OF CONCENTRATION FILE.")~"_layout);
+            if (!allHours) warnFileEndsEarly(run, "TOPVAL", cards.hoursIn, work->hourCounter, blocks);
             break;
         }
 

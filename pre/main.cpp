@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "common/command_line.hpp"
 #include "pre/preprocessor.hpp"
 
@@ -17,8 +19,13 @@ constexpr const char* usage =
     "  DAYFILE     day-record weather file (file 2, unformatted), read\n"
     "  HOURLYFILE  hourly meteorological file (file 3, text), written\n"
     "A name that is missing is asked for on the console (\"UNIT 2? \") and read\n"
-    "from standard input.  Exit status 0 after the program stop, 1 after a\n"
-    "run-time error.\n"
+    "from standard input.\n"
+    "\n"
+    "Exit status: 0 after a normal end; 1 after a run-time error (a card or\n"
+    "record that cannot be read, a file that is missing or cannot be written);\n"
+    "2 after a fatal input error, whose messages the listing holds.  Errors and\n"
+    "warnings, each naming the line and columns at fault, and a run summary go\n"
+    "to standard error.\n"
     "\n"
     "  prekobu --help      this text\n"
     "  prekobu --version   the version\n";
@@ -30,5 +37,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (auto status = records::answerStandardOption(arguments, "prekobu", usage, std::cout)) return *status;
     records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
+    io.program = "prekobu";
+    io.consoleIsTerminal = ::isatty(STDIN_FILENO) == 1;
     return pre::runPreprocessor(io);
 }

@@ -1,7 +1,10 @@
 #include "pre/preprocessor.hpp"
 
+#include <array>
 #include <span>
+#include <string>
 
+#include "common/input_error.hpp"
 #include "common/numbers.hpp"
 
 namespace pre {
@@ -38,14 +41,45 @@ ConvertedDay convertDay(const DayRecord& record) {
     return converted;
 }
 
-void convertDayRecords(records::Program& run) {
-    run.listing().write(R"~("1", 21X, "PREKOBU3.2            (DATED 89226)", /)~"_layout);
+namespace {
 
-    const records::ReadResult card = run.deck().readRequired("I5, I5"_layout);
-    const std::int32_t daysToSkip = card.integer(0);
-    const std::int32_t daysToConvert = card.integer(1);
+// What the run has converted, for its summary: days, and the hourly values
+// that the model will take as missing (by its valid ranges, with its
+// default PR003 and PR011), by kind.
+struct DayCounts {
+    std::int32_t days = 0;
+    std::array<std::int32_t, 5> missing{};  // direction, speed, mixing height, stability, temperature
+};
 
-    records::UnformattedInput& dayFile = run.files().unformattedInput(dayRecordFile);
+void countMissing(const ConvertedDay& day, DayCounts& counts) {
+    for (std::size_t i = 0; i < hoursPerDay; ++i) {
+        const float direction = day.windDirection[i];
+        const float speed = day.windSpeed[i] * 0.4471f;
+        std::int32_t stability = records::truncateToInteger(day.stabilityClass[i]);
+        if (stability == 7) stability = 6;
+        const float temperature = (day.airTemperature[i] - 32.0f) / 1.8f + 273.15f;
+        const bool stable = stability == 5 || stability == 6;
+        if (!(direction >= 0.0f && direction <= 360.0f)) ++counts.missing[0];
+        if (!(speed > 0.0f && speed <= 98.9f)) ++counts.missing[1];
+        if (!stable && !(day.mixingHeight[i] >= 0.0f)) ++counts.missing[2];
+        if (stability < 1 || stability > 6) ++counts.missing[3];
+        if (!(temperature > 200.0f && temperature < 330.0f)) ++counts.missing[4];
+    }
+}
+
+void summarise(records::RunSummary& summary, const DayCounts& counts) {
+    static constexpr std::array<const char*, 5> names{"wind direction", "wind speed", "mixing height",
+                                                      "stability class", "ambient temperature"};
+    summary.set("days converted", std::to_string(counts.days));
+    summary.set("hours written", std::to_string(counts.days * hoursPerDay));
+    for (std::size_t k = 0; k < names.size(); ++k)
+        summary.set(std::string("missing ") + names[k], std::to_string(counts.missing[k]));
+}
+
+// Skips and converts the days; returns at the end of the conversion or of
+// the day-record file.
+void convertDays(records::Program& run, records::UnformattedInput& dayFile, std::int32_t daysToSkip,
+                 std::int32_t daysToConvert, DayCounts& counts) {
     std::array<std::byte, dayRecordBytes> bytes{};
     const std::span<std::byte> header(bytes.data(), headerRecordBytes);
     if (!dayFile.readRecord(header)) return;
@@ -61,6 +95,44 @@ void convertDayRecords(records::Program& run) {
         const ConvertedDay day = convertDay(decodeDayRecord(bytes));
         if (hourly == nullptr) hourly = &run.files().textOutput(hourlyFile);
         writeDay(*hourly, day);
+        counts.days += 1;
+        countMissing(day, counts);
+        summarise(run.summary(), counts);
+    }
+}
+
+}  // namespace
+
+void convertDayRecords(records::Program& run) {
+    run.listing().write(R"~("1", 21X, "PREKOBU3.2            (DATED 89226)", /)~"_layout);
+
+    static constexpr auto controlCard = "I5, I5"_layout;
+    const records::ReadResult card = run.deck().readRequired(controlCard);
+    const records::InputError cardAt = records::atLastCard(run.deck());
+    const std::int32_t daysToSkip = card.integer(0);
+    const std::int32_t daysToConvert = card.integer(1);
+
+    DayCounts counts;
+    summarise(run.summary(), counts);
+    records::UnformattedInput& dayFile = run.files().unformattedInput(dayRecordFile);
+    convertDays(run, dayFile, daysToSkip, daysToConvert, counts);
+    if (counts.days > 0) return;
+    // Nothing in the listing says so.
+    if (daysToConvert <= 0) {
+        records::InputError at = records::withField(cardAt, controlCard, 1);
+        at.message = "no day was converted: the control card asks for " + std::to_string(daysToConvert) + " days";
+        run.diagnostics().warning(at);
+    } else {
+        records::InputError at = records::atFile(dayRecordFile);
+        const long days = dayFile.recordNumber() - 1;
+        if (days < 0) {
+            at.message = "no day was converted: the file holds no record";
+        } else {
+            at.message = "no day was converted: the file ends after its header record and " + std::to_string(days) +
+                         " day record" + (days == 1 ? "" : "s") + ", with " + std::to_string(daysToSkip) +
+                         " days to skip";
+        }
+        run.diagnostics().warning(at);
     }
 }
 

@@ -63,16 +63,22 @@ inline ProgramInput splitInput(const std::uint8_t* data, std::size_t size, std::
 }
 
 // Runs a program entry on the input and checks that it ended as a program
-// of the suite must: status 0 or 1, never an escaping exception.
+// of the suite must: status 0 (normal end), 1 (run-time error) or 2 (fatal
+// input error), never an escaping exception; a fatal input error and a
+// run-time error each give one error diagnostic.
 inline void runProgram(int (*entry)(records::ProgramIo&), const ProgramInput& input) {
     std::istringstream in(input.deck);
     std::ostringstream out;
-    records::ProgramIo io{in, out, in, input.arguments};
+    std::ostringstream errors;
+    records::ProgramIo io{in, out, in, input.arguments, &errors};
+    io.program = "fuzz";
     const int status = entry(io);
-    if (status != 0 && status != 1) std::abort();
+    if (status != 0 && status != 1 && status != 2) std::abort();
     const std::string listing = out.str();
-    if (status == 0 && listing.find("Stop - Program terminated.\r\n") == std::string::npos) std::abort();
+    if (status != 1 && listing.find("Stop - Program terminated.\r\n") == std::string::npos) std::abort();
     if (status == 1 && listing.find("Run-time error: unit ") == std::string::npos) std::abort();
+    if (status != 0 && errors.str().find(": error: ") == std::string::npos) std::abort();
+    if (status != 1 && errors.str().find("\nexit status:") == std::string::npos) std::abort();
 }
 
 }  // namespace fuzzing

@@ -37,7 +37,7 @@ TEST(ModelDriver, UnrecognisedKeywords) {
         {"param\n", "para"}, {"ENDS\n", "ENDS"}, {"END9\n", "END9"}, {"XY\n", "XY  "}, {"\n", "    "}};
     for (const auto& [deck, shown] : cases) {
         const auto result = kobu(deck);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.output, banner + header("  1") + "\r\nKEYWORD NOT AMONG THOSE EXPECTED: " + shown +
                                      header("  2") + stop)
             << deck;
@@ -60,7 +60,7 @@ TEST(ModelDriver, SectionOrderMessages) {
                           {"EXECUTE\n", executeMessage}};
     for (const auto& c : first) {
         const auto result = kobu(c.deck);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.output, banner + header("  1") + c.message + header("  2") + stop) << c.deck;
     }
     // After a PARAMETERS section (whose echo ends with page 2), POINTS still
@@ -70,7 +70,7 @@ TEST(ModelDriver, SectionOrderMessages) {
                           {"PARAMETERS\n9999\nSTACKS\n\n9999\nEXECUTE\n", executeMessage}};
     for (const auto& c : later) {
         const auto result = kobu(c.deck);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2);
         const std::string tail = c.message + header("  3") + stop;
         ASSERT_GE(result.output.size(), tail.size());
         EXPECT_EQ(result.output.substr(result.output.size() - tail.size()), tail) << c.deck;
@@ -126,8 +126,8 @@ TEST(ModelDriver, DamagedDecksEndCleanly) {
         }
         const auto result = kobu(damaged, {dir.file("met.txt"), dir.file("emissions.txt"),
                                            dir.file("conc" + std::to_string(round))});
-        ASSERT_TRUE(result.status == 0 || result.status == 1) << damaged;
-        if (result.status == 0) EXPECT_TRUE(result.output.ends_with(stop)) << damaged << "\n" << result.output;
+        ASSERT_TRUE(result.status == 0 || result.status == 1 || result.status == 2) << damaged;
+        if (result.status != 1) EXPECT_TRUE(result.output.ends_with(stop)) << damaged << "\n" << result.output;
         else EXPECT_NE(result.output.find("Run-time error: unit "), std::string::npos) << damaged;
         EXPECT_EQ(result.output.find("nan"), std::string::npos) << damaged;
         EXPECT_EQ(result.output.find("inf"), std::string::npos) << damaged;

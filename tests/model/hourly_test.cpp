@@ -262,4 +262,28 @@ TEST(MissingValues, NoValidValueWhenThePreviousOneIsTheCardsAndOutOfRange) {
     }
 }
 
+// What was replaced, for the run summary: the optional values by field,
+// and the emission values.
+TEST(MissingValues, TheReplacedValuesAreCountedForTheSummary) {
+    model::ModelParameters parameters;
+    parameters.hourlyEmissions = 1;
+    model::PreviousGoodValues good{goodWeather(), {}};
+    good.emissions[0] = {250.0f, 20.0f, 420.0f};
+    model::HourInput hour;
+    hour.weather = goodWeather();
+    hour.weather.turbulenceIntensityZ = 3.15f;
+    hour.weather.wspdExponent = -9.0f;
+    hour.weather.windSpeed2 = 0.0f;
+    hour.emissions[0] = {-1.0f, 20.0f, -1.0f};
+    ASSERT_EQ(model::substituteMissingValues(hour, good, 1, parameters), nullptr);
+    EXPECT_EQ(hour.optionalSubstituted, 2u | 32u | 64u);
+    EXPECT_EQ(hour.emissionsSubstituted, 2);
+    hour.weather = goodWeather();
+    hour.weather.windSpeed2 = 1.0f;
+    hour.emissions[0] = {1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(model::substituteMissingValues(hour, good, 1, parameters), nullptr);
+    EXPECT_EQ(hour.optionalSubstituted, 0u);
+    EXPECT_EQ(hour.emissionsSubstituted, 0);
+}
+
 }  // namespace

@@ -226,7 +226,7 @@ TEST(ModelRun, FatalPathsAndNormalEndsOfTheHourlyLoop) {
         if (!c.emissions.empty()) arguments.push_back(dir.file("emissions.txt"));
         arguments.push_back(dir.file("conc.bin"));
         const auto result = kobu(deck, arguments);
-        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.status, c.expectedTail.size() == 2 ? 0 : 2) << c.name;  // 2: a fatal input error
         const auto all = testing_support::lines(result.output);
         ASSERT_GE(all.size(), c.expectedTail.size()) << c.name;
         const std::vector<std::string> tail(all.end() - static_cast<std::ptrdiff_t>(c.expectedTail.size()), all.end());

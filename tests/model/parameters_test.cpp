@@ -193,7 +193,7 @@ class ParameterErrors : public testing::TestWithParam<FatalCase> {};
 TEST_P(ParameterErrors, PrintTheirMessagesAndStop) {
     const FatalCase& c = GetParam();
     const auto run = runDeck(cards(c.deck));
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(afterLastPageHeader(run), c.expected);
 }
 
@@ -336,7 +336,7 @@ TEST(Parameters, SectorWidthCardHasNoErrorPath) {
     EXPECT_NE(missing.output.find("Run-time error: unit 5"), std::string::npos);
     // A deck that relies on option 1 skipping the card loses its end card.
     const auto consumed = runDeck(cards({"PARA", card("PR023", {"1."}), "9999", "END"}));
-    EXPECT_EQ(consumed.status, 0);
+    EXPECT_EQ(consumed.status, 2);
     EXPECT_EQ(afterLastPageHeader(consumed), valueError("23"));
 }
 

@@ -278,7 +278,7 @@ class SourceErrors : public testing::TestWithParam<FatalCase> {};
 TEST_P(SourceErrors, PrintTheirMessagesAndStop) {
     const FatalCase& c = GetParam();
     const auto run = runDeck(cards(c.deck));
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 2);
     const auto lines = run.lines();
     ASSERT_GE(lines.size(), c.expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(c.expected.size()), lines.end()),

@@ -231,7 +231,7 @@ class TerrainErrors : public testing::TestWithParam<FatalCase> {};
 TEST_P(TerrainErrors, PrintTheirMessagesAndStop) {
     const FatalCase& c = GetParam();
     const auto run = runDeck(cards(before() + std::vector<std::string>{"TERR"} + c.terrainCards));
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(deck_testing::afterLastPageHeader(run), c.expected);
     EXPECT_EQ(run.pageNumber, 4);
 }

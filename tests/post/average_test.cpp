@@ -119,7 +119,7 @@ TEST(Average, ShortFiles) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("avg")));
 
     const auto one = runPost(averageDeck("3", "2") + "AVER\n", {dir.file("one"), dir.file("avg")});
-    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.status, 2);
     EXPECT_EQ(lines(one.output),
               averageListing("3", "2", {"", "  UNEXPECTED END OF FILE.", "Stop - Program terminated."}));
     EXPECT_FALSE(std::filesystem::exists(dir.file("avg")));
@@ -152,7 +152,7 @@ TEST(Average, FatalMessagesComeBeforeAnyRecordIsRead) {
         // A command after a complete card is never reached.
         const std::string deck = c.deck.ends_with('\n') ? c.deck + "AVER\n" : c.deck;
         const auto result = runPost(deck, {dir.file("conc"), dir.file("avg")});
-        EXPECT_EQ(result.status, 0) << c.deck;
+        EXPECT_EQ(result.status, 2) << c.deck;
         std::vector<std::string> expected = openingLines();
         expected.insert(expected.end(), std::begin(title), std::end(title));
         expected.insert(expected.end(), c.after.begin(), c.after.end());

@@ -41,7 +41,7 @@ TEST(PostDriver, EndCardsAndSkippedCards) {
     };
     for (const Case& c : cases) {
         const auto result = runPost(c.deck);
-        EXPECT_EQ(result.status, 0) << c.deck;
+        EXPECT_EQ(result.status, c.after.size() == 1 ? 0 : 2) << c.deck;  // 2: a fatal input error
         EXPECT_EQ(lines(result.output), withOpening(c.after)) << c.deck;
     }
 }

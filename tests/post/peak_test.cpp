@@ -262,7 +262,7 @@ TEST(Peak, FatalMessages) {
         // A command after a complete deck is never reached.
         const bool complete = std::count(c.deck.begin(), c.deck.end(), '\n') == 3;
         const auto result = runPost(complete ? c.deck + "PEAK\n" : c.deck, {dir.file(c.file)});
-        EXPECT_EQ(result.status, 0) << c.message;
+        EXPECT_EQ(result.status, 2) << c.message;
         const auto listing = lines(result.output);
         ASSERT_GE(listing.size(), 2u);
         EXPECT_EQ(listing[listing.size() - 2], c.message) << c.deck;

@@ -136,7 +136,7 @@ TEST(Seqadd, FatalMessagesComeBeforeTheTitle) {
     };
     for (const Case& c : cases) {
         const auto result = runPost(c.deck, {dir.file("a"), dir.file("out")});
-        EXPECT_EQ(result.status, 0) << c.deck;
+        EXPECT_EQ(result.status, 2) << c.deck;
         std::vector<std::string> expected = openingLines();
         for (const std::string& line : {std::string(), c.message, std::string("   *** FATAL ERROR ***"),
                                         std::string("Stop - Program terminated.")})

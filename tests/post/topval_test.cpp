@@ -200,7 +200,7 @@ TEST(Topval, FatalMessages) {
     };
     for (const Case& c : cases) {
         const auto result = runPost(c.deck, {dir.file(c.file)});
-        EXPECT_EQ(result.status, 0) << c.message;
+        EXPECT_EQ(result.status, 2) << c.message;
         const auto listing = lines(result.output);
         ASSERT_GE(listing.size(), 2u);
         EXPECT_EQ(listing[listing.size() - 3], "") << c.deck;

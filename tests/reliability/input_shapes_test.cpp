@@ -77,7 +77,7 @@ TEST(InputShapes, TabsAndNonAsciiBytes) {
     std::string tabbed = met;
     tabbed[tabbed.find('\n') + 1 + 10] = '\t';  // in the wind direction of the second record
     const ModelOutput format = runModel(deck, tabbed);
-    EXPECT_EQ(format.run.status, 0);
+    EXPECT_EQ(format.run.status, 2);
     EXPECT_NE(format.run.output.find("  FORMAT ERROR IN METEOROLOGICAL DATA.  LAST GOOD HOUR WAS 85 365  1"),
               std::string::npos);
     std::string parameter = deck;
@@ -118,7 +118,7 @@ TEST(InputShapes, EmptyFiles) {
                                   "PEAK\n              1       1.0       0.0       0.0         1\n"
                                   "           1000000.0UG/M**3            F    5       1.0\n",
                                   {dir.file("empty")});
-    EXPECT_EQ(peak.status, 0);
+    EXPECT_EQ(peak.status, 2);
     EXPECT_NE(peak.output.find("UNEXPECTED END OF FILE."), std::string::npos);
     const auto pre = runWithDeck(pre::runPreprocessor, "    0    2\n", {dir.file("empty"), dir.file("hourly.met")});
     EXPECT_EQ(pre.status, 0);

@@ -34,11 +34,12 @@ inline std::string transcript(const std::string& output) {
     return text;
 }
 
-// Compares `actual` with the file tests/golden/<relativePath>, reporting the
-// first differing line; with KOBU_UPDATE_GOLDEN set in the environment the
-// file is written instead.
-inline void expectGoldenText(const std::string& relativePath, const std::string& actual) {
-    const std::string path = std::string(KOBU_SOURCE_DIR) + "/tests/golden/" + relativePath;
+// Compares `actual` with the file tests/<testsPath>, reporting the first
+// differing line; with KOBU_UPDATE_GOLDEN set in the environment the file is
+// written instead.
+inline void expectGoldenFile(const std::string& testsPath, const std::string& actual) {
+    const std::string relativePath = testsPath;
+    const std::string path = std::string(KOBU_SOURCE_DIR) + "/tests/" + testsPath;
     if (std::getenv("KOBU_UPDATE_GOLDEN") != nullptr) {
         writeFile(path, actual);
         return;
@@ -65,6 +66,12 @@ inline void expectGoldenText(const std::string& relativePath, const std::string&
             return;
         }
     }
+}
+
+// Compares `actual` with the file tests/golden/<relativePath> (see
+// expectGoldenFile).
+inline void expectGoldenText(const std::string& relativePath, const std::string& actual) {
+    expectGoldenFile("golden/" + relativePath, actual);
 }
 
 }  // namespace testing_support

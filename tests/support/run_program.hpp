@@ -50,18 +50,23 @@ inline std::string readFile(const std::string& path) {
 struct ProgramResult {
     int status = 0;
     std::string output;  // everything the program wrote to standard output
+    std::string errors;  // everything it wrote to standard error
 };
 
 // Runs `entry` with `deck` as standard input (the deck and the answers to
-// prompts share it, as on a console) and `arguments` as its file names.
+// prompts share it, as on a console) and `arguments` as its file names;
+// `program` names it in its diagnostics.
 inline ProgramResult runWithDeck(const std::function<int(records::ProgramIo&)>& entry, const std::string& deck,
-                                 std::vector<std::string> arguments = {}) {
+                                 std::vector<std::string> arguments = {}, std::string program = {}) {
     std::istringstream in(deck);
     std::ostringstream out;
-    records::ProgramIo io{in, out, in, std::move(arguments)};
+    std::ostringstream errors;
+    records::ProgramIo io{in, out, in, std::move(arguments), &errors};
+    io.program = std::move(program);
     ProgramResult result;
     result.status = entry(io);
     result.output = out.str();
+    result.errors = errors.str();
     return result;
 }
 
