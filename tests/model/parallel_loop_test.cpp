@@ -1,7 +1,7 @@
 // The hourly loop on several threads writes exactly what it writes on one:
-// the listing, the concentration file and the exit status, for plain and
-// detailed runs, hourly emissions, a fatal stop and a run-time error half
-// way through the hours.
+// the listing, the concentration file, the exit status and standard error
+// (but its wall time), for plain and detailed runs, hourly emissions, a
+// fatal stop and a run-time error half way through the hours.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,7 +26,18 @@ struct Outputs {
     int status = 0;
     std::string listing;
     std::string concentrations;
+    std::string errors;  // standard error, the wall time left out
 };
+
+// Standard error without its one line that differs from run to run.
+std::string withoutWallTime(const std::string& errors) {
+    std::string kept;
+    std::istringstream in(errors);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.starts_with("wall time:")) kept += line + "\n";
+    return kept;
+}
 
 struct LoopCase {
     const char* name;
@@ -109,11 +120,18 @@ Outputs runModel(const LoopCase& c, int threads) {
 
     std::istringstream in(deck.str());
     std::ostringstream out;
-    records::ProgramIo io{in, out, in, arguments};
+    std::ostringstream errors;
+    records::ProgramIo io{in, out, in, arguments, &errors};
+    io.program = "kobu";
     io.threads = threads;
     Outputs outputs;
     outputs.status = model::runModel(io);
     outputs.listing = out.str();
+    // The files' names differ from run to run: each run has a folder of its own.
+    std::string text = withoutWallTime(errors.str());
+    for (std::size_t at; (at = text.find(dir.path().string())) != std::string::npos;)
+        text.replace(at, dir.path().string().size(), "DIR");
+    outputs.errors = text;
     if (!c.concToDevFull) outputs.concentrations = readFile(concPath);
     return outputs;
 }
@@ -129,11 +147,15 @@ TEST_P(ParallelLoopTest, EveryThreadCountWritesTheBytesOfOneThread) {
         EXPECT_TRUE(parallel.listing == serial.listing) << threads << " threads: the listings differ";
         EXPECT_TRUE(parallel.concentrations == serial.concentrations)
             << threads << " threads: the concentration files differ";
+        EXPECT_EQ(parallel.errors, serial.errors) << threads << " threads: standard error differs";
     }
     // The runs are what they are meant to be.
     const bool failed = c.prepare == withLateFormatError || c.prepare == withLateTimeDisagreement;
     EXPECT_EQ(serial.listing.find("FATAL") != std::string::npos, failed) << serial.listing.substr(0, 400);
-    EXPECT_EQ(serial.status, c.concToDevFull ? 1 : 0);
+    EXPECT_EQ(serial.status, c.concToDevFull ? 1 : failed ? 2 : 0);
+    // Standard error says what happened, in the same words on every thread count.
+    EXPECT_NE(serial.errors.find(failed || c.concToDevFull ? ": error: " : "run summary"), std::string::npos)
+        << serial.errors;
     if (failed) {
         EXPECT_GT(serial.concentrations.size(), 30u * 1642u);
     } else if (c.concToDevFull) {

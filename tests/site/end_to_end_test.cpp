@@ -45,7 +45,10 @@ TEST(EndToEnd, FromTheExampleDemThroughKobuSiteKobuAndPostkobu) {
 
     const ModelRun model = runModel(deck, {file("hourly.met"), file("concentrations.bin")});
     ASSERT_EQ(model.status, 0) << model.listing;
-    EXPECT_EQ(model.errors, "");
+    // No diagnostic: nothing but the run summary on standard error.
+    EXPECT_EQ(model.errors.find(": warning: "), std::string::npos) << model.errors;
+    EXPECT_EQ(model.errors.find(": error: "), std::string::npos) << model.errors;
+    EXPECT_NE(model.errors.find("warnings:                     0\n"), std::string::npos) << model.errors;
     EXPECT_EQ(model.listing.find("WARNING"), std::string::npos);
     EXPECT_TRUE(model.listing.ends_with("Stop - Program terminated.\r\n"));
     // The model's terrain table is kobu-site's.

@@ -157,7 +157,10 @@ TEST_P(SyntheticTerrain, DistancesAgreeWithTheAnalyticOnesAndTheModelReadsThem) 
     // the model reports nothing.
     const ModelRun model = runModel(deck);
     ASSERT_EQ(model.status, 0) << model.listing;
-    EXPECT_EQ(model.errors, "");
+    // No diagnostic: nothing but the run summary on standard error.
+    EXPECT_EQ(model.errors.find(": warning: "), std::string::npos) << model.errors;
+    EXPECT_EQ(model.errors.find(": error: "), std::string::npos) << model.errors;
+    EXPECT_NE(model.errors.find("warnings:                     0\n"), std::string::npos) << model.errors;
     EXPECT_EQ(model.listing.find("WARNING"), std::string::npos);
     EXPECT_EQ(model.listing.find("ERROR"), std::string::npos);
     const auto table = listedTerrainTable(model.listing);
