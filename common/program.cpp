@@ -17,6 +17,12 @@ Program::Program(ProgramIo& io)
       diagnostics_(io.errors, io.program),
       files_(io.arguments, listing_, io.console) {
     diagnostics_.nameFiles([this](int unit) { return files_.nameOf(unit); });
+    for (const std::string& warning : io.settingWarnings) {
+        InputError at;
+        at.unit = 0;
+        at.message = warning;
+        diagnostics_.warning(at);
+    }
     // In the programs the prompt's answers come from the deck's own stream:
     // they are then lines of the deck, counted with its cards.
     const bool consoleIsDeck = static_cast<const std::istream*>(&io.console) == &io.deck;

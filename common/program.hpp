@@ -31,6 +31,9 @@ struct ProgramIo {
     bool errorsIsTerminal = false;
     // Threads a program may use: 0 for every hardware thread, 1 for one.
     int threads = 0;
+    // Warnings about the program's settings (its environment), given as the
+    // program starts and counted with the others.
+    std::vector<std::string> settingWarnings = {};
     // The program's name, at the head of every diagnostic ("kobu").
     std::string program = {};
     // Whether the console input is a terminal: when it is not, a file name

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
     io.errorsIsTerminal = isatty(STDERR_FILENO) == 1;
     const model::ThreadSetting threads = model::threadSetting(std::getenv("KOBU_THREADS"));
-    if (!threads.warning.empty()) std::cerr << "kobu: warning: " << threads.warning << "\n";
+    if (!threads.warning.empty()) io.settingWarnings.push_back(threads.warning);
     io.threads = threads.threads;
     io.program = "kobu";
     io.consoleIsTerminal = ::isatty(STDIN_FILENO) == 1;
