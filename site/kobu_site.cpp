@@ -135,11 +135,11 @@ void fillTable(SiteModel& site) {
 void placeReceptors(SiteModel& site, Diagnostics& diagnostics) {
     const SiteOptions& options = site.options;
     std::vector<Receptor> receptors;
-    for (const ReceptorSpec& spec : options.receptors) {
+    for (const ReceptorSpec& request : options.receptors) {
         std::vector<Receptor> more;
-        if (const auto* rings = std::get_if<RingsSpec>(&spec)) more = ringReceptors(*rings, site.sourceDeck);
-        if (const auto* grid = std::get_if<GridSpec>(&spec)) more = gridReceptors(*grid, site.sourceDeck);
-        if (const auto* csv = std::get_if<CsvSpec>(&spec)) more = csvReceptors(*csv, *site.frames);
+        if (const auto* rings = std::get_if<RingsSpec>(&request)) more = ringReceptors(*rings, site.sourceDeck);
+        if (const auto* grid = std::get_if<GridSpec>(&request)) more = gridReceptors(*grid, site.sourceDeck);
+        if (const auto* csv = std::get_if<CsvSpec>(&request)) more = csvReceptors(*csv, *site.frames);
         receptors.insert(receptors.end(), more.begin(), more.end());
     }
     if (receptors.size() > static_cast<std::size_t>(model::maxReceptors))

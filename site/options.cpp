@@ -70,12 +70,12 @@ constexpr const char* footer =
 }  // namespace
 
 ReceptorSpec parseReceptorSpec(const std::string& text) {
-    const std::string_view spec(text);
+    const std::string_view given(text);
     const auto bad = [&text](const std::string& why) {
         return SiteError("--receptors \"" + text + "\": " + why);
     };
-    if (spec.starts_with("rings:")) {
-        const auto parts = split(spec.substr(6), ':');
+    if (given.starts_with("rings:")) {
+        const auto parts = split(given.substr(6), ':');
         if (parts.size() != 2) throw bad("write rings:R1,R2,...:N");
         RingsSpec rings;
         for (const auto part : split(parts[0], ',')) {
@@ -89,8 +89,8 @@ ReceptorSpec parseReceptorSpec(const std::string& text) {
         rings.bearings = static_cast<int>(*count);
         return rings;
     }
-    if (spec.starts_with("grid:")) {
-        const auto parts = split(spec.substr(5), ':');
+    if (given.starts_with("grid:")) {
+        const auto parts = split(given.substr(5), ':');
         if (parts.size() != 2) throw bad("write grid:DX:R");
         const auto spacing = number(parts[0]);
         const auto radius = number(parts[1]);
@@ -98,7 +98,7 @@ ReceptorSpec parseReceptorSpec(const std::string& text) {
         if (!radius || !(*radius > 0.0)) throw bad("the grid radius must be a number of km above 0");
         return GridSpec{*spacing, *radius};
     }
-    const std::string path = spec.starts_with("csv:") ? text.substr(4) : text;
+    const std::string path = given.starts_with("csv:") ? text.substr(4) : text;
     if (path.empty()) throw bad("no file named");
     return CsvSpec{path};
 }
@@ -175,7 +175,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (!(options.horizontalScale > 0.0)) throw SiteError("--horizontal-scale must be above 0");
         if (!(options.verticalScale > 0.0)) throw SiteError("--vertical-scale must be above 0");
         if (options.pollutant.size() > 4) throw SiteError("--pollutant takes at most 4 characters");
-        for (const auto& spec : receptors) options.receptors.push_back(parseReceptorSpec(spec));
+        for (const auto& given : receptors) options.receptors.push_back(parseReceptorSpec(given));
     } catch (const CLI::CallForHelp&) {
         return ImmediateAnswer{0, app.help(), false};
     } catch (const CLI::CallForVersion& version) {
