@@ -24,12 +24,14 @@ BlockKey keyOf(const model::HourStamp& clock, std::int32_t hours) {
 }
 
 // The runs of consecutive records whose hours fall in one block of `hours`
-// hours of one day.
+// hours of one day, each hour later than the one before (an hour that
+// comes again, as in a file of the same year twice, starts a new block).
 std::vector<Period> groupByClock(const Timeline& timeline, std::int32_t hours) {
     std::vector<Period> periods;
     for (std::int32_t k = 0; k < timeline.records(); ++k) {
         const BlockKey key = keyOf(timeline.clock(k), hours);
-        if (periods.empty() || !(keyOf(timeline.clock(periods.back().first), hours) == key)) {
+        if (periods.empty() || !(keyOf(timeline.clock(periods.back().first), hours) == key) ||
+            timeline.clock(k).hour <= timeline.clock(k - 1).hour) {
             Period period;
             period.first = k;
             period.nominal = hours;

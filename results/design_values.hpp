@@ -70,7 +70,8 @@ struct Series {
 
 // Blocks of `hours` hours (a divisor of 24) by the clock: hours 1 to
 // `hours` of a day, then the next `hours`, and so on.  A block is a run of
-// consecutive records whose hours fall in the same block of the same day;
+// consecutive records whose hours fall in the same block of the same day,
+// each later than the one before;
 // its value at each receptor is the mean of the records present (summed in
 // record order in 32-bit reals, as postkobu sums).  With a running-average
 // file (window above 1) `hours` must be 1: each record is a value.

@@ -320,8 +320,7 @@ void LayerSet::addStacks(const model::Site& site, const Placement& placement) {
     const model::StackSet& stacks = site.stacks;
     for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s) {
         OGRFeature feature(layer->GetLayerDefn());
-        std::string code = stacks.codeName[s];
-        while (!code.empty() && code.back() == ' ') code.pop_back();
+        const std::string code = trimmed(stacks.codeName[s]);
         feature.SetField(0, static_cast<int>(s + 1));
         feature.SetField(1, code.c_str());
         feature.SetField(2, decimalValue(stacks.stackHeight[s]));

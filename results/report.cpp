@@ -276,7 +276,7 @@ std::string inputsSection(const ReportInputs& report) {
     std::string html = "<h2 id=\"inputs\">The run in brief</h2><table class=\"facts\">";
     char text[256];
     std::snprintf(text, sizeof text, "%s; %d stacks on one base at x = %.1f m, y = %.1f m (deck metres), base %.1f m",
-                  stacks.pollutant.c_str(), stacks.stackCount, static_cast<double>(stacks.sourceX),
+                  trimmed(stacks.pollutant).c_str(), stacks.stackCount, static_cast<double>(stacks.sourceX),
                   static_cast<double>(stacks.sourceY), static_cast<double>(stacks.baseElevation));
     html += factsRow("Input deck", escape(baseName(inputs.deckPath)) + " &mdash; " + escape(text));
     float lowest = 0.0f, highest = 0.0f;
@@ -346,7 +346,8 @@ std::string inputsSection(const ReportInputs& report) {
                       static_cast<double>(stacks.stackHeight[s]), static_cast<double>(stacks.diameter[s]),
                       static_cast<double>(stacks.exitVelocity[s]), static_cast<double>(stacks.stackTemperature[s]),
                       static_cast<double>(stacks.emissionRate[s]));
-        html += "<tr><td>" + std::to_string(s + 1) + "</td><td>" + escape(stacks.codeName[s]) + "</td>" + text + "</tr>";
+        html += "<tr><td>" + std::to_string(s + 1) + "</td><td>" + escape(trimmed(stacks.codeName[s])) + "</td>" + text +
+                "</tr>";
     }
     html += "</table>";
     if (site.parameters.hourlyEmissions == 1)
@@ -465,8 +466,7 @@ std::string weatherSection(const ReportInputs& report) {
 std::string reportHtml(const ReportInputs& report) {
     const Inputs& inputs = report.inputs;
     const model::Site& site = inputs.site;
-    std::string pollutant = site.stacks.pollutant;
-    while (!pollutant.empty() && pollutant.back() == ' ') pollutant.pop_back();
+    const std::string pollutant = trimmed(site.stacks.pollutant);
     const std::string title = (pollutant.empty() ? std::string("Concentrations") : pollutant) + " from " +
                               std::to_string(site.stacks.stackCount) + " stacks at " +
                               std::to_string(site.receptors.receptorCount) + " receptors";

@@ -19,10 +19,13 @@ std::string valueId(const Series& series, std::int32_t rank) {
     return series.id + "_rank" + std::to_string(rank);
 }
 
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 std::string receptorName(const model::Site& site, std::int32_t receptorIndex) {
-    std::string name = site.receptors.receptorName[static_cast<std::size_t>(receptorIndex)];
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name;
+    return trimmed(site.receptors.receptorName[static_cast<std::size_t>(receptorIndex)]);
 }
 
 Table receptorTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,

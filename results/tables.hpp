@@ -61,6 +61,9 @@ Table topTable(const model::Site& site, const std::vector<XY>& points, const Des
 // must be; LF line ends.
 void writeCsv(std::ostream& out, const Table& table);
 
+// `text` without its trailing blanks (the deck's A4 and 8A4 fields keep them).
+std::string trimmed(std::string text);
+
 // The receptor's name as the deck gives it, without trailing blanks.
 std::string receptorName(const model::Site& site, std::int32_t receptorIndex);
 
