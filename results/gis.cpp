@@ -206,10 +206,12 @@ GridSpec gridOver(const std::vector<XY>& points) {
         if (step * decade <= wanted * (1.0 + 1e-9)) cell = step * decade;
     }
     spec.cell = cell;
-    spec.west = std::floor(west / cell) * cell;
-    spec.north = std::ceil(north / cell) * cell;
-    spec.columns = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::ceil((east - spec.west) / cell - 1e-9)));
-    spec.rows = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::ceil((spec.north - south) / cell - 1e-9)));
+    // One cell more on every side: the receptors' outline then lies inside
+    // the grid, where the contouring has cells on both sides of it.
+    spec.west = std::floor(west / cell) * cell - cell;
+    spec.north = std::ceil(north / cell) * cell + cell;
+    spec.columns = static_cast<std::int32_t>(std::ceil((east + cell - spec.west) / cell - 1e-9));
+    spec.rows = static_cast<std::int32_t>(std::ceil((spec.north - (south - cell)) / cell - 1e-9));
     return spec;
 }
 

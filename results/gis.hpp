@@ -63,8 +63,8 @@ struct GridSpec {
 
 // The grid over the receptors: their bounding box, widened to whole cells
 // of a round size (1, 2, 2.5 or 5 times a power of ten metres) that gives
-// the longer side at least 200 cells.  Nothing (columns 0) when the box has
-// no area.
+// the longer side at least 200 cells, and by one cell more on every side.
+// Nothing (columns 0) when the box has no area.
 GridSpec gridOver(const std::vector<XY>& points);
 
 struct Grid {
