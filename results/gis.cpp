@@ -376,6 +376,8 @@ Isopleths LayerSet::addIsopleths(const std::string& id, const Grid& grid, const 
     OGRLayer* lines = impl_->create("iso_" + id, wkbMultiLineString);
     createField(lines, "id", OFTInteger);
     createField(lines, "level_ugm3", OFTReal);
+    // No levels (a map without a value above 0): the layer stays empty.
+    if (levels.empty()) return result;
     {
         Dataset scratch = createVector("Memory", "");
         OGRLayer* drawn = scratch->CreateLayer("lines", nullptr, wkbLineString, nullptr);

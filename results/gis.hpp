@@ -122,7 +122,7 @@ public:
     bool clipTo(const std::vector<XY>& points);
     // Layer "iso_<id>": the lines of `grid` at `levels` (ug/m3), made by
     // GDALContourGenerateEx; with `bands`, also the areas between the levels
-    // (not kept as a layer).
+    // (not kept as a layer).  Without levels the layer is made and stays empty.
     Isopleths addIsopleths(const std::string& id, const Grid& grid, const std::vector<double>& levels, bool bands);
 
     // Every layer into a new GeoPackage at `path` (replaced when it exists).

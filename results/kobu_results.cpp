@@ -129,7 +129,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                                           : strict ? *strict
                                                    : interpolate(points, map.values, spec);
                         map.isopleths = set.addIsopleths(map.id, grid, map.levels, map.inReport);
-                        map.hasIsopleths = true;
+                        map.hasIsopleths = !map.levels.empty();
                     }
                 }
             } catch (const GisFailure& failure) {

@@ -228,6 +228,7 @@ struct Peak {
     std::int32_t receptor = 0;
     std::string when;
     bool isShort = false;
+    bool exists = false;  // false when the run has fewer periods than the rank
 };
 
 Peak peakOf(const ReportInputs& report, const ValueMap& map) {
@@ -238,9 +239,11 @@ Peak peakOf(const ReportInputs& report, const ValueMap& map) {
         if (map.values[static_cast<std::size_t>(r)] > map.values[static_cast<std::size_t>(peak.receptor)]) peak.receptor = r;
     if (receptors == 0) return peak;
     peak.value = map.values[static_cast<std::size_t>(peak.receptor)];
+    peak.exists = series.kind == SeriesKind::period;
     if (series.kind != SeriesKind::period) {
         const Ranked& ranked = report.values.ranks[map.series].at(peak.receptor, map.rank);
         if (ranked.period >= 0) {
+            peak.exists = true;
             const auto p = static_cast<std::size_t>(ranked.period);
             peak.when = dateText(series.momentOf(p, peak.receptor, receptors, report.inputs.timeline));
             peak.isShort = series.periods[p].isShort();
@@ -257,6 +260,11 @@ std::string summaryCards(const ReportInputs& report) {
         const Peak peak = peakOf(report, map);
         std::string title = map.title;
         title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+        if (!peak.exists) {
+            html += "<div class=\"card\"><div class=\"what\">" + escape(title) +
+                    "</div><div class=\"where\">none: the run has fewer periods than this rank</div></div>";
+            continue;
+        }
         std::string where = "at " + receptorLabel(site, peak.receptor);
         if (!peak.when.empty()) where += ", " + peak.when;
         if (peak.isShort) where += " (short block)";

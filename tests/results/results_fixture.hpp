@@ -140,3 +140,55 @@ inline std::string deckWithReceptors(const std::vector<std::pair<double, double>
 }
 
 }  // namespace results_testing
+
+namespace results_testing {
+
+// Two days of weather for the bundled example, hour 7 of the second day
+// missing: the wind turning from south-west to west, unstable afternoons and
+// stable nights.
+inline std::string twoDaysOfWeather() {
+    std::string met;
+    for (int day = 200; day <= 201; ++day) {
+        for (int hour = 1; hour <= 24; ++hour) {
+            if (day == 201 && hour == 7) continue;
+            const int k = (day - 200) * 24 + hour;
+            const double direction = 200.0 + 1.5 * k;
+            const double speed = 2.0 + (k * 7 % 5);
+            const bool daytime = hour >= 9 && hour <= 17;
+            const int stability = daytime ? 2 + k % 2 : (hour >= 20 || hour <= 5 ? 5 + k % 2 : 4);
+            const double mixing = daytime ? 1200.0 : 400.0;
+            char line[96];
+            std::snprintf(line, sizeof line, "%2d%3d%2d %6.1f%6.1f%6.0f%5d.%6.1f", 88, day, hour, direction, speed,
+                          mixing, stability, daytime ? 75.0 : 55.0);
+            met += line;
+            met += "\n";
+        }
+    }
+    return met;
+}
+
+// The bundled example over two days: its report and the folder it is in.
+struct ExampleReport {
+    std::string folder;
+    std::string html;
+    std::int32_t receptors = 117;
+};
+
+inline ExampleReport exampleReport(const TempDir& dir, const std::vector<std::string>& options = {}) {
+    const std::string deck = std::string(KOBU_SOURCE_DIR) + "/examples/kobu.deck";
+    writeFile(dir.file("example.met"), twoDaysOfWeather());
+    const auto model = testing_support::runWithDeck(model::runModel, readFile(deck),
+                                                    {dir.file("example.met"), dir.file("example.conc")});
+    EXPECT_EQ(model.status, 0);
+    std::vector<std::string> arguments{deck, dir.file("example.conc"), dir.file("example.met"), "--out",
+                                       dir.file("report"), "--threshold", "200", "--formats", "html"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const Outcome run = runResults(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExampleReport report;
+    report.folder = dir.file("report");
+    report.html = readFile(dir.file("report/report.html"));
+    return report;
+}
+
+}  // namespace results_testing
