@@ -40,17 +40,18 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
     const auto highestAt = static_cast<std::size_t>(std::max_element(values.begin(), values.end()) - values.begin());
     double top = values[highestAt];
     if (threshold) top = std::max(top, static_cast<double>(*threshold));
-    top = roundUp125(top * 1.05);
+    top = top * 1.05;
     const double n = static_cast<double>(values.size());
     const auto xOf = [&](double record) { return plot.minX + (record + 0.5) / n * plot.width(); };
     const auto yOf = [&](double value) { return plot.maxY - value / top * plot.height(); };
 
-    // Value ticks.
-    const double step = top / 5.0;
-    for (int k = 0; k <= 5; ++k) {
-        const double y = yOf(step * k);
+    // Value ticks at a round step.
+    const double step = roundUp125(top / 5.0);
+    top = std::ceil(top / step - 1e-9) * step;
+    for (double value = 0.0; value <= top * (1.0 + 1e-9); value += step) {
+        const double y = yOf(value);
         chart.line({plot.minX, y}, {plot.maxX, y}, svg::gridLine, 0.7);
-        chart.text({plot.minX - 8, y + 4}, svg::significant(step * k, 3), 11, "end", svg::mutedInk);
+        chart.text({plot.minX - 8, y + 4}, svg::compact(value, 4), 11, "end", svg::mutedInk);
     }
     const XY captionAt{18, (plot.minY + plot.maxY) / 2.0};
     chart.text(captionAt, "\u00b5g/m\u00b3", 12, "middle", svg::mutedInk,
@@ -68,7 +69,7 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
             if (date.valid && date.month != lastMonth) {
                 static constexpr std::array<const char*, 12> names{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-                if (lastMonth != -1 || records <= 24 * 62) tick = names[static_cast<std::size_t>(date.month - 1)];
+                tick = names[static_cast<std::size_t>(date.month - 1)];
                 lastMonth = date.month;
             }
         } else if (timeline.at(k).caseHour % hourStep == 0) {
@@ -111,9 +112,9 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
     if (threshold) {
         const double y = yOf(static_cast<double>(*threshold));
         chart.line({plot.minX, y}, {plot.maxX, y}, "#c0392b", 1.2, "stroke-dasharray=\"6 4\"");
-        chart.text({plot.maxX - 4, y - 5},
+        chart.text({plot.minX + 6, y - 5},
                    "threshold " + svg::compact(static_cast<double>(*threshold), 4) + " \u00b5g/m\u00b3", 11,
-                   "end", "#c0392b");
+                   "start", "#c0392b", "class=\"halo\"");
     }
     const XY peak{xOf(static_cast<double>(highestAt)), yOf(values[highestAt])};
     chart.circle(peak, 4.5, "none", "#c0392b", 1.8);

@@ -53,9 +53,12 @@ table { border-collapse: collapse; width: 100%; font-size: 13px; margin: 6px 0 1
 th, td { padding: 4px 8px; border-bottom: 1px solid var(--rule); text-align: left; vertical-align: top; }
 th { background: var(--soft); font-weight: bold; }
 td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+td.date { white-space: nowrap; }
 table.facts th { width: 26%; background: none; color: var(--muted); font-weight: normal; }
 .two { display: grid; grid-template-columns: 1fr 1fr; gap: 18px; }
 figure { margin: 14px 0 22px; break-inside: avoid; page-break-inside: avoid; }
+.keep, table { break-inside: avoid; page-break-inside: avoid; }
+h2, h3 { break-after: avoid; page-break-after: avoid; }
 figcaption { color: var(--muted); font-size: 13px; margin-top: 4px; }
 svg { display: block; max-width: 100%; height: auto; font-family: inherit; }
 svg text.halo { paint-order: stroke; stroke: #ffffff; stroke-width: 3px; stroke-linejoin: round; }
@@ -69,6 +72,8 @@ footer { margin-top: 34px; padding-top: 8px; border-top: 1px solid var(--rule); 
   main { max-width: none; padding: 0; }
   h2.page { break-before: page; page-break-before: always; }
   .cards { grid-template-columns: repeat(3, 1fr); }
+  figure svg { max-height: 108mm; width: auto; margin: 0 auto; }
+  table { font-size: 11px; }
 }
 )css";
 
@@ -344,7 +349,7 @@ std::string inputsSection(const ReportInputs& report) {
     html += factsRow("Coordinates", escape(report.run.crs));
     html += "</table>";
 
-    html += "<h3>Stacks</h3><table><tr><th>#</th><th>code</th><th class=\"num\">height (m)</th><th class=\"num\">"
+    html += "<div class=\"keep\"><h3>Stacks</h3><table><tr><th>#</th><th>code</th><th class=\"num\">height (m)</th><th class=\"num\">"
             "diameter (m)</th><th class=\"num\">exit velocity (m/s)</th><th class=\"num\">gas temperature (K)</th>"
             "<th class=\"num\">emission (g/s)</th></tr>";
     for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s) {
@@ -357,7 +362,7 @@ std::string inputsSection(const ReportInputs& report) {
         html += "<tr><td>" + std::to_string(s + 1) + "</td><td>" + escape(trimmed(stacks.codeName[s])) + "</td>" + text +
                 "</tr>";
     }
-    html += "</table>";
+    html += "</table></div>";
     if (site.parameters.hourlyEmissions == 1)
         html += "<p class=\"note\">PR024 is 1: the model took the emissions hour by hour from the hourly emissions "
                 "file; the rates above are those of the STACKS section.</p>";
@@ -371,8 +376,10 @@ std::string valueCell(const ReportInputs& report, std::size_t s, std::int32_t re
     std::string cell = "<td class=\"num\">" + value4(static_cast<double>(microgramsPerCubicMetre(value)));
     if (series.kind == SeriesKind::block && series.periods[static_cast<std::size_t>(period)].isShort())
         cell += "<span class=\"short\">&dagger;</span>";
-    cell += "</td><td>" + escape(receptorLabel(report.inputs.site, receptor)) + "</td><td>";
-    if (series.kind != SeriesKind::period)
+    cell += "</td><td>" + escape(receptorLabel(report.inputs.site, receptor)) + "</td><td class=\"date\">";
+    if (series.kind == SeriesKind::period)
+        cell += "the whole run";
+    else
         cell += escape(dateText(series.momentOf(static_cast<std::size_t>(period), receptor, receptors,
                                                 report.inputs.timeline)));
     return cell + "</td>";
@@ -500,8 +507,8 @@ std::string reportHtml(const ReportInputs& report) {
     for (const ValueMap& map : report.maps)
         if (map.series == 0 && map.rank == 1) siteMap = &map;
     if (siteMap)
-        html += "<section><h2 id=\"site-map\">Site map</h2>" + mapFigure(context, *siteMap, true, "site-map") +
-                "</section>\n";
+        html += "<section class=\"keep\"><h2 id=\"site-map\">Site map</h2>" +
+                mapFigure(context, *siteMap, true, "site-map") + "</section>\n";
     html += "<section>" + inputsSection(report) + "</section>\n";
     html += "<section><h2 class=\"page\" id=\"maps\">Maps by averaging time</h2>";
     std::int32_t count = 0;
@@ -509,7 +516,8 @@ std::string reportHtml(const ReportInputs& report) {
         if (!map.inReport || &map == siteMap) continue;
         std::string heading = map.title;
         heading[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(heading[0])));
-        html += "<h3>" + escape(heading) + "</h3>" + mapFigure(context, map, false, "map-" + map.id);
+        html += "<div class=\"keep\"><h3>" + escape(heading) + "</h3>" + mapFigure(context, map, false, "map-" + map.id) +
+                "</div>";
         ++count;
     }
     if (count == 0) html += "<p>No averaging time besides the 1-hour values.</p>";
