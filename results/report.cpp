@@ -49,6 +49,7 @@ p { margin: 6px 0; }
 .card .value { font-size: 24px; font-weight: bold; }
 .card .value small { font-size: 13px; font-weight: normal; color: var(--muted); }
 .card .where { font-size: 13px; }
+.card .when { font-size: 13px; color: var(--muted); white-space: nowrap; }
 table { border-collapse: collapse; width: 100%; font-size: 13px; margin: 6px 0 10px; }
 th, td { padding: 4px 8px; border-bottom: 1px solid var(--rule); text-align: left; vertical-align: top; }
 th { background: var(--soft); font-weight: bold; }
@@ -222,9 +223,10 @@ std::string mapFigure(const MapContext& context, const ValueMap& map, bool siteM
     return "<figure>" + mapSvg(context, map, siteMap, id) + "<figcaption>" + escape(caption) + "</figcaption></figure>";
 }
 
-std::string card(const std::string& what, double value, const std::string& where) {
+std::string card(const std::string& what, double value, const std::string& where, const std::string& when) {
     return "<div class=\"card\"><div class=\"what\">" + escape(what) + "</div><div class=\"value\">" + value4(value) +
-           " <small>" + unit + "</small></div><div class=\"where\">" + escape(where) + "</div></div>";
+           " <small>" + unit + "</small></div><div class=\"where\">" + escape(where) + "</div>" +
+           (when.empty() ? std::string() : "<div class=\"when\">" + escape(when) + "</div>") + "</div>";
 }
 
 // The highest value of a map and where and when it was.
@@ -270,10 +272,11 @@ std::string summaryCards(const ReportInputs& report) {
                     "</div><div class=\"where\">none: the run has fewer periods than this rank</div></div>";
             continue;
         }
-        std::string where = "at " + receptorLabel(site, peak.receptor);
-        if (!peak.when.empty()) where += ", " + peak.when;
-        if (peak.isShort) where += " (short block)";
-        html += card(title, peak.value, where);
+        std::string when = peak.when;
+        if (peak.isShort) when += " (short block)";
+        if (report.values.series[map.series].kind == SeriesKind::period)
+            when = "over " + std::to_string(report.inputs.values.records) + " records";
+        html += card(title, peak.value, "at " + receptorLabel(site, peak.receptor), when);
     }
     return html + "</div>";
 }
@@ -498,6 +501,10 @@ std::string reportHtml(const ReportInputs& report) {
             escape(baseName(inputs.concentrationPath)) +
             (inputs.timeline.isDated() ? " &middot; hourly meteorological file " + escape(baseName(inputs.meteorologyPath))
                                        : std::string()) +
+            "</p><p class=\"subtitle\">" + std::to_string(inputs.values.records) + " records" +
+            (inputs.timeline.isDated() ? ", " + escape(dateText(inputs.timeline.at(0))) + " to " +
+                                             escape(dateText(inputs.timeline.at(inputs.values.records - 1)))
+                                       : std::string(" (no meteorological file: hours counted from the first record)")) +
             "</p><span class=\"units\">All concentrations in " + unit +
             " (micrograms per cubic metre); the concentration file holds g/m\u00b3.</span></header>\n";
 
