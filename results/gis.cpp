@@ -187,6 +187,19 @@ std::string Crs::description() const {
     return "EPSG:" + std::to_string(epsg_) + (name ? " (" + std::string(name) + ")" : std::string());
 }
 
+bool enclosesArea(const std::vector<XY>& points) {
+    registerGdal();
+    if (points.size() < 3) return false;
+    if (!OGRGeometryFactory::haveGEOS()) return true;
+    OGRMultiPoint all;
+    for (const XY& p : points) {
+        OGRPoint point(p.x, p.y);
+        all.addGeometry(&point);
+    }
+    const std::unique_ptr<OGRGeometry> hull(all.ConvexHull());
+    return hull && wkbFlatten(hull->getGeometryType()) == wkbPolygon && hull->toPolygon()->get_Area() > 0.0;
+}
+
 GridSpec gridOver(const std::vector<XY>& points) {
     GridSpec spec;
     if (points.empty()) return spec;
@@ -221,7 +234,7 @@ Grid interpolate(const std::vector<XY>& points, const std::vector<double>& value
     Grid grid;
     grid.spec = spec;
     grid.cells.assign(static_cast<std::size_t>(spec.columns) * static_cast<std::size_t>(spec.rows), Grid::noData);
-    if (points.size() < 3) throw GisFailure("a grid needs at least three receptors");
+    if (points.size() < 3) throw TriangulationFailure("a grid needs at least three receptors");
     std::vector<double> x, y;
     for (const XY& p : points) {
         x.push_back(p.x);
@@ -240,7 +253,11 @@ Grid interpolate(const std::vector<XY>& points, const std::vector<double>& value
                                          spec.north - spec.cell * spec.rows, static_cast<GUInt32>(spec.columns),
                                          static_cast<GUInt32>(spec.rows), GDT_Float32, grid.cells.data(), nullptr,
                                          nullptr);
-    if (status != CE_None) fail("GDAL cannot interpolate the receptors' values (do they all lie on one line?)");
+    if (status != CE_None) {
+        const char* detail = CPLGetLastErrorMsg();
+        throw TriangulationFailure("GDAL cannot interpolate the receptors' values (do they all lie on one line?)" +
+                                   (detail && *detail ? ": " + std::string(detail) : std::string()));
+    }
     return grid;
 }
 

@@ -73,6 +73,13 @@ struct Grid {
     std::vector<float> cells;  // row by row from the north; noData outside the receptors' triangulation
 };
 
+// GDAL could not triangulate the points of a grid (fewer than three, or all
+// on one line): the grids are left out, the other outputs are not.
+class TriangulationFailure : public GisFailure {
+public:
+    using GisFailure::GisFailure;
+};
+
 // Outside the receptors' triangulation a grid holds noData, or the value of
 // the nearest receptor (a grid to be contoured and then clipped to the
 // triangulation's outline, so that the isopleths end on the outline and
@@ -80,10 +87,15 @@ struct Grid {
 enum class Outside { noData, nearestReceptor };
 
 // The values at `points` interpolated linearly over their Delaunay
-// triangulation.  Throws GisFailure when GDAL cannot triangulate the points
-// (fewer than three, or all on one line).
+// triangulation.  Throws TriangulationFailure when GDAL cannot triangulate
+// the points (fewer than three, or all on one line).
 Grid interpolate(const std::vector<XY>& points, const std::vector<double>& values, const GridSpec& spec,
                  Outside outside = Outside::noData);
+
+// Whether the points enclose an area (GDAL's convex hull of them is a
+// polygon): a triangulation needs three points not all on one line.  True
+// when GDAL has no GEOS to tell, leaving the triangulation to decide.
+bool enclosesArea(const std::vector<XY>& points);
 
 // Lines of one level, and the areas between two levels (each polygon: its
 // outer ring, then its holes).

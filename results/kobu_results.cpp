@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 // errors.
 class OutputFile {
 public:
-    OutputFile(const fs::path& path) : path_(path), out_(path, std::ios::binary) {
+    explicit OutputFile(const fs::path& path) : path_(path), out_(path, std::ios::binary) {
         if (!out_) throw std::runtime_error("cannot write " + path.string());
     }
     std::ostream& stream() { return out_; }
@@ -108,8 +108,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     }
     if (grids) {
         const GridSpec spec = gridOver(points);
-        if (spec.columns == 0 || points.size() < 3) {
-            err << "kobu-results: note: the receptors span no area: no grids or isopleths\n";
+        if (spec.columns == 0 || !enclosesArea(points)) {
+            err << "kobu-results: note: the receptors enclose no area (fewer than three, or all on one line): no "
+                   "grids or isopleths\n";
         } else {
             try {
                 if (options.wants(Format::tiff)) fs::create_directories(folder / "grids");
@@ -132,10 +133,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                         map.hasIsopleths = !map.levels.empty();
                     }
                 }
-            } catch (const GisFailure& failure) {
+            } catch (const TriangulationFailure& failure) {
                 // Points that GDAL cannot triangulate give no grid: the
                 // rest of the outputs are still made.
-                if (std::string(failure.what()).find("interpolate") == std::string::npos) throw;
                 err << "kobu-results: note: " << failure.what() << ": no grids or isopleths\n";
                 for (ValueMap& map : maps) map.hasIsopleths = false;
             }
@@ -165,7 +165,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     for (const std::string& name : written.names)
         if (name.find('/') == std::string::npos) out << "  " << (folder / name).string() << "\n";
     if (options.wants(Format::plot)) out << "  " << (folder / "plots").string() << "/ (plot files)\n";
-    if (options.wants(Format::tiff)) out << "  " << (folder / "grids").string() << "/ (GeoTIFF grids)\n";
+    if (options.wants(Format::tiff) && fs::exists(folder / "grids"))
+        out << "  " << (folder / "grids").string() << "/ (GeoTIFF grids)\n";
     return 0;
 }
 

@@ -98,6 +98,24 @@ TEST_F(Refusals, FilesThatDoNotFit) {
     EXPECT_EQ(run({dir.file("missing.deck"), conc}).status, 2);
 }
 
+TEST_F(Refusals, AMeteorologicalFileThatDoesNotMatchIsNoted) {
+    // Records of a steady west wind in class 4 against the hourly file's
+    // northerlies (the two hours without a valid direction are in class 4).
+    writeConcentrations(dir.file("west.conc"), std::vector<std::vector<float>>(32, std::vector<float>(5, 1e-5f)),
+                        {800, 270, 4, 5});
+    const Outcome west = run({smallDeck, dir.file("west.conc"), smallMet});
+    EXPECT_EQ(west.status, 0);
+    EXPECT_NE(west.err.find("warning: the wind direction or stability class of 30 of 32 records (the first: record 1)"),
+              std::string::npos)
+        << west.err;
+    // A line the model could not read, after the hours the records need, is
+    // where the model stopped: no error, no note.
+    writeFile(dir.file("stopped.met"), readFile(smallMet) + "86  110   abc\n");
+    const Outcome stopped = run({smallDeck, conc, dir.file("stopped.met")});
+    EXPECT_EQ(stopped.status, 0);
+    EXPECT_EQ(stopped.err, "");
+}
+
 TEST_F(Refusals, AnOutputThatCannotBeWritten) {
     writeFile(dir.file("a-file"), "");
     const Outcome outcome = runResults({smallDeck, conc, "--out", dir.file("a-file") + "/out", "--formats", "csv"});

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -191,5 +192,24 @@ TEST_P(PlaneField, GeoJsonReceptorsForTheWeb) {
 
 INSTANTIATE_TEST_SUITE_P(LocalAndProjected, PlaneField, ::testing::Bool(),
                          [](const auto& suite) { return suite.param ? "Epsg32633" : "LocalMetres"; });
+
+}  // namespace
+
+namespace {
+
+TEST(Grids, NoneWhenTheReceptorsEncloseNoArea) {
+    TempDir dir;
+    writeFile(dir.file("line.deck"), deckWithReceptors({{1, 1}, {2, 2}, {3, 3}}));
+    writeConcentrations(dir.file("line.conc"), {{1e-5f, 2e-5f, 3e-5f}});
+    const Outcome run = runResults({dir.file("line.deck"), dir.file("line.conc"), "--out", dir.file("out")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("note: the receptors enclose no area"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/grids/avg1h_rank1.tif")));
+    const Dataset package = open(dir.file("out/results.gpkg"), GDAL_OF_VECTOR);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->GetLayerByName("receptors")->GetFeatureCount(), 3);
+    EXPECT_EQ(package->GetLayerByName("iso_avg1h_rank1"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out/report.html")));
+}
 
 }  // namespace

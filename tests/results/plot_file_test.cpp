@@ -42,7 +42,7 @@ TEST(PlotFiles, HoldOneLineAReceptorInFixedColumns) {
     TempDir dir;
     const std::string conc = smallConcentrations(dir);
     const Outcome run = runResults({smallDeck, conc, smallMet, "--out", dir.file("out"), "--averages", "24",
-                                    "--ranks", "2", "--formats", "csv,plot"});
+                                    "--ranks", "3", "--formats", "csv,plot"});
     ASSERT_EQ(run.status, 0) << run.err;
     const Csv csv = readCsv(dir.file("out/receptors.csv"));
     // Deck metres: source at (2500, 1000); ground 100 ft.
@@ -83,6 +83,14 @@ TEST(PlotFiles, HoldOneLineAReceptorInFixedColumns) {
         for (const auto& row : csv.rows) shortDays += row.at(id + "_hours") == "8" ? 1 : 0;
         const bool noted = readFile(dir.file("out/plots/" + id + ".plt")).find("fewer than three quarters") != std::string::npos;
         EXPECT_EQ(noted, shortDays > 0);
+    }
+    // Two days give no third-highest 24-hour value.
+    const PlotFile third = readPlot(dir.file("out/plots/avg24h_rank3.plt"));
+    EXPECT_NE(readFile(dir.file("out/plots/avg24h_rank3.plt")).find("* 5 receptors have no rank-3 value"),
+              std::string::npos);
+    for (const std::string& line : third.data) {
+        EXPECT_EQ(words(line)[2], "0.00000");
+        EXPECT_EQ(words(line)[9], "00000000");
     }
     const PlotFile period = readPlot(dir.file("out/plots/period.plt"));
     ASSERT_EQ(period.data.size(), 5u);
