@@ -127,26 +127,42 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
     return chart.str();
 }
 
-std::string windRose(const std::vector<records::ConcentrationHeader>& headers) {
-    constexpr std::size_t sectors = 16;
-    constexpr std::size_t classes = std::size(windSpeedClasses);
-    std::array<std::array<double, classes>, sectors> share{};
+WindShares windShares(const std::vector<records::ConcentrationHeader>& headers) {
+    WindShares share{};
     for (const records::ConcentrationHeader& header : headers) {
         const double direction = std::fmod(std::fmod(static_cast<double>(header.dir), 360.0) + 360.0, 360.0);
-        const auto sector = static_cast<std::size_t>(std::floor((direction + 11.25) / 22.5)) % sectors;
+        const auto sector = static_cast<std::size_t>(std::floor((direction + 11.25) / 22.5)) % windSectors;
         std::size_t cls = 0;
-        for (std::size_t c = 0; c < classes; ++c)
+        for (std::size_t c = 0; c < std::size(windSpeedClasses); ++c)
             if (header.spd >= windSpeedClasses[c]) cls = c;
         share[sector][cls] += 1.0;
     }
     const double total = headers.empty() ? 1.0 : static_cast<double>(headers.size());
+    for (auto& sector : share)
+        for (double& value : sector) value /= total;
+    return share;
+}
+
+StabilityShares stabilityShares(const std::vector<records::ConcentrationHeader>& headers) {
+    StabilityShares shares;
+    for (const records::ConcentrationHeader& header : headers) {
+        if (header.stab >= 1 && header.stab <= 6) shares.share[static_cast<std::size_t>(header.stab - 1)] += 1.0;
+        else shares.outside += 1.0;
+    }
+    const double total = headers.empty() ? 1.0 : static_cast<double>(headers.size());
+    for (double& value : shares.share) value /= total;
+    shares.outside /= total;
+    return shares;
+}
+
+std::string windRose(const std::vector<records::ConcentrationHeader>& headers) {
+    constexpr std::size_t sectors = windSectors;
+    constexpr std::size_t classes = std::size(windSpeedClasses);
+    const WindShares share = windShares(headers);
     double largest = 0.0;
-    for (auto& sector : share) {
+    for (const auto& sector : share) {
         double sum = 0.0;
-        for (double& value : sector) {
-            value /= total;
-            sum += value;
-        }
+        for (double value : sector) sum += value;
         largest = std::max(largest, sum);
     }
     const double ring = roundUp125(largest / 4.0);
@@ -208,18 +224,10 @@ std::string windRose(const std::vector<records::ConcentrationHeader>& headers) {
 }
 
 std::string stabilityChart(const std::vector<records::ConcentrationHeader>& headers) {
-    std::array<double, 6> share{};
-    double other = 0.0;
-    for (const records::ConcentrationHeader& header : headers) {
-        if (header.stab >= 1 && header.stab <= 6) share[static_cast<std::size_t>(header.stab - 1)] += 1.0;
-        else other += 1.0;
-    }
-    const double total = headers.empty() ? 1.0 : static_cast<double>(headers.size());
+    const StabilityShares shares = stabilityShares(headers);
+    const std::array<double, 6>& share = shares.share;
     double largest = 0.0;
-    for (double& value : share) {
-        value /= total;
-        largest = std::max(largest, value);
-    }
+    for (double value : share) largest = std::max(largest, value);
     const double top = roundUp125(largest * 1.1);
     svg::Document chart(470, 420, "stability", "Share of records by stability class");
     const svg::Box plot{60, 30, 450, 350};
@@ -242,8 +250,8 @@ std::string stabilityChart(const std::vector<records::ConcentrationHeader>& head
                    svg::ink, "font-weight=\"bold\"");
     }
     chart.line({plot.minX, plot.maxY}, {plot.maxX, plot.maxY}, svg::ink, 1);
-    if (other > 0.0)
-        chart.text({plot.maxX, plot.minY - 12}, percent(other / total) + " of records outside classes 1 to 6", 11,
+    if (shares.outside > 0.0)
+        chart.text({plot.maxX, plot.minY - 12}, percent(shares.outside) + " of records outside classes 1 to 6", 11,
                    "end", svg::mutedInk);
     return chart.str();
 }

@@ -3,7 +3,10 @@
 // the conventions of results/svg.hpp.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,5 +32,20 @@ std::string stabilityChart(const std::vector<records::ConcentrationHeader>& head
 
 // Speed classes of the wind rose: lower bounds in m/s (SPD is a whole number).
 inline constexpr std::int32_t windSpeedClasses[] = {1, 3, 5, 7, 10};
+inline constexpr std::size_t windSectors = 16;
+
+// The share of records in each sector (0 is north, 22.5 degrees wide and
+// centred on 0; DIR 360 is north) and speed class (a speed below 1 m/s
+// counts in the first).
+using WindShares = std::array<std::array<double, std::size(windSpeedClasses)>, windSectors>;
+WindShares windShares(const std::vector<records::ConcentrationHeader>& headers);
+
+// The share of records in stability classes 1 to 6, and of the records
+// outside them.
+struct StabilityShares {
+    std::array<double, 6> share{};
+    double outside = 0.0;
+};
+StabilityShares stabilityShares(const std::vector<records::ConcentrationHeader>& headers);
 
 }  // namespace results
