@@ -37,9 +37,10 @@ done
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 6 ] && jobs=6
 echo "== building (Release) in $build" >&2
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOBU_TESTS=OFF >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log" >&2; exit 1; }
-grep -q 'kobu-results: building' "$build.configure.log" ||
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOBU_TESTS=OFF >"$build/configure.log" 2>&1 ||
+    { cat "$build/configure.log" >&2; exit 1; }
+grep -q "kobu-results: building" "$build/configure.log" ||
     { echo "bench/results.sh: kobu-results is not built here (GDAL or CLI11 missing)" >&2; exit 2; }
 cmake --build "$build" --target kobu kobu-results make-bench-cases -j"$jobs" >/dev/null
 kobu="$build/model/kobu"
