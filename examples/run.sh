@@ -4,6 +4,8 @@
 #   prekobu       day records -> hourly meteorological file
 #   kobu          the dispersion model over the example site
 #   postkobu      PEAK (3-hour and 24-hour), TOPVAL, CUMFREQ, AVERAGE, SEQADD
+#   kobu-results  design values, tables, plot files, GIS layers and the report
+#                 (built when GDAL and CLI11 are installed)
 # Every listing and file goes into one output folder.
 #
 #   examples/run.sh [--days N] [--out DIR]
@@ -21,7 +23,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --days) days="${2:?--days needs a number}"; shift 2 ;;
         --out) out="${2:?--out needs a folder}"; shift 2 ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown argument $1 (try --help)" >&2; exit 2 ;;
     esac
 done
@@ -40,11 +42,19 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOBU_TESTS=OFF > "$bui
     { cat "$build/example-configure.log"; exit 1; }
 cmake --build "$build" --target make-weather prekobu kobu postkobu -j > "$build/example-build.log" 2>&1 ||
     { cat "$build/example-build.log"; exit 1; }
+# kobu-results needs GDAL and CLI11; CMake says whether it found them.
+results_program=""
+if grep -q 'kobu-results: building' "$build/example-configure.log"; then
+    cmake --build "$build" --target kobu-results -j >> "$build/example-build.log" 2>&1 ||
+        { cat "$build/example-build.log"; exit 1; }
+    results_program="$build/results/kobu-results"
+fi
 
 mkdir -p "$out"
 cd "$out"
 rm -f weather.bin hourly.met concentrations.bin average24.bin reduced80.bin \
-      prekobu.lst kobu.lst postkobu.lst make-weather.err prekobu.err kobu.err postkobu.err
+      prekobu.lst kobu.lst postkobu.lst make-weather.err prekobu.err kobu.err postkobu.err kobu-results.txt
+rm -rf results
 
 declare -A seconds
 # run NAME COMMAND...: runs the command and keeps its wall time.  What it
@@ -101,4 +111,17 @@ echo "Highest 1-hour concentration:  $v1 ug/m3 at receptor $r1 ($(receptor_name 
 echo "Highest 24-hour concentration: $v24 ug/m3 at receptor $r24 ($(receptor_name "$r24"))"
 echo "(24-hour values are averages over the consecutive days of the record, as TOPVAL forms them)"
 echo
-echo "Wall time: make-weather ${seconds[make-weather]} s, prekobu ${seconds[prekobu]} s, kobu ${seconds[kobu]} s, postkobu ${seconds[postkobu]} s"
+if [ -n "$results_program" ]; then
+    echo "== kobu-results: design values, plot files, GIS layers and the report"
+    # 350 ug/m3 is an illustrative 1-hour screening level.
+    run kobu-results "$results_program" --threshold 350 --out results \
+        "$here/kobu.deck" concentrations.bin hourly.met > kobu-results.txt
+    echo "Wall time: make-weather ${seconds[make-weather]} s, prekobu ${seconds[prekobu]} s, kobu ${seconds[kobu]} s, postkobu ${seconds[postkobu]} s, kobu-results ${seconds[kobu-results]} s"
+    echo
+    echo "Report: $out/results/report.html"
+else
+    echo "Wall time: make-weather ${seconds[make-weather]} s, prekobu ${seconds[prekobu]} s, kobu ${seconds[kobu]} s, postkobu ${seconds[postkobu]} s"
+    echo
+    echo "kobu-results was not built (it needs GDAL and CLI11: sudo apt-get install libgdal-dev libcli11-dev);"
+    echo "see $build/example-configure.log"
+fi

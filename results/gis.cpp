@@ -1,0 +1,507 @@
+#include "results/gis.hpp"
+
+#include <gdal_alg.h>
+#include <gdal_priv.h>
+#include <gdalgrid.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+namespace results {
+
+namespace {
+
+const char* const localName = "KOBU site: metres east and north of the source";
+
+void registerGdal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        GDALAllRegister();
+        // GDAL's messages are turned into failures here, not printed.
+        CPLSetErrorHandler(CPLQuietErrorHandler);
+    });
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    const char* detail = CPLGetLastErrorMsg();
+    throw GisFailure(what + (detail && *detail ? ": " + std::string(detail) : std::string()));
+}
+
+GDALDriver* driver(const char* name) {
+    registerGdal();
+    GDALDriver* found = GetGDALDriverManager()->GetDriverByName(name);
+    if (!found) fail(std::string("GDAL has no ") + name + " driver");
+    return found;
+}
+
+struct DatasetCloser {
+    void operator()(GDALDataset* dataset) const {
+        if (dataset) GDALClose(GDALDataset::ToHandle(dataset));
+    }
+};
+using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
+
+Dataset createVector(const char* driverName, const std::string& path, char** options = nullptr) {
+    Dataset dataset(driver(driverName)->Create(path.c_str(), 0, 0, 0, GDT_Unknown, options));
+    if (!dataset) fail("cannot create " + (path.empty() ? std::string("a layer in memory") : path));
+    return dataset;
+}
+
+// Closes a dataset written, which writes what it still holds; a failure
+// there is reported as GDAL's last error.
+void closeChecked(Dataset dataset, const std::string& path) {
+    CPLErrorReset();
+    dataset.reset();
+    if (CPLGetLastErrorType() >= CE_Failure) fail("cannot complete " + path);
+}
+
+void removeExisting(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+// A grid as a raster band in memory, for the contouring and the GeoTIFF.
+Dataset memoryRaster(const Grid& grid, const OGRSpatialReference* srs) {
+    Dataset dataset(driver("MEM")->Create("", grid.spec.columns, grid.spec.rows, 1, GDT_Float32, nullptr));
+    if (!dataset) fail("cannot make a grid in memory");
+    double transform[6] = {grid.spec.west, grid.spec.cell, 0.0, grid.spec.north, 0.0, -grid.spec.cell};
+    dataset->SetGeoTransform(transform);
+    if (srs) dataset->SetSpatialRef(srs);
+    GDALRasterBand* band = dataset->GetRasterBand(1);
+    band->SetNoDataValue(Grid::noData);
+    if (band->RasterIO(GF_Write, 0, 0, grid.spec.columns, grid.spec.rows, const_cast<float*>(grid.cells.data()),
+                       grid.spec.columns, grid.spec.rows, GDT_Float32, 0, 0, nullptr) != CE_None)
+        fail("cannot fill a grid in memory");
+    return dataset;
+}
+
+std::vector<XY> pointsOf(const OGRSimpleCurve& curve) {
+    std::vector<XY> points;
+    points.reserve(static_cast<std::size_t>(curve.getNumPoints()));
+    for (int i = 0; i < curve.getNumPoints(); ++i) points.push_back({curve.getX(i), curve.getY(i)});
+    return points;
+}
+
+void linesOf(const OGRGeometry* geometry, std::vector<std::vector<XY>>& lines) {
+    if (!geometry) return;
+    switch (wkbFlatten(geometry->getGeometryType())) {
+        case wkbLineString: lines.push_back(pointsOf(*geometry->toLineString())); break;
+        case wkbMultiLineString:
+            for (const OGRLineString* line : *geometry->toMultiLineString()) lines.push_back(pointsOf(*line));
+            break;
+        case wkbGeometryCollection:
+            for (const OGRGeometry* part : *geometry->toGeometryCollection()) linesOf(part, lines);
+            break;
+        default: break;
+    }
+}
+
+void polygonsOf(const OGRGeometry* geometry, std::vector<std::vector<std::vector<XY>>>& polygons) {
+    if (!geometry) return;
+    const auto add = [&polygons](const OGRPolygon& polygon) {
+        std::vector<std::vector<XY>> rings;
+        for (const OGRLinearRing* ring : polygon) rings.push_back(pointsOf(*ring));
+        if (!rings.empty()) polygons.push_back(std::move(rings));
+    };
+    switch (wkbFlatten(geometry->getGeometryType())) {
+        case wkbPolygon: add(*geometry->toPolygon()); break;
+        case wkbMultiPolygon:
+            for (const OGRPolygon* polygon : *geometry->toMultiPolygon()) add(*polygon);
+            break;
+        case wkbGeometryCollection:
+            for (const OGRGeometry* part : *geometry->toGeometryCollection()) polygonsOf(part, polygons);
+            break;
+        default: break;
+    }
+}
+
+std::string levelList(const std::vector<double>& levels) {
+    std::string text;
+    for (double level : levels) {
+        char value[40];
+        std::snprintf(value, sizeof value, "%.9g", level);
+        text += (text.empty() ? "" : ",") + std::string(value);
+    }
+    return text;
+}
+
+void createField(OGRLayer* layer, const char* name, OGRFieldType type) {
+    OGRFieldDefn field(name, type);
+    if (layer->CreateField(&field) != OGRERR_NONE) fail(std::string("cannot add the field ") + name);
+}
+
+void addFeature(OGRLayer* layer, OGRFeature& feature) {
+    if (layer->CreateFeature(&feature) != OGRERR_NONE) fail(std::string("cannot add a feature to ") + layer->GetName());
+}
+
+}  // namespace
+
+Crs::Crs() : srs_(std::make_unique<OGRSpatialReference>()) {
+    srs_->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+}
+
+Crs::Crs(const Crs& other)
+    : srs_(std::make_unique<OGRSpatialReference>(*other.srs_)), local_(other.local_), epsg_(other.epsg_) {
+    srs_->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+}
+
+Crs::~Crs() = default;
+
+Crs Crs::local() {
+    registerGdal();
+    Crs crs;
+    crs.srs_->SetLocalCS(localName);
+    crs.srs_->SetLinearUnits(SRS_UL_METER, 1.0);
+    return crs;
+}
+
+std::unique_ptr<Crs> Crs::fromEpsg(std::int32_t code, std::string& why) {
+    registerGdal();
+    std::unique_ptr<Crs> crs(new Crs());
+    if (crs->srs_->importFromEPSG(code) != OGRERR_NONE) {
+        why = "GDAL does not know EPSG:" + std::to_string(code);
+        return nullptr;
+    }
+    crs->srs_->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    if (!crs->srs_->IsProjected()) {
+        why = "EPSG:" + std::to_string(code) + " is not a projected system: the site needs one in metres";
+        return nullptr;
+    }
+    if (std::abs(crs->srs_->GetLinearUnits() - 1.0) > 1e-12) {
+        why = "EPSG:" + std::to_string(code) + " is not in metres";
+        return nullptr;
+    }
+    crs->local_ = false;
+    crs->epsg_ = code;
+    return crs;
+}
+
+std::string Crs::description() const {
+    if (local_) return "a local engineering system (metres east and north of the source)";
+    const char* name = srs_->GetName();
+    return "EPSG:" + std::to_string(epsg_) + (name ? " (" + std::string(name) + ")" : std::string());
+}
+
+bool enclosesArea(const std::vector<XY>& points) {
+    registerGdal();
+    if (points.size() < 3) return false;
+    if (!OGRGeometryFactory::haveGEOS()) return true;
+    OGRMultiPoint all;
+    for (const XY& p : points) {
+        OGRPoint point(p.x, p.y);
+        all.addGeometry(&point);
+    }
+    const std::unique_ptr<OGRGeometry> hull(all.ConvexHull());
+    return hull && wkbFlatten(hull->getGeometryType()) == wkbPolygon && hull->toPolygon()->get_Area() > 0.0;
+}
+
+GridSpec gridOver(const std::vector<XY>& points) {
+    GridSpec spec;
+    if (points.empty()) return spec;
+    double west = points.front().x, east = west, south = points.front().y, north = south;
+    for (const XY& p : points) {
+        west = std::min(west, p.x);
+        east = std::max(east, p.x);
+        south = std::min(south, p.y);
+        north = std::max(north, p.y);
+    }
+    const double side = std::max(east - west, north - south);
+    if (!(east > west) || !(north > south)) return spec;
+    const double wanted = side / 200.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(wanted)));
+    double cell = 10.0 * decade;
+    for (double step : {1.0, 2.0, 2.5, 5.0}) {
+        if (step * decade <= wanted * (1.0 + 1e-9)) cell = step * decade;
+    }
+    spec.cell = cell;
+    // One cell more on every side: the receptors' outline then lies inside
+    // the grid, where the contouring has cells on both sides of it.
+    spec.west = std::floor(west / cell) * cell - cell;
+    spec.north = std::ceil(north / cell) * cell + cell;
+    spec.columns = static_cast<std::int32_t>(std::ceil((east + cell - spec.west) / cell - 1e-9));
+    spec.rows = static_cast<std::int32_t>(std::ceil((spec.north - (south - cell)) / cell - 1e-9));
+    return spec;
+}
+
+Grid interpolate(const std::vector<XY>& points, const std::vector<double>& values, const GridSpec& spec,
+                 Outside outside) {
+    registerGdal();
+    Grid grid;
+    grid.spec = spec;
+    grid.cells.assign(static_cast<std::size_t>(spec.columns) * static_cast<std::size_t>(spec.rows), Grid::noData);
+    if (points.size() < 3) throw TriangulationFailure("a grid needs at least three receptors");
+    std::vector<double> x, y;
+    for (const XY& p : points) {
+        x.push_back(p.x);
+        y.push_back(p.y);
+    }
+    GDALGridLinearOptions options{};
+    options.nSizeOfStructure = sizeof options;
+    // Outside the triangulation: no data, or the nearest point at any distance.
+    options.dfRadius = outside == Outside::noData ? 0.0 : -1.0;
+    options.dfNoDataValue = Grid::noData;
+    CPLErrorReset();
+    // The grid from its north edge down: GDAL steps from the first y given
+    // to the second.
+    const CPLErr status = GDALGridCreate(GGA_Linear, &options, static_cast<GUInt32>(points.size()), x.data(), y.data(),
+                                         values.data(), spec.west, spec.west + spec.cell * spec.columns, spec.north,
+                                         spec.north - spec.cell * spec.rows, static_cast<GUInt32>(spec.columns),
+                                         static_cast<GUInt32>(spec.rows), GDT_Float32, grid.cells.data(), nullptr,
+                                         nullptr);
+    if (status != CE_None) {
+        const char* detail = CPLGetLastErrorMsg();
+        throw TriangulationFailure("GDAL cannot interpolate the receptors' values (do they all lie on one line?)" +
+                                   (detail && *detail ? ": " + std::string(detail) : std::string()));
+    }
+    return grid;
+}
+
+struct LayerSet::Impl {
+    explicit Impl(const Crs& c) : crs(c), memory(createVector("Memory", "")) {}
+    Crs crs;
+    Dataset memory;
+    std::vector<std::string> names;
+    std::unique_ptr<OGRGeometry> clip;
+
+    // The geometry clipped to the hull, or nothing when nothing is left.
+    std::unique_ptr<OGRGeometry> clipped(const OGRGeometry* geometry) const {
+        if (!geometry) return nullptr;
+        if (!clip) return std::unique_ptr<OGRGeometry>(geometry->clone());
+        std::unique_ptr<OGRGeometry> part(geometry->Intersection(clip.get()));
+        if (!part || part->IsEmpty()) return nullptr;
+        return part;
+    }
+
+    OGRLayer* create(const std::string& name, OGRwkbGeometryType type) {
+        OGRLayer* layer = memory->CreateLayer(name.c_str(), const_cast<OGRSpatialReference*>(&crs.reference()), type, nullptr);
+        if (!layer) fail("cannot make the layer " + name);
+        names.push_back(name);
+        return layer;
+    }
+};
+
+LayerSet::LayerSet(const Crs& crs) : impl_(std::make_unique<Impl>(crs)) {}
+LayerSet::~LayerSet() = default;
+
+bool LayerSet::clipTo(const std::vector<XY>& points) {
+    if (!OGRGeometryFactory::haveGEOS()) return false;
+    OGRMultiPoint all;
+    for (const XY& p : points) {
+        OGRPoint point(p.x, p.y);
+        all.addGeometry(&point);
+    }
+    std::unique_ptr<OGRGeometry> hull(all.ConvexHull());
+    if (!hull || wkbFlatten(hull->getGeometryType()) != wkbPolygon) return false;
+    impl_->clip = std::move(hull);
+    return true;
+}
+
+void LayerSet::addReceptors(const Table& table, const std::vector<XY>& points) {
+    OGRLayer* layer = impl_->create("receptors", wkbPoint);
+    for (const Column& column : table.columns) {
+        OGRFieldType type = OFTReal;
+        if (column.kind == ColumnKind::integer) type = OFTInteger;
+        if (column.kind == ColumnKind::text) type = OFTString;
+        createField(layer, column.name.c_str(), type);
+    }
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        OGRFeature feature(layer->GetLayerDefn());
+        const std::vector<Cell>& row = table.rows[r];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const int field = static_cast<int>(c);
+            if (const auto* i = std::get_if<std::int32_t>(&row[c])) feature.SetField(field, *i);
+            else if (const auto* f = std::get_if<float>(&row[c])) feature.SetField(field, decimalValue(*f));
+            else if (const auto* d = std::get_if<double>(&row[c])) feature.SetField(field, std::round(*d * 100.0) / 100.0);
+            else if (const auto* s = std::get_if<std::string>(&row[c])) feature.SetField(field, s->c_str());
+            else feature.SetFieldNull(field);
+        }
+        OGRPoint point(points[r].x, points[r].y);
+        feature.SetGeometry(&point);
+        addFeature(layer, feature);
+    }
+}
+
+void LayerSet::addStacks(const model::Site& site, const Placement& placement) {
+    OGRLayer* layer = impl_->create("stacks", wkbPoint);
+    createField(layer, "stack", OFTInteger);
+    createField(layer, "code", OFTString);
+    createField(layer, "height_m", OFTReal);
+    createField(layer, "diameter_m", OFTReal);
+    createField(layer, "exit_velocity_ms", OFTReal);
+    createField(layer, "gas_temperature_k", OFTReal);
+    createField(layer, "emission_gs", OFTReal);
+    createField(layer, "base_elevation_m", OFTReal);
+    const model::StackSet& stacks = site.stacks;
+    for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s) {
+        OGRFeature feature(layer->GetLayerDefn());
+        const std::string code = trimmed(stacks.codeName[s]);
+        feature.SetField(0, static_cast<int>(s + 1));
+        feature.SetField(1, code.c_str());
+        feature.SetField(2, decimalValue(stacks.stackHeight[s]));
+        feature.SetField(3, decimalValue(stacks.diameter[s]));
+        feature.SetField(4, decimalValue(stacks.exitVelocity[s]));
+        feature.SetField(5, decimalValue(stacks.stackTemperature[s]));
+        feature.SetField(6, decimalValue(stacks.emissionRate[s]));
+        feature.SetField(7, decimalValue(stacks.baseElevation));
+        OGRPoint point(placement.source().x, placement.source().y);
+        feature.SetGeometry(&point);
+        addFeature(layer, feature);
+    }
+}
+
+void LayerSet::addTerrain(const std::vector<TerrainContour>& contours) {
+    OGRLayer* layer = impl_->create("terrain", wkbMultiLineString);
+    createField(layer, "contour", OFTInteger);
+    createField(layer, "elevation_user", OFTReal);
+    createField(layer, "elevation_m", OFTReal);
+    createField(layer, "directions", OFTInteger);
+    createField(layer, "closed", OFTInteger);
+    for (const TerrainContour& contour : contours) {
+        OGRMultiLineString lines;
+        for (const std::vector<XY>& part : contour.lines) {
+            if (part.size() < 2) continue;
+            OGRLineString line;
+            for (const XY& p : part) line.addPoint(p.x, p.y);
+            lines.addGeometry(&line);
+        }
+        if (lines.IsEmpty()) continue;
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField(0, contour.number);
+        feature.SetField(1, decimalValue(contour.elevationUser));
+        feature.SetField(2, decimalValue(contour.elevationMetres));
+        feature.SetField(3, contour.directions);
+        feature.SetField(4, contour.closed ? 1 : 0);
+        feature.SetGeometry(&lines);
+        addFeature(layer, feature);
+    }
+}
+
+Isopleths LayerSet::addIsopleths(const std::string& id, const Grid& grid, const std::vector<double>& levels,
+                                 bool bands) {
+    Isopleths result;
+    Dataset raster = memoryRaster(grid, &impl_->crs.reference());
+    GDALRasterBand* band = raster->GetRasterBand(1);
+    const std::string fixed = "FIXED_LEVELS=" + levelList(levels);
+    char noData[64];
+    std::snprintf(noData, sizeof noData, "NODATA=%.9g", static_cast<double>(Grid::noData));
+
+    OGRLayer* lines = impl_->create("iso_" + id, wkbMultiLineString);
+    createField(lines, "id", OFTInteger);
+    createField(lines, "level_ugm3", OFTReal);
+    // No levels (a map without a value above 0): the layer stays empty.
+    if (levels.empty()) return result;
+    {
+        Dataset scratch = createVector("Memory", "");
+        OGRLayer* drawn = scratch->CreateLayer("lines", nullptr, wkbLineString, nullptr);
+        if (!drawn) fail("cannot make a layer in memory");
+        createField(drawn, "id", OFTInteger);
+        createField(drawn, "level_ugm3", OFTReal);
+        const char* options[] = {fixed.c_str(), noData, "ID_FIELD=0", "ELEV_FIELD=1", nullptr};
+        CPLErrorReset();
+        if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(drawn), options, nullptr,
+                                  nullptr) != CE_None)
+            fail("GDAL cannot draw the isopleths of " + id);
+        drawn->ResetReading();
+        int number = 0;
+        for (auto& feature : *drawn) {
+            std::unique_ptr<OGRGeometry> geometry = impl_->clipped(feature->GetGeometryRef());
+            if (!geometry) continue;
+            std::vector<std::vector<XY>> parts;
+            linesOf(geometry.get(), parts);
+            parts.erase(std::remove_if(parts.begin(), parts.end(), [](const auto& part) { return part.size() < 2; }),
+                        parts.end());
+            if (parts.empty()) continue;
+            OGRMultiLineString multi;
+            for (const std::vector<XY>& part : parts) {
+                OGRLineString line;
+                for (const XY& p : part) line.addPoint(p.x, p.y);
+                multi.addGeometry(&line);
+            }
+            const double level = feature->GetFieldAsDouble(1);
+            OGRFeature kept(lines->GetLayerDefn());
+            kept.SetField(0, ++number);
+            kept.SetField(1, level);
+            kept.SetGeometry(&multi);
+            addFeature(lines, kept);
+            auto at = std::find_if(result.lines.begin(), result.lines.end(),
+                                   [level](const Isoline& line) { return line.level == level; });
+            if (at == result.lines.end()) {
+                result.lines.push_back({level, {}});
+                at = result.lines.end() - 1;
+            }
+            at->lines.insert(at->lines.end(), parts.begin(), parts.end());
+        }
+    }
+    std::sort(result.lines.begin(), result.lines.end(),
+              [](const Isoline& a, const Isoline& b) { return a.level < b.level; });
+
+    if (bands) {
+        Dataset scratch = createVector("Memory", "");
+        OGRLayer* areas = scratch->CreateLayer("bands", nullptr, wkbMultiPolygon, nullptr);
+        if (!areas) fail("cannot make a layer in memory");
+        createField(areas, "id", OFTInteger);
+        createField(areas, "low", OFTReal);
+        createField(areas, "high", OFTReal);
+        const char* options[] = {fixed.c_str(), noData, "ID_FIELD=0", "ELEV_FIELD_MIN=1", "ELEV_FIELD_MAX=2",
+                                 "POLYGONIZE=YES", nullptr};
+        CPLErrorReset();
+        if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(areas), options, nullptr,
+                                  nullptr) != CE_None)
+            fail("GDAL cannot draw the areas between the isopleths of " + id);
+        areas->ResetReading();
+        for (auto& feature : *areas) {
+            Band area;
+            area.low = feature->GetFieldAsDouble(1);
+            area.high = feature->GetFieldAsDouble(2);
+            const std::unique_ptr<OGRGeometry> geometry = impl_->clipped(feature->GetGeometryRef());
+            polygonsOf(geometry.get(), area.polygons);
+            if (!area.polygons.empty()) result.bands.push_back(std::move(area));
+        }
+        std::sort(result.bands.begin(), result.bands.end(), [](const Band& a, const Band& b) { return a.low < b.low; });
+    }
+    return result;
+}
+
+void LayerSet::writeGeoPackage(const std::string& path) const {
+    removeExisting(path);
+    Dataset package = createVector("GPKG", path);
+    for (const std::string& name : impl_->names) {
+        OGRLayer* source = impl_->memory->GetLayerByName(name.c_str());
+        if (!package->CopyLayer(source, name.c_str(), nullptr)) fail("cannot write the layer " + name + " to " + path);
+    }
+    closeChecked(std::move(package), path);
+}
+
+void LayerSet::writeReceptorsGeoJson(const std::string& path) const {
+    removeExisting(path);
+    Dataset json = createVector("GeoJSON", path);
+    OGRLayer* source = impl_->memory->GetLayerByName("receptors");
+    if (!source) fail("no receptors to write to " + path);
+    const char* rfc[] = {"RFC7946=YES", "COORDINATE_PRECISION=7", "WRITE_NAME=NO", nullptr};
+    const char* local[] = {"COORDINATE_PRECISION=2", "WRITE_NAME=NO", nullptr};
+    char** options = const_cast<char**>(impl_->crs.isLocal() ? local : rfc);
+    if (!json->CopyLayer(source, "receptors", options)) fail("cannot write " + path);
+    closeChecked(std::move(json), path);
+}
+
+void writeGeoTiff(const std::string& path, const Grid& grid, const Crs& crs, const std::string& description) {
+    removeExisting(path);
+    Dataset raster = memoryRaster(grid, &crs.reference());
+    GDALRasterBand* band = raster->GetRasterBand(1);
+    band->SetDescription(description.c_str());
+    band->SetUnitType("ug/m3");
+    raster->SetMetadataItem("UNITS", "micrograms per cubic metre (ug/m3)");
+    raster->SetMetadataItem("DESCRIPTION", description.c_str());
+    const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
+    Dataset tiff(driver("GTiff")->CreateCopy(path.c_str(), raster.get(), FALSE, const_cast<char**>(options), nullptr,
+                                             nullptr));
+    if (!tiff) fail("cannot write " + path);
+    closeChecked(std::move(tiff), path);
+}
+
+}  // namespace results

@@ -1,0 +1,191 @@
+#include "results/inputs.hpp"
+
+#include <fstream>
+#include <streambuf>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "common/errors.hpp"
+#include "common/numbers.hpp"
+#include "common/text_io.hpp"
+#include "common/unformatted.hpp"
+#include "model/hourly.hpp"
+
+namespace results {
+
+namespace {
+
+constexpr const char* program = "kobu-results";
+
+std::string fileError(const std::string& file, const std::string& text) {
+    return std::string(program) + ": " + file + ": error: " + text + "\n";
+}
+
+// The record layer's message without its "unit N: ".
+std::string withoutUnit(const records::RuntimeError& error) {
+    std::string_view text = error.what();
+    const std::string prefix = "unit " + std::to_string(error.unit()) + ": ";
+    if (text.starts_with(prefix)) text.remove_prefix(prefix.size());
+    return std::string(text);
+}
+
+class NullBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+model::Site loadDeck(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw InputFailure(fileError(path, "cannot open the input deck"));
+    NullBuffer discard;
+    std::ostream listing(&discard);
+    model::SiteLoad loaded = model::loadSite(in, listing, path);
+    if (auto* error = std::get_if<model::DeckError>(&loaded)) throw InputFailure(deckDiagnostic(*error));
+    return std::get<model::Site>(std::move(loaded));
+}
+
+void loadConcentrations(const std::string& path, std::int32_t deckReceptors, Inputs& inputs) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw InputFailure(fileError(path, "cannot open the concentration file"));
+    records::UnformattedInput file(in, 8);
+    records::ConcentrationRecord record;
+    Concentrations& values = inputs.values;
+    values.receptors = deckReceptors;
+    try {
+        std::int32_t number = 0;
+        while (const std::optional<std::size_t> length = records::readAnyConcentrationRecord(file, record)) {
+            ++number;
+            const std::int32_t receptors = records::concentrationReceptorsIn(*length);
+            if (receptors < 0)
+                throw InputFailure(fileError(
+                    path, "not a concentration file: record " + std::to_string(number) + " is " +
+                              std::to_string(*length) + " bytes long, not 16 bytes and 4 for each of 0 to 400 receptors"));
+            if (receptors != deckReceptors)
+                throw InputFailure(fileError(
+                    path, "record " + std::to_string(number) + " holds " + std::to_string(receptors) +
+                              " receptors, the deck's POINTS section " + std::to_string(deckReceptors)));
+            inputs.headers.push_back(record.header);
+            const auto chi = record.values();
+            values.chi.insert(values.chi.end(), chi.begin(), chi.end());
+        }
+        values.records = number;
+    } catch (const records::RuntimeError& error) {
+        throw InputFailure(fileError(path, "not a concentration file: " + withoutUnit(error)));
+    }
+    if (values.records == 0) throw InputFailure(fileError(path, "the concentration file holds no records"));
+}
+
+std::vector<model::HourStamp> loadHours(const std::string& path, const model::ModelParameters& parameters,
+                                        std::int32_t needed) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw InputFailure(fileError(path, "cannot open the hourly meteorological file"));
+    records::TextInput file(in, 7, path);
+    std::vector<model::HourStamp> hours;
+    model::HourStamp stamp;
+    model::HourlyWeather weather;
+    while (true) {
+        const model::ReadOutcome outcome = model::readMeteorologicalRecord(file, parameters, stamp, weather);
+        if (outcome == model::ReadOutcome::endOfFile) break;
+        if (outcome == model::ReadOutcome::conversionError) {
+            // The model stopped at this record: the records come from the
+            // hours before it.
+            if (static_cast<std::int32_t>(hours.size()) >= needed) break;
+            throw InputFailure(std::string(program) + ": " + path + ":" + std::to_string(file.recordNumber()) +
+                               ": error: this hourly record cannot be read, and the concentration file needs " +
+                               std::to_string(needed) + " hours\n");
+        }
+        hours.push_back(stamp);
+    }
+    if (static_cast<std::int32_t>(hours.size()) < needed)
+        throw InputFailure(fileError(path, "the hourly meteorological file has " + std::to_string(hours.size()) +
+                                               " hours, the concentration file needs " + std::to_string(needed) +
+                                               ": it is not the file the model read"));
+    return hours;
+}
+
+// Where a valid weather value of the meteorological file disagrees with the
+// header of its record (the model writes them rounded, after replacing
+// missing values), the file was probably not the one the model read.
+void compareWeather(const std::string& path, const model::ModelParameters& parameters, const Inputs& inputs,
+                    std::ostream& notes) {
+    std::ifstream in(path, std::ios::binary);
+    records::TextInput file(in, 7, path);
+    model::HourStamp stamp;
+    model::HourlyWeather weather;
+    const std::int32_t window = inputs.timeline.window();
+    std::int32_t differing = 0;
+    std::int32_t first = 0;
+    for (std::int32_t hour = 1; hour < inputs.values.records + window; ++hour) {
+        if (model::readMeteorologicalRecord(file, parameters, stamp, weather) != model::ReadOutcome::record) break;
+        const std::int32_t record = hour - window;  // from 0
+        if (record < 0) continue;
+        const records::ConcentrationHeader& header = inputs.headers[static_cast<std::size_t>(record)];
+        const bool stabilityDiffers = model::isValid(model::WeatherField::stabilityClass,
+                                                     static_cast<float>(weather.stabilityClass)) &&
+                                      weather.stabilityClass != header.stab;
+        const bool directionDiffers = model::isValid(model::WeatherField::windDirection, weather.windDirection) &&
+                                      records::roundToInteger(weather.windDirection) != header.dir;
+        if (stabilityDiffers || directionDiffers) {
+            if (differing == 0) first = record + 1;
+            ++differing;
+        }
+    }
+    if (differing > 0)
+        notes << program << ": " << path << ": warning: the wind direction or stability class of " << differing
+              << " of " << inputs.values.records << " records (the first: record " << first
+              << ") differs from this file's hour: is it the file the model read?\n";
+}
+
+}  // namespace
+
+std::string deckDiagnostic(const model::DeckError& error) {
+    std::string text = std::string(program) + ": " + error.deckName + ":" + std::to_string(error.line);
+    if (error.field) text += ":" + std::to_string(error.field->column);
+    text += ": error: " + error.message;
+    if (error.endOfFile) text += " (at the end of the deck)";
+    text += "\n";
+    if (!error.card.empty()) {
+        const std::string number = std::to_string(error.line);
+        text += " " + number + " | " + error.card + "\n";
+        if (error.field) {
+            text += " " + std::string(number.size(), ' ') + " | " +
+                    std::string(static_cast<std::size_t>(error.field->column - 1), ' ') + "^" +
+                    std::string(static_cast<std::size_t>(error.field->width > 1 ? error.field->width - 1 : 0), '~') +
+                    "\n";
+        }
+    }
+    return text;
+}
+
+Inputs loadInputs(const std::string& deckPath, const std::string& concentrationPath,
+                  const std::optional<std::string>& meteorologyPath, std::int32_t window, std::ostream& notes) {
+    Inputs inputs;
+    inputs.deckPath = deckPath;
+    inputs.concentrationPath = concentrationPath;
+    inputs.site = loadDeck(deckPath);
+    loadConcentrations(concentrationPath, inputs.site.receptors.receptorCount, inputs);
+    const std::int32_t records = inputs.values.records;
+    const std::int32_t needed = records + window - 1;
+    if (!meteorologyPath) {
+        inputs.timeline = Timeline::counted(records, window);
+        return inputs;
+    }
+    inputs.meteorologyPath = *meteorologyPath;
+    const std::vector<model::HourStamp> hours = loadHours(*meteorologyPath, inputs.site.parameters, needed);
+    inputs.meteorologyHours = static_cast<std::int32_t>(hours.size());
+    inputs.timeline = Timeline::dated(hours, records, window);
+    if (inputs.meteorologyHours > needed) {
+        const std::int32_t extra = inputs.meteorologyHours - needed;
+        notes << program << ": " << *meteorologyPath << ": note: the file has " << inputs.meteorologyHours
+              << " hours and the " << records << " records are matched to the first " << needed;
+        if (window == 1 && extra + 1 <= 24)
+            notes << " (a file written by AVERAGE over " << extra + 1 << " hours needs --window " << extra + 1 << ")";
+        notes << "\n";
+    }
+    compareWeather(*meteorologyPath, inputs.site.parameters, inputs, notes);
+    return inputs;
+}
+
+}  // namespace results

@@ -1,0 +1,195 @@
+#include "results/kobu_results.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "common/errors.hpp"
+#include "results/design_values.hpp"
+#include "results/gis.hpp"
+#include "results/inputs.hpp"
+#include "results/maps.hpp"
+#include "results/options.hpp"
+#include "results/plot_files.hpp"
+#include "results/report.hpp"
+#include "results/site_geometry.hpp"
+#include "results/tables.hpp"
+
+namespace results {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file of the output folder, opened for writing; failures are run-time
+// errors.
+class OutputFile {
+public:
+    explicit OutputFile(const fs::path& path) : path_(path), out_(path, std::ios::binary) {
+        if (!out_) throw std::runtime_error("cannot write " + path.string());
+    }
+    std::ostream& stream() { return out_; }
+    void close() {
+        out_.close();
+        if (!out_) throw std::runtime_error("cannot complete " + path_.string());
+    }
+
+private:
+    fs::path path_;
+    std::ofstream out_;
+};
+
+std::string baseName(const std::string& path) { return fs::path(path).filename().string(); }
+
+struct Written {
+    fs::path folder;
+    std::vector<std::string> names;  // relative to the folder
+    void add(const fs::path& path) { names.push_back(fs::relative(path, folder).generic_string()); }
+};
+
+int run(const Options& options, std::ostream& out, std::ostream& err) {
+    const Inputs inputs = loadInputs(options.deck, options.concentrations, options.meteorology, options.window, err);
+    const model::Site& site = inputs.site;
+
+    std::unique_ptr<Crs> crs;
+    if (options.epsg) {
+        std::string why;
+        crs = Crs::fromEpsg(*options.epsg, why);
+        if (!crs) throw InputFailure("kobu-results: error: --crs: " + why + "\n");
+    } else {
+        crs = std::make_unique<Crs>(Crs::local());
+    }
+
+    const DesignValues values = computeDesignValues(inputs.values, inputs.timeline, options.averages, options.ranks,
+                                                    options.threshold);
+    const Placement placement = placementOf(site, options.originX, options.originY);
+    const std::vector<XY> points = receptorPoints(site, placement);
+    const std::vector<TerrainContour> terrain = terrainContours(site, placement);
+    std::vector<ValueMap> maps = valueMaps(values, site.receptors.receptorCount, options.levels);
+
+    const fs::path folder = options.out;
+    fs::create_directories(folder);
+    Written written{folder, {}};
+    RunDescription description{baseName(inputs.deckPath), baseName(inputs.concentrationPath),
+                               inputs.meteorologyPath.empty() ? std::string() : baseName(inputs.meteorologyPath),
+                               crs->description()};
+
+    const Table receptors = receptorTable(site, points, values, inputs.timeline);
+    if (options.wants(Format::csv)) {
+        OutputFile file(folder / "receptors.csv");
+        writeCsv(file.stream(), receptors);
+        file.close();
+        written.add(folder / "receptors.csv");
+        OutputFile top(folder / "top.csv");
+        writeCsv(top.stream(), topTable(site, points, values, inputs.timeline));
+        top.close();
+        written.add(folder / "top.csv");
+    }
+    if (options.wants(Format::plot)) {
+        fs::create_directories(folder / "plots");
+        for (const ValueMap& map : maps) {
+            const fs::path path = folder / "plots" / (map.id + ".plt");
+            OutputFile file(path);
+            writePlotFile(file.stream(), description, site, points, values, map.series, map.rank, inputs.timeline);
+            file.close();
+            written.add(path);
+        }
+    }
+
+    const bool layers = options.wants(Format::gpkg) || options.wants(Format::geojson);
+    const bool grids = options.wants(Format::gpkg) || options.wants(Format::tiff) || options.wants(Format::html);
+    LayerSet set(*crs);
+    if (layers) {
+        set.addReceptors(receptors, points);
+        set.addStacks(site, placement);
+        set.addTerrain(terrain);
+    }
+    if (grids) {
+        const GridSpec spec = gridOver(points);
+        if (spec.columns == 0 || !enclosesArea(points)) {
+            err << "kobu-results: note: the receptors enclose no area (fewer than three, or all on one line): no "
+                   "grids or isopleths\n";
+        } else {
+            try {
+                if (options.wants(Format::tiff)) fs::create_directories(folder / "grids");
+                // Isopleths from a grid filled to its edges and then clipped
+                // to the receptors' outline, where GDAL can clip.
+                const bool clipped = set.clipTo(points);
+                for (ValueMap& map : maps) {
+                    std::optional<Grid> strict;
+                    if (options.wants(Format::tiff)) {
+                        strict = interpolate(points, map.values, spec);
+                        const fs::path path = folder / "grids" / (map.id + ".tif");
+                        writeGeoTiff(path.string(), *strict, *crs, "kobu-results: " + map.title + ", ug/m3");
+                        written.add(path);
+                    }
+                    if (options.wants(Format::gpkg) || (options.wants(Format::html) && map.inReport)) {
+                        const Grid grid = clipped ? interpolate(points, map.values, spec, Outside::nearestReceptor)
+                                          : strict ? *strict
+                                                   : interpolate(points, map.values, spec);
+                        map.isopleths = set.addIsopleths(map.id, grid, map.levels, map.inReport);
+                        map.hasIsopleths = !map.levels.empty();
+                    }
+                }
+            } catch (const TriangulationFailure& failure) {
+                // Points that GDAL cannot triangulate give no grid: the
+                // rest of the outputs are still made.
+                err << "kobu-results: note: " << failure.what() << ": no grids or isopleths\n";
+                for (ValueMap& map : maps) map.hasIsopleths = false;
+            }
+        }
+    }
+    if (options.wants(Format::gpkg)) {
+        set.writeGeoPackage((folder / "results.gpkg").string());
+        written.add(folder / "results.gpkg");
+    }
+    if (options.wants(Format::geojson)) {
+        set.writeReceptorsGeoJson((folder / "receptors.geojson").string());
+        written.add(folder / "receptors.geojson");
+    }
+    if (options.wants(Format::html)) {
+        ReportInputs report{inputs, values, maps, terrain, points, placement, description, crs->isLocal(),
+                            !options.levels.empty(), {}};
+        for (const std::string& name : written.names)
+            if (name.find('/') == std::string::npos) report.files.push_back(name);
+        if (options.wants(Format::plot)) report.files.push_back("plots/: one plot file per averaging time and rank");
+        if (options.wants(Format::tiff)) report.files.push_back("grids/: the interpolated grids as GeoTIFF");
+        OutputFile file(folder / "report.html");
+        file.stream() << reportHtml(report);
+        file.close();
+        written.add(folder / "report.html");
+    }
+    out << "kobu-results: " << written.names.size() << " files in " << folder.string() << "\n";
+    for (const std::string& name : written.names)
+        if (name.find('/') == std::string::npos) out << "  " << (folder / name).string() << "\n";
+    if (options.wants(Format::plot)) out << "  " << (folder / "plots").string() << "/ (plot files)\n";
+    if (options.wants(Format::tiff) && fs::exists(folder / "grids"))
+        out << "  " << (folder / "grids").string() << "/ (GeoTIFF grids)\n";
+    return 0;
+}
+
+}  // namespace
+
+int runResults(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const std::variant<Options, int> parsed = parseOptions(arguments, out, err);
+    if (const int* status = std::get_if<int>(&parsed)) return *status;
+    try {
+        return run(std::get<Options>(parsed), out, err);
+    } catch (const InputFailure& failure) {
+        err << failure.what();
+        return 2;
+    } catch (const GisFailure& failure) {
+        err << "kobu-results: error: " << failure.what() << "\n";
+        return 1;
+    } catch (const records::RuntimeError& failure) {
+        err << "kobu-results: error: " << failure.what() << "\n";
+        return 1;
+    } catch (const std::exception& failure) {
+        err << "kobu-results: error: " << failure.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace results

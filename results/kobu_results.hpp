@@ -1,0 +1,16 @@
+// The program kobu-results as a library entry: the arguments (without the
+// program name), the console's output and error streams, the exit status.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace results {
+
+// Exit status 0 when done, 1 after a run-time error (an output that cannot
+// be written, GDAL failing), 2 after a bad option or an input that cannot be
+// used.  Messages for people go to `err`; the list of files written to `out`.
+int runResults(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace results

@@ -1,0 +1,46 @@
+// The maps of a run: one per series and rank (the period: one), each with
+// the receptors' values in ug/m3 and its contour levels; the isopleths are
+// added by GDAL (results/gis.hpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "results/design_values.hpp"
+#include "results/gis.hpp"
+#include "results/tables.hpp"
+
+namespace results {
+
+// Round levels spanning `values`: the numbers 1, 2 and 5 times a power of
+// ten above both the lowest value and a hundredth of the highest, up to the
+// highest; when that gives fewer than four, multiples of a round step (1, 2
+// or 5 times a power of ten, about a fifth of the range) instead.  None when
+// no value is above 0.
+std::vector<double> defaultLevels(const std::vector<double>& values);
+
+struct ValueMap {
+    std::size_t series = 0;
+    std::int32_t rank = 1;
+    std::string id;     // valueId: "avg24h_rank1", "period"
+    std::string title;  // "highest 24-hour", "2nd highest 24-hour", "period mean"
+    std::vector<double> values;  // ug/m3, per receptor; 0 where the rank has no value
+    std::vector<double> levels;
+    bool inReport = false;       // drawn in the report (with filled areas between the levels)
+    bool hasIsopleths = false;
+    Isopleths isopleths;
+};
+
+// Every series and rank, in the order of the series.  `levels`: the levels
+// asked for (ug/m3), or empty for each map's default levels.  The report
+// shows rank 1 of the block series, the period, and the daily maxima at
+// rank `ranks` (the design value of daily maxima).
+std::vector<ValueMap> valueMaps(const DesignValues& values, std::int32_t receptors,
+                                const std::vector<double>& levels);
+
+// "highest", "2nd highest", ...
+std::string rankWords(std::int32_t rank);
+
+}  // namespace results

@@ -1,0 +1,159 @@
+#include "results/options.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "common/command_line.hpp"
+
+namespace results {
+
+namespace {
+
+const char* const description =
+    "Design values, tables, plot files, GIS layers and a report with maps from the files of a kobu run:\n"
+    "the model's input deck DECK, one concentration file CONC written by kobu or by postkobu's AVERAGE or\n"
+    "SEQADD, and optionally the hourly meteorological file MET that the model read, whose year, day and\n"
+    "hour date the records (without it, dates are case-hours, \"hour k\").  Concentrations are shown in\n"
+    "ug/m3 (micrograms per cubic metre); the concentration file holds g/m3.";
+
+const char* const footer =
+    "Outputs in the folder of --out:\n"
+    "  receptors.csv       one row a receptor: number, name, x, y, ground height, every design value and date\n"
+    "  top.csv             the 50 highest values of each averaging time over all receptors\n"
+    "  plots/*.plt         one plot file per averaging time and rank, in fixed columns\n"
+    "  results.gpkg        GeoPackage: receptors, stacks, terrain, and isopleths per averaging time and rank\n"
+    "  grids/*.tif         the interpolated grids as GeoTIFF (ug/m3)\n"
+    "  receptors.geojson   the receptors for the web (WGS 84 with --crs)\n"
+    "  report.html         one self-contained page with maps, tables and charts\n"
+    "\n"
+    "Exit status: 0 when done, 1 after a run-time error (a file that cannot be written),\n"
+    "2 after a bad option or an input that cannot be used.";
+
+const std::map<std::string, Format> formatNames{{"csv", Format::csv},   {"plot", Format::plot},
+                                                {"gpkg", Format::gpkg}, {"tiff", Format::tiff},
+                                                {"geojson", Format::geojson}, {"html", Format::html}};
+
+std::string usageError(const std::string& text) {
+    return "kobu-results: error: " + text + "\nRun 'kobu-results --help' for the options.\n";
+}
+
+std::optional<std::int32_t> epsgCode(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    if (!text.starts_with("EPSG:")) return std::nullopt;
+    const std::string digits = text.substr(5);
+    if (digits.empty() || digits.size() > 6 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return std::nullopt;
+    return static_cast<std::int32_t>(std::stol(digits));
+}
+
+}  // namespace
+
+std::variant<Options, int> parseOptions(const std::vector<std::string>& arguments, std::ostream& out,
+                                        std::ostream& err) {
+    Options options;
+    CLI::App app(description, "kobu-results");
+    app.footer(footer);
+    app.get_formatter()->column_width(26);
+    std::string met;
+    std::string crs;
+    std::vector<double> origin;
+    std::vector<std::string> formats;
+    float threshold = 0.0f;
+    std::vector<std::int32_t> averages;
+    bool version = false;
+
+    app.add_option("DECK", options.deck, "the model's input deck")->required();
+    app.add_option("CONC", options.concentrations, "the concentration file")->required();
+    app.add_option("MET", met, "the hourly meteorological file the model read");
+    app.add_option("--out", options.out, "output folder (made when missing)")->capture_default_str();
+    app.add_option("--averages", averages,
+                   "block averages in hours, each dividing 24 (default 1,3,8,24); the 1-hour values and the period "
+                   "mean always come too")
+        ->delimiter(',')
+        ->check(CLI::IsMember({1, 2, 3, 4, 6, 8, 12, 24}));
+    app.add_option("--ranks", options.ranks, "highest values kept per receptor and averaging time, 1 to 10")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 10));
+    app.add_option("--threshold", threshold, "count the values at or above this level (ug/m3)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--levels", options.levels, "contour levels in ug/m3 (default: rounded levels spanning each map)")
+        ->delimiter(',')
+        ->check(CLI::PositiveNumber);
+    CLI::Option* crsOption =
+        app.add_option("--crs", crs, "projected system in metres, EPSG:NNNN (default: local metres from the source)");
+    CLI::Option* originOption =
+        app.add_option("--origin", origin, "EASTING,NORTHING of the source in the --crs system")
+            ->delimiter(',')
+            ->expected(2);
+    crsOption->needs(originOption);
+    originOption->needs(crsOption);
+    app.add_option("--formats", formats, "outputs to write: csv,plot,gpkg,tiff,geojson,html (default: all)")
+        ->delimiter(',')
+        ->check(CLI::IsMember({"csv", "plot", "gpkg", "tiff", "geojson", "html", "all"}));
+    app.add_option("--window", options.window,
+                   "hours of the running averages the records hold: NHRS of the AVERAGE command that wrote CONC "
+                   "(default 1)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 24));
+    app.add_flag("--version", version, "the version");
+
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        if (version) {
+            out << "kobu-results " << records::suiteVersion << "\n";
+            return 0;
+        }
+        err << usageError(error.what());
+        return 2;
+    }
+    if (version) {
+        out << "kobu-results " << records::suiteVersion << "\n";
+        return 0;
+    }
+
+    if (!met.empty()) options.meteorology = met;
+    if (app.count("--threshold") > 0) options.threshold = threshold;
+    if (!averages.empty()) {
+        if (options.window > 1 && !(averages.size() == 1 && averages.front() == 1)) {
+            err << usageError("--averages cannot be used with --window " + std::to_string(options.window) +
+                              ": the records are already " + std::to_string(options.window) + "-hour running averages");
+            return 2;
+        }
+        averages.push_back(1);
+        std::sort(averages.begin(), averages.end());
+        averages.erase(std::unique(averages.begin(), averages.end()), averages.end());
+        options.averages = averages;
+    }
+    if (options.window > 1) options.averages = {1};
+    if (!crs.empty()) {
+        options.epsg = epsgCode(crs);
+        if (!options.epsg) {
+            err << usageError("--crs takes EPSG:NNNN, a projected system in metres, not '" + crs + "'");
+            return 2;
+        }
+        options.originX = origin.at(0);
+        options.originY = origin.at(1);
+    }
+    if (!formats.empty()) {
+        options.formats.clear();
+        for (const std::string& name : formats) {
+            if (name == "all") {
+                for (const auto& [key, format] : formatNames) options.formats.insert(format);
+            } else {
+                options.formats.insert(formatNames.at(name));
+            }
+        }
+    }
+    return options;
+}
+
+}  // namespace results

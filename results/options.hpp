@@ -1,0 +1,40 @@
+// The command line of kobu-results, read with CLI11.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace results {
+
+enum class Format { csv, plot, gpkg, tiff, geojson, html };
+
+struct Options {
+    std::string deck;
+    std::string concentrations;
+    std::optional<std::string> meteorology;
+    std::string out = "results";
+    std::vector<std::int32_t> averages{1, 3, 8, 24};  // 1 always among them
+    std::int32_t ranks = 4;
+    std::optional<float> threshold;  // ug/m3
+    std::vector<double> levels;      // ug/m3; empty: each map's own
+    std::optional<std::int32_t> epsg;
+    double originX = 0.0;
+    double originY = 0.0;
+    std::set<Format> formats{Format::csv, Format::plot, Format::gpkg, Format::tiff, Format::geojson, Format::html};
+    std::int32_t window = 1;
+
+    bool wants(Format format) const { return formats.count(format) > 0; }
+};
+
+// The options, or the exit status when the run ends here: 0 after --help or
+// --version (written to `out`), 2 after a bad option (the message written to
+// `err` in the compiler form).
+std::variant<Options, int> parseOptions(const std::vector<std::string>& arguments, std::ostream& out,
+                                        std::ostream& err);
+
+}  // namespace results

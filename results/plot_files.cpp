@@ -1,0 +1,103 @@
+#include "results/plot_files.hpp"
+
+#include <cstdio>
+
+#include "common/command_line.hpp"
+#include "results/tables.hpp"
+
+namespace results {
+
+namespace {
+
+std::string formatted(const char* format, auto... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+}  // namespace
+
+std::string rankLabel(std::int32_t rank) {
+    const std::int32_t tens = rank % 100;
+    const char* suffix = "TH";
+    if (tens < 11 || tens > 13) {
+        if (rank % 10 == 1) suffix = "ST";
+        else if (rank % 10 == 2) suffix = "ND";
+        else if (rank % 10 == 3) suffix = "RD";
+    }
+    return std::to_string(rank) + suffix;
+}
+
+std::string averagingLabel(const Series& series, std::int32_t window) {
+    switch (series.kind) {
+        case SeriesKind::period: return "PERIOD";
+        case SeriesKind::dailyMaximum: return "DMAX-" + std::to_string(window) + "HR";
+        case SeriesKind::block: break;
+    }
+    if (window > 1) return std::to_string(window) + "-HR-RUN";
+    return std::to_string(series.hours) + "-HR";
+}
+
+void writePlotFile(std::ostream& out, const RunDescription& run, const model::Site& site,
+                   const std::vector<XY>& points, const DesignValues& values, std::size_t seriesIndex,
+                   std::int32_t rank, const Timeline& timeline) {
+    const Series& series = values.series[seriesIndex];
+    const ReceptorRanks& ranks = values.ranks[seriesIndex];
+    const std::int32_t receptors = site.receptors.receptorCount;
+    const bool period = series.kind == SeriesKind::period;
+    const std::string ave = averagingLabel(series, timeline.window());
+    const std::string rankText = period ? "MEAN" : rankLabel(rank);
+
+    std::int32_t shortValues = 0;
+    std::int32_t missing = 0;
+    for (std::int32_t r = 0; r < receptors; ++r) {
+        const Ranked& ranked = period ? Ranked{series.value(0, r, receptors), 0} : ranks.at(r, rank);
+        if (ranked.period < 0) ++missing;
+        else if (!period && series.periods[static_cast<std::size_t>(ranked.period)].isShort()) ++shortValues;
+    }
+
+    out << "* kobu-results " << records::suiteVersion << ": plot file of the " << series.title
+        << (period ? "" : " values, rank " + std::to_string(rank) + " at each receptor") << "\n";
+    out << "* Run: deck " << run.deck << ", concentration file " << run.concentrations;
+    if (!run.meteorology.empty()) out << ", hourly meteorological file " << run.meteorology;
+    out << "\n";
+    out << "* Site: pollutant " << trimmed(site.stacks.pollutant) << ", " << site.stacks.stackCount << " stacks, " << receptors
+        << " receptors; X and Y in " << run.crs << "\n";
+    out << "* Values in micrograms per cubic metre (ug/m**3); the concentration file holds g/m**3.\n";
+    if (run.meteorology.empty())
+        out << "* DATE is the case-hour the period ends at, counted from the first record (no meteorological file).\n";
+    else
+        out << "* DATE is YYMMDDHH, the hour the period ends at (hours 01 to 24).\n";
+    if (shortValues > 0)
+        out << formatted("* %d of the %d values come from periods with fewer than three quarters of their %d hours.\n",
+                         shortValues, receptors, series.hours);
+    if (missing > 0)
+        out << formatted("* %d receptors have no rank-%d value (the run has fewer periods): value 0, date 00000000.\n",
+                         missing, rank);
+    out << formatted("* %14s %14s %14s %9s %9s %10s %9s %6s %9s %9s\n", "X", "Y", "AVERAGE CONC", "ZELEV", "ZFLAG",
+                     "AVE", "GRP", "RANK", "NET ID", "DATE(CONC)");
+    out << formatted("* %14s %14s %14s %9s %9s %10s %9s %6s %9s %9s\n", "______________", "______________",
+                     "______________", "_________", "_________", "__________", "_________", "______", "_________",
+                     "_________");
+    for (std::int32_t r = 0; r < receptors; ++r) {
+        float value = 0.0f;
+        std::string date = "00000000";
+        if (period) {
+            value = series.value(0, r, receptors);
+            date = plotDate(series.periods.front().end);
+        } else {
+            const Ranked& ranked = ranks.at(r, rank);
+            if (ranked.period >= 0) {
+                value = ranked.value;
+                date = plotDate(series.momentOf(static_cast<std::size_t>(ranked.period), r, receptors, timeline));
+            }
+        }
+        const XY& at = points[static_cast<std::size_t>(r)];
+        out << formatted("  %14.2f %14.2f %14.5f %9.2f %9.2f %10s %9s %6s %9s %9s\n", at.x, at.y,
+                         static_cast<double>(microgramsPerCubicMetre(value)),
+                         static_cast<double>(site.receptors.receptorHeight[static_cast<std::size_t>(r)]), 0.0,
+                         ave.c_str(), "ALL", rankText.c_str(), "POINTS", date.c_str());
+    }
+}
+
+}  // namespace results

@@ -1,0 +1,547 @@
+#include "results/report.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "common/command_line.hpp"
+#include "results/charts.hpp"
+#include "results/svg.hpp"
+#include "results/tables.hpp"
+
+namespace results {
+
+namespace {
+
+using svg::escape;
+
+const char* const unit = "\u00b5g/m\u00b3";
+// The areas between isopleths, over the map's ground.
+constexpr double bandOpacity = 0.55;
+
+std::string value4(double value) { return svg::significant(value, 4); }
+
+std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::string receptorLabel(const model::Site& site, std::int32_t index) {
+    const std::string name = receptorName(site, index);
+    return "R" + std::to_string(index + 1) + (name.empty() ? "" : " " + name);
+}
+
+const char* const css = R"css(
+:root { --ink: #1f2933; --muted: #52606d; --accent: #1d4e89; --rule: #d9dde3; --soft: #f3f5f8; }
+* { box-sizing: border-box; }
+html { background: #e9edf1; }
+body { margin: 0; color: var(--ink); font: 14px/1.45 "DejaVu Sans", "Liberation Sans", "Helvetica Neue", Arial, sans-serif; }
+main { max-width: 1080px; margin: 0 auto; background: #fff; padding: 30px 44px 24px; }
+header.title { border-bottom: 3px solid var(--accent); padding-bottom: 12px; margin-bottom: 18px; }
+.kicker { text-transform: uppercase; letter-spacing: .08em; font-size: 12px; color: var(--muted); margin: 0; }
+h1 { font-size: 27px; line-height: 1.2; margin: 4px 0 6px; color: var(--accent); }
+h2 { font-size: 19px; margin: 34px 0 10px; padding-bottom: 5px; border-bottom: 1px solid var(--rule); color: var(--accent); }
+h3 { font-size: 15px; margin: 18px 0 6px; }
+p { margin: 6px 0; }
+.subtitle { color: var(--muted); margin: 0; }
+.units { display: inline-block; margin-top: 8px; padding: 3px 10px; border-radius: 12px; background: var(--soft); font-size: 13px; }
+.cards { display: grid; grid-template-columns: repeat(auto-fill, minmax(235px, 1fr)); gap: 12px; margin: 12px 0 4px; }
+.card { border: 1px solid var(--rule); border-left: 5px solid #bd0026; border-radius: 4px; padding: 9px 12px; }
+.card .what { font-size: 12px; color: var(--muted); text-transform: uppercase; letter-spacing: .04em; }
+.card .value { font-size: 24px; font-weight: bold; }
+.card .value small { font-size: 13px; font-weight: normal; color: var(--muted); }
+.card .where { font-size: 13px; }
+.card .when { font-size: 13px; color: var(--muted); white-space: nowrap; }
+table { border-collapse: collapse; width: 100%; font-size: 13px; margin: 6px 0 10px; }
+th, td { padding: 4px 8px; border-bottom: 1px solid var(--rule); text-align: left; vertical-align: top; }
+th { background: var(--soft); font-weight: bold; }
+td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+td.date { white-space: nowrap; }
+table.facts th { width: 26%; background: none; color: var(--muted); font-weight: normal; }
+.two { display: grid; grid-template-columns: 1fr 1fr; gap: 18px; }
+figure { margin: 14px 0 22px; break-inside: avoid; page-break-inside: avoid; }
+.keep, table { break-inside: avoid; page-break-inside: avoid; }
+h2, h3 { break-after: avoid; page-break-after: avoid; }
+figcaption { color: var(--muted); font-size: 13px; margin-top: 4px; }
+svg { display: block; max-width: 100%; height: auto; font-family: inherit; }
+svg text.halo { paint-order: stroke; stroke: #ffffff; stroke-width: 3px; stroke-linejoin: round; }
+.note { color: var(--muted); font-size: 12.5px; }
+.short { color: #bd0026; }
+footer { margin-top: 34px; padding-top: 8px; border-top: 1px solid var(--rule); color: var(--muted); font-size: 12px; }
+.end-of-report { height: 8px; margin-top: 10px; background: #0b6e4f; }
+@page { size: A4; margin: 12mm; }
+@media print {
+  html { background: #fff; }
+  main { max-width: none; padding: 0; }
+  h2.page { break-before: page; page-break-before: always; }
+  .cards { grid-template-columns: repeat(3, 1fr); }
+  figure svg { max-height: 108mm; width: auto; margin: 0 auto; }
+  table { font-size: 11px; }
+}
+)css";
+
+struct MapContext {
+    const ReportInputs& report;
+    svg::Box world;
+};
+
+// The box every map shows: receptors, source and terrain contours.
+svg::Box worldOf(const ReportInputs& report) {
+    svg::Box box = svg::Box::around(report.points);
+    box.include(report.placement.source());
+    if (report.points.empty()) box = svg::Box{box.minX - 1000, box.minY - 1000, box.maxX + 1000, box.maxY + 1000};
+    for (const TerrainContour& contour : report.terrain)
+        for (const std::vector<XY>& line : contour.lines)
+            for (const XY& p : line) box.include(p);
+    return box.padded(0.04);
+}
+
+std::string sourceSymbol() {
+    return "<path d=\"M0 -7L6.5 5H-6.5Z\" fill=\"#111111\" stroke=\"#ffffff\" stroke-width=\"1.2\"/>";
+}
+
+std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, const std::string& svgId) {
+    const ReportInputs& report = context.report;
+    const model::Site& site = report.inputs.site;
+    svg::Document doc(1000, 760, svgId, "Map of the " + map.title + " values");
+    const svg::Box page{72, 16, 742, 694};
+    const svg::MapFrame frame(context.world, page);
+    const svg::ColourRamp ramp(map.levels);
+    const std::string clipId = svgId + "-clip";
+
+    doc.add("<defs><clipPath id=\"" + clipId + "\"><rect x=\"" + svg::number(page.minX) + "\" y=\"" +
+            svg::number(page.minY) + "\" width=\"" + svg::number(page.width()) + "\" height=\"" +
+            svg::number(page.height()) + "\"/></clipPath></defs>");
+    doc.rect(page, svg::mapGround);
+    const bool local = report.localCrs;
+    svg::drawFrame(doc, frame, local ? "km east of the source" : "easting (km)",
+                   local ? "km north of the source" : "northing (km)");
+    doc.add("<g clip-path=\"url(#" + clipId + ")\">");
+
+    // Areas between the isopleths, then the terrain, then the isopleths.
+    if (map.hasIsopleths) {
+        for (const Band& band : map.isopleths.bands) {
+            const std::size_t cls = ramp.classOf(band.low);
+            if (cls == 0) continue;
+            std::string data;
+            for (const auto& polygon : band.polygons) data += frame.pathData(polygon);
+            doc.path(data, ramp.colour(cls), "none", 0,
+                     "fill-opacity=\"" + svg::number(bandOpacity) + "\" fill-rule=\"evenodd\"");
+        }
+    }
+    for (const TerrainContour& contour : report.terrain) {
+        for (const std::vector<XY>& line : contour.lines) {
+            if (line.size() < 2) continue;
+            doc.path(frame.pathData(line, false), "none", svg::terrainLine, 0.9, "stroke-opacity=\"0.85\"");
+        }
+    }
+    // Contour labels where they do not overlap the label before.
+    std::vector<XY> labelled;
+    for (const TerrainContour& contour : report.terrain) {
+        const XY at = frame.toPage(contour.labelAt);
+        const bool free = std::all_of(labelled.begin(), labelled.end(), [&at](const XY& other) {
+            return std::abs(other.y - at.y) >= 12.0 || std::abs(other.x - at.x) >= 42.0;
+        });
+        if (!free) continue;
+        labelled.push_back(at);
+        doc.text({at.x, at.y + 3}, svg::compact(static_cast<double>(contour.elevationMetres), 4) + " m", 9, "middle",
+                 svg::terrainLine, "class=\"halo\"");
+    }
+    if (map.hasIsopleths) {
+        for (const Isoline& isoline : map.isopleths.lines) {
+            std::string data;
+            for (const std::vector<XY>& line : isoline.lines) data += frame.pathData(line, false);
+            doc.path(data, "none", "#7f1d1d", 0.9, "stroke-opacity=\"0.8\"");
+        }
+    }
+
+    // The source, then the receptors, the highest ringed.
+    const XY source = frame.toPage(report.placement.source());
+    doc.add("<g transform=\"translate(" + svg::number(source.x) + " " + svg::number(source.y) + ")\">" +
+            sourceSymbol() + "</g>");
+    std::size_t highest = 0;
+    for (std::size_t r = 0; r < map.values.size(); ++r)
+        if (map.values[r] > map.values[highest]) highest = r;
+    const Series& series = report.values.series[map.series];
+    const ReceptorRanks& ranks = report.values.ranks[map.series];
+    const std::int32_t receptors = site.receptors.receptorCount;
+    for (std::size_t r = 0; r < map.values.size(); ++r) {
+        const XY at = frame.toPage(report.points[r]);
+        std::string when;
+        if (series.kind != SeriesKind::period) {
+            const Ranked& ranked = ranks.at(static_cast<std::int32_t>(r), map.rank);
+            if (ranked.period >= 0)
+                when = ", " + dateText(series.momentOf(static_cast<std::size_t>(ranked.period),
+                                                       static_cast<std::int32_t>(r), receptors, report.inputs.timeline));
+        }
+        const std::string title = receptorLabel(site, static_cast<std::int32_t>(r)) + ": " + value4(map.values[r]) +
+                                  " " + unit + when;
+        doc.add("<circle class=\"" + std::string(siteMap ? receptorMarkerClass : "receptor-dot") +
+                "\" data-receptor=\"" + std::to_string(r + 1) + "\" cx=\"" + svg::number(at.x) + "\" cy=\"" +
+                svg::number(at.y) + "\" r=\"4.3\" fill=\"" + ramp.colour(ramp.classOf(map.values[r])) +
+                "\" stroke=\"#33302e\" stroke-width=\"0.7\"><title>" + escape(title) + "</title></circle>");
+    }
+    if (!map.values.empty() && map.values[highest] > 0.0) {
+        const XY at = frame.toPage(report.points[highest]);
+        doc.circle(at, 9.5, "none", svg::accent, 2.2);
+        const bool left = at.x > page.maxX - 180;
+        doc.text({at.x + (left ? -13 : 13), at.y - 10}, "max " + value4(map.values[highest]) + " " + unit, 12,
+                 left ? "end" : "start", svg::accent, "class=\"halo\" font-weight=\"bold\"");
+    }
+    doc.add("</g>");
+    doc.rect(page, "none", svg::ink, 1.2);
+    svg::drawNorthArrow(doc, {page.maxX - 34, page.minY + 46}, 56);
+    svg::drawScaleBar(doc, frame, {page.minX + 20, page.maxY - 18});
+
+    std::vector<svg::LegendSymbol> symbols;
+    symbols.push_back({sourceSymbol(), "source (" + std::to_string(site.stacks.stackCount) + " stacks)"});
+    symbols.push_back({"<circle r=\"4.3\" fill=\"#fd8d3c\" stroke=\"#33302e\" stroke-width=\"0.7\"/>", "receptor"});
+    symbols.push_back({"<circle r=\"7\" fill=\"none\" stroke=\"#1d4e89\" stroke-width=\"2.2\"/>", "highest receptor"});
+    if (map.hasIsopleths)
+        symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#7f1d1d\" stroke-width=\"1.2\"/>", "isopleth"});
+    if (!report.terrain.empty())
+        symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#a0785a\" stroke-width=\"1.2\"/>", "terrain contour"});
+    std::string legendTitle = map.title;
+    legendTitle[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(legendTitle[0])));
+    doc.text({770, 30}, legendTitle, 13, "start", svg::ink, "font-weight=\"bold\"");
+    svg::drawLegend(doc, {770, 40}, unit, ramp, symbols, map.hasIsopleths ? bandOpacity : 0.0);
+    return doc.str();
+}
+
+std::string mapFigure(const MapContext& context, const ValueMap& map, bool siteMap, const std::string& id) {
+    const ReportInputs& report = context.report;
+    std::string caption;
+    if (siteMap)
+        caption = "Site map. Receptors coloured by their highest 1-hour value; " +
+                  std::string(map.hasIsopleths ? "isopleths and shaded areas of the same values (interpolated "
+                                                 "linearly between receptors); "
+                                               : "") +
+                  (report.terrain.empty() ? std::string("no TERRAIN section in the deck.")
+                                          : "terrain contours from the deck's TERRAIN table (labels in metres).");
+    else
+        caption = "Receptors coloured by their " + map.title + " value" +
+                  (map.hasIsopleths ? ", with its isopleths." : ".");
+    caption += " Levels in " + std::string(unit) + (report.levelsGiven ? " as asked for." : ", rounded to span the values.");
+    return "<figure>" + mapSvg(context, map, siteMap, id) + "<figcaption>" + escape(caption) + "</figcaption></figure>";
+}
+
+std::string card(const std::string& what, double value, const std::string& where, const std::string& when) {
+    return "<div class=\"card\"><div class=\"what\">" + escape(what) + "</div><div class=\"value\">" + value4(value) +
+           " <small>" + unit + "</small></div><div class=\"where\">" + escape(where) + "</div>" +
+           (when.empty() ? std::string() : "<div class=\"when\">" + escape(when) + "</div>") + "</div>";
+}
+
+// The highest value of a map and where and when it was.
+struct Peak {
+    double value = 0.0;
+    std::int32_t receptor = 0;
+    std::string when;
+    bool isShort = false;
+    bool exists = false;  // false when the run has fewer periods than the rank
+};
+
+Peak peakOf(const ReportInputs& report, const ValueMap& map) {
+    Peak peak;
+    const Series& series = report.values.series[map.series];
+    const std::int32_t receptors = report.inputs.site.receptors.receptorCount;
+    for (std::int32_t r = 0; r < receptors; ++r)
+        if (map.values[static_cast<std::size_t>(r)] > map.values[static_cast<std::size_t>(peak.receptor)]) peak.receptor = r;
+    if (receptors == 0) return peak;
+    peak.value = map.values[static_cast<std::size_t>(peak.receptor)];
+    peak.exists = series.kind == SeriesKind::period;
+    if (series.kind != SeriesKind::period) {
+        const Ranked& ranked = report.values.ranks[map.series].at(peak.receptor, map.rank);
+        if (ranked.period >= 0) {
+            peak.exists = true;
+            const auto p = static_cast<std::size_t>(ranked.period);
+            peak.when = dateText(series.momentOf(p, peak.receptor, receptors, report.inputs.timeline));
+            peak.isShort = series.periods[p].isShort();
+        }
+    }
+    return peak;
+}
+
+std::string summaryCards(const ReportInputs& report) {
+    std::string html = "<div class=\"cards\">";
+    const model::Site& site = report.inputs.site;
+    for (const ValueMap& map : report.maps) {
+        if (!map.inReport) continue;
+        const Peak peak = peakOf(report, map);
+        std::string title = map.title;
+        title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+        if (!peak.exists) {
+            html += "<div class=\"card\"><div class=\"what\">" + escape(title) +
+                    "</div><div class=\"where\">none: the run has fewer periods than this rank</div></div>";
+            continue;
+        }
+        std::string when = peak.when;
+        if (peak.isShort) when += " (short block)";
+        if (report.values.series[map.series].kind == SeriesKind::period)
+            when = "over " + std::to_string(report.inputs.values.records) + " records";
+        html += card(title, peak.value, "at " + receptorLabel(site, peak.receptor), when);
+    }
+    return html + "</div>";
+}
+
+std::string factsRow(const std::string& name, const std::string& valueHtml) {
+    return "<tr><th>" + escape(name) + "</th><td>" + valueHtml + "</td></tr>";
+}
+
+std::string inputsSection(const ReportInputs& report) {
+    const Inputs& inputs = report.inputs;
+    const model::Site& site = inputs.site;
+    const model::StackSet& stacks = site.stacks;
+    std::string html = "<h2 id=\"inputs\">The run in brief</h2><table class=\"facts\">";
+    char text[256];
+    std::snprintf(text, sizeof text, "%s; %d stacks on one base at x = %.1f m, y = %.1f m (deck metres), base %.1f m",
+                  trimmed(stacks.pollutant).c_str(), stacks.stackCount, static_cast<double>(stacks.sourceX),
+                  static_cast<double>(stacks.sourceY), static_cast<double>(stacks.baseElevation));
+    html += factsRow("Input deck", escape(baseName(inputs.deckPath)) + " &mdash; " + escape(text));
+    float lowest = 0.0f, highest = 0.0f;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(site.receptors.receptorCount); ++r) {
+        const float h = site.receptors.receptorHeight[r];
+        if (r == 0 || h < lowest) lowest = h;
+        if (r == 0 || h > highest) highest = h;
+    }
+    std::snprintf(text, sizeof text, "%d, ground from %.1f m to %.1f m", site.receptors.receptorCount,
+                  static_cast<double>(lowest), static_cast<double>(highest));
+    html += factsRow("Receptors", escape(text));
+    if (site.hasTerrain && !report.terrain.empty()) {
+        std::snprintf(text, sizeof text, "%zu contours of the TERRAIN table, %.0f m to %.0f m",
+                      report.terrain.size(), static_cast<double>(report.terrain.front().elevationMetres),
+                      static_cast<double>(report.terrain.back().elevationMetres));
+        html += factsRow("Terrain", escape(text));
+    } else {
+        html += factsRow("Terrain", "no TERRAIN section");
+    }
+    std::string conc = escape(baseName(inputs.concentrationPath)) + " &mdash; " +
+                       std::to_string(inputs.values.records) + " records of " + std::to_string(inputs.values.receptors) +
+                       " receptors";
+    if (inputs.timeline.window() > 1)
+        conc += ", each a " + std::to_string(inputs.timeline.window()) + "-hour running average (written by AVERAGE)";
+    html += factsRow("Concentration file", conc);
+    if (inputs.timeline.isDated()) {
+        const std::vector<std::int32_t> breaks = inputs.timeline.sequenceBreaks();
+        std::string met = escape(baseName(inputs.meteorologyPath)) + " &mdash; " +
+                          std::to_string(inputs.meteorologyHours) + " hours; the records run from " +
+                          escape(dateText(inputs.timeline.at(0))) + " to " +
+                          escape(dateText(inputs.timeline.at(inputs.values.records - 1)));
+        if (breaks.empty()) {
+            met += ", without a gap";
+        } else {
+            met += "; the hours are interrupted " + std::to_string(breaks.size()) + " time" +
+                   (breaks.size() == 1 ? "" : "s") + " (first at " + escape(dateText(inputs.timeline.at(breaks.front()))) +
+                   ")";
+        }
+        html += factsRow("Hourly meteorological file", met);
+    } else {
+        html += factsRow("Hourly meteorological file",
+                         "not given: dates are case-hours counted from the first record (&ldquo;hour k&rdquo;)");
+    }
+    std::string averaging;
+    for (const Series& series : report.values.series) {
+        if (series.kind != SeriesKind::block) continue;
+        averaging += (averaging.empty() ? "" : ", ") + series.title;
+    }
+    averaging += ", the period mean and the daily maxima; " + std::to_string(report.values.ranks.front().ranks) +
+                 " ranks per receptor";
+    html += factsRow("Averaging", escape(averaging) +
+                                      "; a block with fewer than three quarters of its hours present is marked "
+                                      "<span class=\"short\">&dagger;</span>");
+    if (report.values.threshold)
+        html += factsRow("Threshold", escape(value4(static_cast<double>(*report.values.threshold))) + " " + unit +
+                                          " (values at or above it are counted)");
+    html += factsRow("Coordinates", escape(report.run.crs));
+    html += "</table>";
+
+    html += "<div class=\"keep\"><h3>Stacks</h3><table><tr><th>#</th><th>code</th><th class=\"num\">height (m)</th><th class=\"num\">"
+            "diameter (m)</th><th class=\"num\">exit velocity (m/s)</th><th class=\"num\">gas temperature (K)</th>"
+            "<th class=\"num\">emission (g/s)</th></tr>";
+    for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s) {
+        std::snprintf(text, sizeof text,
+                      "<td class=\"num\">%.1f</td><td class=\"num\">%.2f</td><td class=\"num\">%.1f</td>"
+                      "<td class=\"num\">%.1f</td><td class=\"num\">%.2f</td>",
+                      static_cast<double>(stacks.stackHeight[s]), static_cast<double>(stacks.diameter[s]),
+                      static_cast<double>(stacks.exitVelocity[s]), static_cast<double>(stacks.stackTemperature[s]),
+                      static_cast<double>(stacks.emissionRate[s]));
+        html += "<tr><td>" + std::to_string(s + 1) + "</td><td>" + escape(trimmed(stacks.codeName[s])) + "</td>" + text +
+                "</tr>";
+    }
+    html += "</table></div>";
+    if (site.parameters.hourlyEmissions == 1)
+        html += "<p class=\"note\">PR024 is 1: the model took the emissions hour by hour from the hourly emissions "
+                "file; the rates above are those of the STACKS section.</p>";
+    return html;
+}
+
+std::string valueCell(const ReportInputs& report, std::size_t s, std::int32_t receptor, std::int32_t period,
+                      float value) {
+    const Series& series = report.values.series[s];
+    const std::int32_t receptors = report.inputs.site.receptors.receptorCount;
+    std::string cell = "<td class=\"num\">" + value4(static_cast<double>(microgramsPerCubicMetre(value)));
+    if (series.kind == SeriesKind::block && series.periods[static_cast<std::size_t>(period)].isShort())
+        cell += "<span class=\"short\">&dagger;</span>";
+    cell += "</td><td>" + escape(receptorLabel(report.inputs.site, receptor)) + "</td><td class=\"date\">";
+    if (series.kind == SeriesKind::period)
+        cell += "the whole run";
+    else
+        cell += escape(dateText(series.momentOf(static_cast<std::size_t>(period), receptor, receptors,
+                                                report.inputs.timeline)));
+    return cell + "</td>";
+}
+
+std::string designValuesSection(const ReportInputs& report) {
+    const DesignValues& values = report.values;
+    const std::int32_t receptors = report.inputs.site.receptors.receptorCount;
+    std::string html = "<h2 class=\"page\" id=\"design-values\">Design values</h2>";
+    html += "<p>For each averaging time and rank, the receptor where the rank's value is highest: the highest "
+            "value of the run, the highest second-highest value, and so on. Values in " +
+            std::string(unit) + "; dates are the hour the period ends at.</p>";
+    html += "<table><tr><th>averaging</th><th>rank</th><th class=\"num\">" + std::string(unit) +
+            "</th><th>receptor</th><th>date</th></tr>";
+    for (std::size_t s = 0; s < values.series.size(); ++s) {
+        const Series& series = values.series[s];
+        const std::int32_t lastRank = series.kind == SeriesKind::period ? 1 : values.ranks[s].ranks;
+        for (std::int32_t k = 1; k <= lastRank; ++k) {
+            const auto valueAt = [&](std::int32_t r) {
+                return series.kind == SeriesKind::period ? Ranked{series.value(0, r, receptors), 0}
+                                                         : values.ranks[s].at(r, k);
+            };
+            std::int32_t best = -1;
+            for (std::int32_t r = 0; r < receptors; ++r) {
+                const Ranked ranked = valueAt(r);
+                if (ranked.period >= 0 && (best < 0 || ranked.value > valueAt(best).value)) best = r;
+            }
+            html += "<tr><td>" + (k == 1 ? escape(series.title) : std::string()) + "</td><td>" +
+                    (series.kind == SeriesKind::period ? std::string("mean") : std::to_string(k)) + "</td>";
+            if (best < 0) {
+                html += "<td class=\"num\">&ndash;</td><td colspan=\"2\">fewer periods than ranks</td></tr>";
+                continue;
+            }
+            const Ranked ranked = valueAt(best);
+            html += valueCell(report, s, best, ranked.period, ranked.value) + "</tr>";
+        }
+    }
+    html += "</table>";
+
+    html += "<h3>The ten highest values of each averaging time, over all receptors</h3>"
+            "<p class=\"note\">The full lists (the fifty highest) are in top.csv; every receptor's values are in "
+            "receptors.csv.</p><div class=\"two\">";
+    for (std::size_t s = 0; s < values.series.size(); ++s) {
+        const Series& series = values.series[s];
+        if (values.top[s].empty()) continue;
+        html += "<div><table><tr><th colspan=\"5\">" + escape(series.title) + "</th></tr><tr><th>#</th><th class=\"num\">" +
+                std::string(unit) + "</th><th>receptor</th><th>date</th></tr>";
+        const std::size_t shown = std::min<std::size_t>(10, values.top[s].size());
+        for (std::size_t k = 0; k < shown; ++k) {
+            const TopValue& top = values.top[s][k];
+            html += "<tr><td>" + std::to_string(k + 1) + "</td>" +
+                    valueCell(report, s, top.receptorIndex, top.period, top.value) + "</tr>";
+        }
+        html += "</table></div>";
+    }
+    html += "</div><p class=\"note\"><span class=\"short\">&dagger;</span> a block with fewer than three quarters of "
+            "its hours present (the mean of the hours present).</p>";
+    return html;
+}
+
+std::string timeSeriesSection(const ReportInputs& report) {
+    const Inputs& inputs = report.inputs;
+    if (report.values.top.empty() || report.values.top.front().empty()) return "";
+    const std::int32_t receptor = report.values.top.front().front().receptorIndex;
+    std::vector<double> series;
+    series.reserve(static_cast<std::size_t>(inputs.values.records));
+    for (std::int32_t k = 0; k < inputs.values.records; ++k)
+        series.push_back(static_cast<double>(microgramsPerCubicMetre(inputs.values.at(k, receptor))));
+    const std::string label = receptorLabel(inputs.site, receptor);
+    std::string html = "<h2 class=\"page\" id=\"time-series\">Time series at " + escape(label) + "</h2>";
+    html += "<p>Every record of the concentration file at the receptor with the highest " +
+            escape(report.values.hourly().title) + " value" +
+            (inputs.values.records > 910 ? " (where records outnumber the chart's pixels, the band spans the lowest "
+                                           "and highest value of each pixel's records)"
+                                         : std::string()) +
+            ".</p>";
+    html += "<figure>" + timeSeriesChart(series, inputs.timeline, report.values.threshold, "Time series at " + label) +
+            "</figure>";
+    return html;
+}
+
+std::string weatherSection(const ReportInputs& report) {
+    const std::vector<records::ConcentrationHeader>& headers = report.inputs.headers;
+    std::string html = "<h2 id=\"weather\">Wind and stability</h2>";
+    html += "<p>From the weather the model wrote with each record (DIR, SPD and STAB: the hour's values after the "
+            "replacement of missing data), " +
+            std::to_string(headers.size()) + " records.</p>";
+    html += "<div class=\"two\"><figure>" + windRose(headers) +
+            "<figcaption>Wind rose: the share of records by the direction the wind blows from and its speed."
+            "</figcaption></figure><figure>" +
+            stabilityChart(headers) +
+            "<figcaption>Stability classes: the share of records in each class, from 1 (A, very unstable) "
+            "through 4 (D, neutral) to 6 (F, stable).</figcaption></figure></div>";
+    return html;
+}
+
+}  // namespace
+
+std::string reportHtml(const ReportInputs& report) {
+    const Inputs& inputs = report.inputs;
+    const model::Site& site = inputs.site;
+    const std::string pollutant = trimmed(site.stacks.pollutant);
+    const std::string title = (pollutant.empty() ? std::string("Concentrations") : pollutant) + " from " +
+                              std::to_string(site.stacks.stackCount) + " stacks at " +
+                              std::to_string(site.receptors.receptorCount) + " receptors";
+    std::string html;
+    html.reserve(1 << 20);
+    html += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+            "<meta name=\"generator\" content=\"kobu-results " +
+            std::string(records::suiteVersion) + "\"><title>" + escape(title) + " \u2014 " +
+            escape(baseName(inputs.deckPath)) + "</title><style>" + css + "</style></head><body><main>\n";
+    html += "<header class=\"title\"><p class=\"kicker\">Dispersion model results</p><h1>" + escape(title) +
+            "</h1><p class=\"subtitle\">Input deck " + escape(baseName(inputs.deckPath)) + " &middot; concentration file " +
+            escape(baseName(inputs.concentrationPath)) +
+            (inputs.timeline.isDated() ? " &middot; hourly meteorological file " + escape(baseName(inputs.meteorologyPath))
+                                       : std::string()) +
+            "</p><p class=\"subtitle\">" + std::to_string(inputs.values.records) + " records" +
+            (inputs.timeline.isDated() ? ", " + escape(dateText(inputs.timeline.at(0))) + " to " +
+                                             escape(dateText(inputs.timeline.at(inputs.values.records - 1)))
+                                       : std::string(" (no meteorological file: hours counted from the first record)")) +
+            "</p><span class=\"units\">All concentrations in " + unit +
+            " (micrograms per cubic metre); the concentration file holds g/m\u00b3.</span></header>\n";
+
+    html += "<section><h2 id=\"summary\">Where and when the air is worst</h2>" + summaryCards(report) + "</section>\n";
+    const MapContext context{report, worldOf(report)};
+    const ValueMap* siteMap = nullptr;
+    for (const ValueMap& map : report.maps)
+        if (map.series == 0 && map.rank == 1) siteMap = &map;
+    if (siteMap)
+        html += "<section class=\"keep\"><h2 id=\"site-map\">Site map</h2>" +
+                mapFigure(context, *siteMap, true, "site-map") + "</section>\n";
+    html += "<section>" + inputsSection(report) + "</section>\n";
+    html += "<section><h2 class=\"page\" id=\"maps\">Maps by averaging time</h2>";
+    std::int32_t count = 0;
+    for (const ValueMap& map : report.maps) {
+        if (!map.inReport || &map == siteMap) continue;
+        std::string heading = map.title;
+        heading[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(heading[0])));
+        html += "<div class=\"keep\"><h3>" + escape(heading) + "</h3>" + mapFigure(context, map, false, "map-" + map.id) +
+                "</div>";
+        ++count;
+    }
+    if (count == 0) html += "<p>No averaging time besides the 1-hour values.</p>";
+    html += "</section>\n";
+    html += "<section>" + designValuesSection(report) + "</section>\n";
+    html += "<section>" + timeSeriesSection(report) + "</section>\n";
+    html += "<section>" + weatherSection(report) + "</section>\n";
+    if (!report.files.empty()) {
+        html += "<section><h2 id=\"files\">Files of this run</h2><p>Beside this report in the output folder:</p><ul>";
+        for (const std::string& file : report.files) html += "<li>" + escape(file) + "</li>";
+        html += "</ul></section>\n";
+    }
+    html += "<footer>Made by kobu-results " + std::string(records::suiteVersion) +
+            " from the files named above. Concentrations in " + unit +
+            ". Dates are the hour a period ends at (hours 01 to 24)." +
+            "<div class=\"end-of-report\" id=\"end-of-report\"></div></footer>\n</main></body></html>\n";
+    return html;
+}
+
+}  // namespace results

@@ -1,0 +1,330 @@
+#include "results/svg.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace results::svg {
+
+namespace {
+
+// 1, 2 or 5 times a power of ten, the largest not above `value`.
+double roundDown125(double value) {
+    if (!(value > 0.0)) return 1.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(value)));
+    double best = decade;
+    for (double step : {2.0, 5.0})
+        if (step * decade <= value * (1.0 + 1e-9)) best = step * decade;
+    return best;
+}
+
+std::string levelText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb rgbOf(const char* hex) {
+    unsigned r = 0, g = 0, b = 0;
+    std::sscanf(hex + 1, "%02x%02x%02x", &r, &g, &b);
+    return {static_cast<double>(r), static_cast<double>(g), static_cast<double>(b)};
+}
+
+std::string hexOf(const Rgb& c) {
+    const auto channel = [](double v) { return static_cast<unsigned>(std::clamp(std::lround(v), 0L, 255L)); };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(c.r), channel(c.g), channel(c.b));
+    return text;
+}
+
+// Pale yellow through orange to deep red: ordered for the eye and in grey.
+constexpr std::array<const char*, 8> rampAnchors{"#fff3b0", "#fed976", "#feb24c", "#fd8d3c",
+                                                 "#fc4e2a", "#e31a1c", "#bd0026", "#800026"};
+constexpr const char* belowLowest = "#dfe3e8";
+
+std::string attribute(std::string_view name, double value) {
+    return " " + std::string(name) + "=\"" + number(value) + "\"";
+}
+
+}  // namespace
+
+std::string escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string number(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    std::string out = text;
+    if (out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
+    if (out == "-0") out = "0";
+    return out;
+}
+
+std::string significant(double value, int digits) {
+    if (value == 0.0 || !std::isfinite(value)) return "0";
+    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
+    const int decimals = std::max(0, digits - 1 - exponent);
+    char text[64];
+    if (decimals > 8) std::snprintf(text, sizeof text, "%.*g", digits, value);
+    else std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string compact(double value, int digits) {
+    std::string text = significant(value, digits);
+    if (text.find('.') != std::string::npos && text.find('e') == std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+Box Box::around(const std::vector<XY>& points) {
+    Box box;
+    if (points.empty()) return box;
+    box = {points.front().x, points.front().y, points.front().x, points.front().y};
+    for (const XY& p : points) box.include(p);
+    return box;
+}
+
+void Box::include(const XY& point) {
+    minX = std::min(minX, point.x);
+    minY = std::min(minY, point.y);
+    maxX = std::max(maxX, point.x);
+    maxY = std::max(maxY, point.y);
+}
+
+Box Box::padded(double fraction) const {
+    const double pad = std::max(std::max(width(), height()) * fraction, 1.0);
+    return {minX - pad, minY - pad, maxX + pad, maxY + pad};
+}
+
+Document::Document(double width, double height, std::string_view id, std::string_view label) {
+    head_ = "<svg viewBox=\"0 0 " + number(width) + " " + number(height) + "\"" + attribute("width", width) +
+            attribute("height", height);
+    if (!id.empty()) head_ += " id=\"" + escape(id) + "\"";
+    if (!label.empty()) head_ += " role=\"img\" aria-label=\"" + escape(label) + "\"";
+    head_ += ">";
+}
+
+Document& Document::add(std::string_view markup) {
+    body_ += markup;
+    return *this;
+}
+
+Document& Document::line(XY from, XY to, std::string_view stroke, double width, std::string_view extra) {
+    body_ += "<line" + attribute("x1", from.x) + attribute("y1", from.y) + attribute("x2", to.x) +
+             attribute("y2", to.y) + " stroke=\"" + std::string(stroke) + "\"" + attribute("stroke-width", width);
+    if (!extra.empty()) body_ += " " + std::string(extra);
+    body_ += "/>";
+    return *this;
+}
+
+Document& Document::rect(const Box& box, std::string_view fill, std::string_view stroke, double width,
+                         std::string_view extra) {
+    body_ += "<rect" + attribute("x", box.minX) + attribute("y", box.minY) + attribute("width", box.width()) +
+             attribute("height", box.height()) + " fill=\"" + std::string(fill) + "\"";
+    if (stroke != "none") body_ += " stroke=\"" + std::string(stroke) + "\"" + attribute("stroke-width", width);
+    if (!extra.empty()) body_ += " " + std::string(extra);
+    body_ += "/>";
+    return *this;
+}
+
+Document& Document::circle(XY centre, double radius, std::string_view fill, std::string_view stroke, double width,
+                           std::string_view extra) {
+    body_ += "<circle" + attribute("cx", centre.x) + attribute("cy", centre.y) + attribute("r", radius) +
+             " fill=\"" + std::string(fill) + "\"";
+    if (stroke != "none") body_ += " stroke=\"" + std::string(stroke) + "\"" + attribute("stroke-width", width);
+    if (!extra.empty()) body_ += " " + std::string(extra);
+    body_ += "/>";
+    return *this;
+}
+
+Document& Document::path(std::string_view data, std::string_view fill, std::string_view stroke, double width,
+                         std::string_view extra) {
+    body_ += "<path d=\"" + std::string(data) + "\" fill=\"" + std::string(fill) + "\"";
+    if (stroke != "none") body_ += " stroke=\"" + std::string(stroke) + "\"" + attribute("stroke-width", width);
+    if (!extra.empty()) body_ += " " + std::string(extra);
+    body_ += "/>";
+    return *this;
+}
+
+Document& Document::text(XY at, std::string_view content, double size, std::string_view anchor,
+                         std::string_view fill, std::string_view extra) {
+    body_ += "<text" + attribute("x", at.x) + attribute("y", at.y) + attribute("font-size", size);
+    if (anchor != "start") body_ += " text-anchor=\"" + std::string(anchor) + "\"";
+    if (fill != ink) body_ += " fill=\"" + std::string(fill) + "\"";
+    if (!extra.empty()) body_ += " " + std::string(extra);
+    body_ += ">" + escape(content) + "</text>";
+    return *this;
+}
+
+std::string Document::str() const { return head_ + body_ + "</svg>"; }
+
+MapFrame::MapFrame(const Box& world, const Box& page) : page_(page) {
+    const double w = std::max(world.width(), 1.0);
+    const double h = std::max(world.height(), 1.0);
+    scale_ = std::min(page.width() / w, page.height() / h);
+    const double shownWidth = page.width() / scale_;
+    const double shownHeight = page.height() / scale_;
+    const double cx = (world.minX + world.maxX) / 2.0;
+    const double cy = (world.minY + world.maxY) / 2.0;
+    shown_ = {cx - shownWidth / 2.0, cy - shownHeight / 2.0, cx + shownWidth / 2.0, cy + shownHeight / 2.0};
+}
+
+XY MapFrame::toPage(const XY& world) const {
+    return {page_.minX + (world.x - shown_.minX) * scale_, page_.maxY - (world.y - shown_.minY) * scale_};
+}
+
+std::string MapFrame::pathData(const std::vector<XY>& points, bool closed) const {
+    std::string data;
+    data.reserve(points.size() * 14);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const XY p = toPage(points[i]);
+        data += (i == 0 ? "M" : "L") + number(p.x) + " " + number(p.y);
+    }
+    if (closed && !points.empty()) data += "Z";
+    return data;
+}
+
+std::string MapFrame::pathData(const std::vector<std::vector<XY>>& rings) const {
+    std::string data;
+    for (const std::vector<XY>& ring : rings) data += pathData(ring, true);
+    return data;
+}
+
+void drawFrame(Document& svg, const MapFrame& frame, std::string_view eastAxis, std::string_view northAxis) {
+    const Box& page = frame.page();
+    const Box& shown = frame.shown();
+    const double step = roundDown125(std::max(shown.width(), shown.height()) / 6.0);
+    const auto label = [step](double metres) {
+        const double km = metres / 1000.0;
+        char text[32];
+        if (step >= 1000.0) std::snprintf(text, sizeof text, "%.0f", km);
+        else if (step >= 100.0) std::snprintf(text, sizeof text, "%.1f", km);
+        else std::snprintf(text, sizeof text, "%.2f", km);
+        return std::string(text) == "-0" ? std::string("0") : std::string(text);
+    };
+    for (double x = std::ceil(shown.minX / step) * step; x <= shown.maxX; x += step) {
+        const double px = frame.toPage({x, shown.minY}).x;
+        svg.line({px, page.minY}, {px, page.maxY}, gridLine, 0.6);
+        svg.line({px, page.maxY}, {px, page.maxY + 5}, mutedInk, 1);
+        svg.text({px, page.maxY + 17}, label(x), 11, "middle", mutedInk);
+    }
+    for (double y = std::ceil(shown.minY / step) * step; y <= shown.maxY; y += step) {
+        const double py = frame.toPage({shown.minX, y}).y;
+        svg.line({page.minX, py}, {page.maxX, py}, gridLine, 0.6);
+        svg.line({page.minX - 5, py}, {page.minX, py}, mutedInk, 1);
+        svg.text({page.minX - 8, py + 4}, label(y), 11, "end", mutedInk);
+    }
+    svg.rect(page, "none", ink, 1.2);
+    svg.text({(page.minX + page.maxX) / 2.0, page.maxY + 34}, eastAxis, 12, "middle", mutedInk);
+    const XY at{page.minX - 44, (page.minY + page.maxY) / 2.0};
+    svg.text(at, northAxis, 12, "middle", mutedInk,
+             "transform=\"rotate(-90 " + number(at.x) + " " + number(at.y) + ")\"");
+}
+
+void drawScaleBar(Document& svg, const MapFrame& frame, XY at) {
+    const double metres = roundDown125(frame.shown().width() / 5.0);
+    const double length = metres * frame.pixelsPerMetre();
+    const std::string text = metres >= 1000.0 ? compact(metres / 1000.0, 3) + " km" : compact(metres, 3) + " m";
+    svg.rect({at.x - 8, at.y - 24, at.x + length + 40, at.y + 12}, "#ffffff", "none", 0, "fill-opacity=\"0.85\" rx=\"3\"");
+    svg.rect({at.x, at.y - 4, at.x + length / 2.0, at.y + 2}, ink);
+    svg.rect({at.x + length / 2.0, at.y - 4, at.x + length, at.y + 2}, "#ffffff", ink, 1);
+    svg.rect({at.x, at.y - 4, at.x + length, at.y + 2}, "none", ink, 1);
+    svg.text({at.x, at.y - 9}, "0", 11, "middle");
+    svg.text({at.x + length, at.y - 9}, text, 11, "middle");
+}
+
+void drawNorthArrow(Document& svg, XY at, double size) {
+    const double half = size * 0.32;
+    const double top = at.y - size / 2.0 + 14;
+    const double bottom = at.y + size / 2.0;
+    const double notch = bottom - size * 0.22;
+    svg.circle({at.x, (top + bottom) / 2.0 - 6}, size * 0.62, "#ffffff", "none", 0, "fill-opacity=\"0.85\"");
+    svg.path("M" + number(at.x) + " " + number(top) + "L" + number(at.x - half) + " " + number(bottom) + "L" +
+                 number(at.x) + " " + number(notch) + "Z",
+             ink, ink, 1);
+    svg.path("M" + number(at.x) + " " + number(top) + "L" + number(at.x + half) + " " + number(bottom) + "L" +
+                 number(at.x) + " " + number(notch) + "Z",
+             "#ffffff", ink, 1);
+    svg.text({at.x, top - 4}, "N", 14, "middle", ink, "font-weight=\"bold\"");
+}
+
+ColourRamp::ColourRamp(std::vector<double> levels) : levels_(std::move(levels)) {
+    std::sort(levels_.begin(), levels_.end());
+}
+
+std::size_t ColourRamp::classOf(double value) const {
+    return static_cast<std::size_t>(std::upper_bound(levels_.begin(), levels_.end(), value) - levels_.begin());
+}
+
+std::string ColourRamp::colour(std::size_t cls) const {
+    if (cls == 0 || levels_.empty()) return belowLowest;
+    const std::size_t n = levels_.size();
+    const double t = n == 1 ? 1.0 : static_cast<double>(cls - 1) / static_cast<double>(n - 1);
+    const double position = t * static_cast<double>(rampAnchors.size() - 1);
+    const auto low = static_cast<std::size_t>(std::floor(position));
+    const std::size_t high = std::min(low + 1, rampAnchors.size() - 1);
+    const double f = position - static_cast<double>(low);
+    const Rgb a = rgbOf(rampAnchors[low]);
+    const Rgb b = rgbOf(rampAnchors[high]);
+    return hexOf({a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f});
+}
+
+std::string ColourRamp::label(std::size_t cls) const {
+    if (levels_.empty()) return "all values";
+    if (cls == 0) return "< " + levelText(levels_.front());
+    if (cls == levels_.size()) return "\u2265 " + levelText(levels_.back());
+    return levelText(levels_[cls - 1]) + " \u2013 " + levelText(levels_[cls]);
+}
+
+double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp& ramp,
+                  const std::vector<LegendSymbol>& symbols, double areaOpacity) {
+    double y = at.y;
+    svg.text({at.x, y + 12}, title, 13, "start", ink, "font-weight=\"bold\"");
+    y += 26;
+    for (std::size_t k = ramp.classes(); k-- > 0;) {
+        const Box swatch{at.x, y, at.x + 22, y + 14};
+        if (areaOpacity > 0.0) {
+            svg.rect(swatch, mapGround);
+            if (k > 0) svg.rect(swatch, ramp.colour(k), "none", 0, "fill-opacity=\"" + number(areaOpacity) + "\"");
+            svg.rect(swatch, "none", "#7b8794", 0.6);
+            svg.circle({at.x + 11, y + 7}, 3.6, ramp.colour(k), "#33302e", 0.6);
+        } else {
+            svg.rect(swatch, ramp.colour(k), "#7b8794", 0.6);
+        }
+        svg.text({at.x + 30, y + 11}, ramp.label(k), 12);
+        y += 19;
+    }
+    y += 10;
+    for (const LegendSymbol& symbol : symbols) {
+        svg.add("<g transform=\"translate(" + number(at.x + 11) + " " + number(y + 7) + ")\">" + symbol.markup + "</g>");
+        svg.text({at.x + 30, y + 11}, symbol.label, 12);
+        y += 21;
+    }
+    return y - at.y;
+}
+
+}  // namespace results::svg

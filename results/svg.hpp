@@ -1,0 +1,137 @@
+// The drawing conventions of the suite's maps and charts, as inline SVG for
+// HTML pages: a map frame (site metres to the page, north up, one scale on
+// both axes) with coordinate ticks, scale bar, north arrow, a discrete
+// colour ramp for concentrations with its legend, and the text and number
+// forms they use.  Nothing here knows about concentrations files or sites:
+// a tool draws its own content inside the frame.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "results/site_geometry.hpp"
+
+namespace results::svg {
+
+// The palette.
+inline constexpr const char* ink = "#1f2933";         // text, frames
+inline constexpr const char* mutedInk = "#52606d";    // ticks, captions
+inline constexpr const char* paper = "#ffffff";
+inline constexpr const char* mapGround = "#f6f4ee";   // inside a map frame
+inline constexpr const char* terrainLine = "#a0785a"; // terrain contours
+inline constexpr const char* sourceFill = "#111111";  // stacks
+inline constexpr const char* accent = "#1d4e89";      // headings, highlights
+inline constexpr const char* gridLine = "#d9dde3";
+
+// Text for an element or attribute: & < > " ' escaped.
+std::string escape(std::string_view text);
+// A coordinate or length for the page: at most two decimals, no trailing
+// zeros ("12.5", "-3", "0.25").
+std::string number(double value);
+// A value for people with `digits` significant digits, without an exponent
+// for ordinary magnitudes ("437.3", "0.0123", "12 000" is written "12000").
+std::string significant(double value, int digits);
+// The same without trailing zeros after the decimal point ("300", "2.5").
+std::string compact(double value, int digits);
+
+struct Box {
+    double minX = 0.0;
+    double minY = 0.0;
+    double maxX = 0.0;
+    double maxY = 0.0;
+    double width() const { return maxX - minX; }
+    double height() const { return maxY - minY; }
+    // The smallest box holding `points`.
+    static Box around(const std::vector<XY>& points);
+    void include(const XY& point);
+    // Wider on every side by `fraction` of the longer side.
+    Box padded(double fraction) const;
+};
+
+// An SVG element under construction.
+class Document {
+public:
+    // `id` and `label` (for assistive technology) may be empty.
+    Document(double width, double height, std::string_view id, std::string_view label);
+    // Raw markup, already escaped.
+    Document& add(std::string_view markup);
+    Document& line(XY from, XY to, std::string_view stroke, double width, std::string_view extra = {});
+    Document& rect(const Box& box, std::string_view fill, std::string_view stroke = "none", double width = 0.0,
+                   std::string_view extra = {});
+    Document& circle(XY centre, double radius, std::string_view fill, std::string_view stroke = "none",
+                     double width = 0.0, std::string_view extra = {});
+    Document& path(std::string_view data, std::string_view fill, std::string_view stroke, double width,
+                   std::string_view extra = {});
+    // `anchor`: start, middle or end.  `text` is escaped here.
+    Document& text(XY at, std::string_view text, double size, std::string_view anchor = "start",
+                   std::string_view fill = ink, std::string_view extra = {});
+    // The whole element.
+    std::string str() const;
+
+private:
+    std::string head_;
+    std::string body_;
+};
+
+// World metres to the page: `world` fitted into `page` and centred, north
+// up, the same number of pixels to the metre on both axes.
+class MapFrame {
+public:
+    MapFrame(const Box& world, const Box& page);
+    XY toPage(const XY& world) const;
+    double pixelsPerMetre() const { return scale_; }
+    const Box& page() const { return page_; }
+    // The world box the page box shows (wider than asked on one axis).
+    const Box& shown() const { return shown_; }
+    // Path data of a line, closed when asked ("M x y L x y ... Z").
+    std::string pathData(const std::vector<XY>& points, bool closed) const;
+    // Path data of a polygon (outer ring, then holes), for fill-rule evenodd.
+    std::string pathData(const std::vector<std::vector<XY>>& rings) const;
+
+private:
+    Box page_;
+    Box shown_;
+    double scale_ = 1.0;
+};
+
+// The map frame's border and its ticks, labelled in kilometres along the
+// bottom and the left, with the axis names.
+void drawFrame(Document& svg, const MapFrame& frame, std::string_view eastAxis, std::string_view northAxis);
+// A scale bar of a round length (1, 2 or 5 times a power of ten metres),
+// about a fifth of the frame wide, its left end at `at` (page).
+void drawScaleBar(Document& svg, const MapFrame& frame, XY at);
+// A north arrow with its "N", centred at `at`, `size` pixels tall.
+void drawNorthArrow(Document& svg, XY at, double size);
+
+// Concentration classes bounded by levels: class 0 below the first level,
+// class k from level k up to the next (the last class has no top).
+class ColourRamp {
+public:
+    explicit ColourRamp(std::vector<double> levels);
+    std::size_t classes() const { return levels_.size() + 1; }
+    std::size_t classOf(double value) const;
+    std::string colour(std::size_t cls) const;
+    // "< 5", "5 – 10", "≥ 200"
+    std::string label(std::size_t cls) const;
+    const std::vector<double>& levels() const { return levels_; }
+
+private:
+    std::vector<double> levels_;
+};
+
+// A symbol in a legend: drawn by the caller's markup centred on (0, 0).
+struct LegendSymbol {
+    std::string markup;
+    std::string label;
+};
+
+// The legend: the title, one swatch per colour class from the highest
+// down, then the symbols; its top left at `at`.  With `areaOpacity` above 0
+// a swatch shows the class as an area of that opacity over the map's
+// ground with a marker of the full colour in it.  Returns its height.
+double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp& ramp,
+                  const std::vector<LegendSymbol>& symbols, double areaOpacity = 0.0);
+
+}  // namespace results::svg

@@ -1,0 +1,165 @@
+#include "results/tables.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+namespace results {
+
+std::string shortestDecimal(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+double decimalValue(float value) { return std::strtod(shortestDecimal(value).c_str(), nullptr); }
+
+std::string valueId(const Series& series, std::int32_t rank) {
+    if (series.kind == SeriesKind::period) return series.id;
+    return series.id + "_rank" + std::to_string(rank);
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::string receptorName(const model::Site& site, std::int32_t receptorIndex) {
+    return trimmed(site.receptors.receptorName[static_cast<std::size_t>(receptorIndex)]);
+}
+
+Table receptorTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
+                    const Timeline& timeline) {
+    Table table;
+    table.columns = {{"receptor", ColumnKind::integer},
+                     {"name", ColumnKind::text},
+                     {"x", ColumnKind::coordinate},
+                     {"y", ColumnKind::coordinate},
+                     {"ground_m", ColumnKind::real}};
+    for (std::size_t s = 0; s < values.series.size(); ++s) {
+        const Series& series = values.series[s];
+        if (series.kind == SeriesKind::period) {
+            table.columns.push_back({"period_mean_ugm3", ColumnKind::real});
+            table.columns.push_back({"period_hours", ColumnKind::integer});
+            continue;
+        }
+        for (std::int32_t k = 1; k <= values.ranks[s].ranks; ++k) {
+            const std::string id = valueId(series, k);
+            table.columns.push_back({id + "_ugm3", ColumnKind::real});
+            table.columns.push_back({id + "_date", ColumnKind::text});
+            if (series.hours > 1 || series.kind == SeriesKind::dailyMaximum)
+                table.columns.push_back({id + "_hours", ColumnKind::integer});
+        }
+        if (!values.ranks[s].atOrAbove.empty())
+            table.columns.push_back({series.id + "_at_or_above_threshold", ColumnKind::integer});
+    }
+    const std::int32_t receptors = site.receptors.receptorCount;
+    for (std::int32_t r = 0; r < receptors; ++r) {
+        std::vector<Cell> row;
+        row.emplace_back(r + 1);
+        row.emplace_back(receptorName(site, r));
+        row.emplace_back(points[static_cast<std::size_t>(r)].x);
+        row.emplace_back(points[static_cast<std::size_t>(r)].y);
+        row.emplace_back(site.receptors.receptorHeight[static_cast<std::size_t>(r)]);
+        for (std::size_t s = 0; s < values.series.size(); ++s) {
+            const Series& series = values.series[s];
+            const ReceptorRanks& ranks = values.ranks[s];
+            if (series.kind == SeriesKind::period) {
+                row.emplace_back(microgramsPerCubicMetre(series.value(0, r, receptors)));
+                row.emplace_back(series.periods.front().count);
+                continue;
+            }
+            for (std::int32_t k = 1; k <= ranks.ranks; ++k) {
+                const Ranked& ranked = ranks.at(r, k);
+                const bool hasHours = series.hours > 1 || series.kind == SeriesKind::dailyMaximum;
+                if (ranked.period < 0) {
+                    row.emplace_back();
+                    row.emplace_back();
+                    if (hasHours) row.emplace_back();
+                    continue;
+                }
+                const auto p = static_cast<std::size_t>(ranked.period);
+                row.emplace_back(microgramsPerCubicMetre(ranked.value));
+                row.emplace_back(dateText(series.momentOf(p, r, receptors, timeline)));
+                if (hasHours) row.emplace_back(series.periods[p].count);
+            }
+            if (!ranks.atOrAbove.empty()) row.emplace_back(ranks.atOrAbove[static_cast<std::size_t>(r)]);
+        }
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+Table topTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
+               const Timeline& timeline) {
+    Table table;
+    table.columns = {{"series", ColumnKind::text},     {"averaging", ColumnKind::text},
+                     {"rank", ColumnKind::integer},    {"value_ugm3", ColumnKind::real},
+                     {"receptor", ColumnKind::integer}, {"name", ColumnKind::text},
+                     {"x", ColumnKind::coordinate},    {"y", ColumnKind::coordinate},
+                     {"date", ColumnKind::text},       {"hours", ColumnKind::integer},
+                     {"short", ColumnKind::integer}};
+    const std::int32_t receptors = site.receptors.receptorCount;
+    for (std::size_t s = 0; s < values.series.size(); ++s) {
+        const Series& series = values.series[s];
+        std::int32_t rank = 0;
+        for (const TopValue& top : values.top[s]) {
+            const auto p = static_cast<std::size_t>(top.period);
+            const Period& period = series.periods[p];
+            std::vector<Cell> row;
+            row.emplace_back(series.id);
+            row.emplace_back(series.title);
+            row.emplace_back(++rank);
+            row.emplace_back(microgramsPerCubicMetre(top.value));
+            row.emplace_back(top.receptorIndex + 1);
+            row.emplace_back(receptorName(site, top.receptorIndex));
+            row.emplace_back(points[static_cast<std::size_t>(top.receptorIndex)].x);
+            row.emplace_back(points[static_cast<std::size_t>(top.receptorIndex)].y);
+            row.emplace_back(series.kind == SeriesKind::period
+                                 ? std::string()
+                                 : dateText(series.momentOf(p, top.receptorIndex, receptors, timeline)));
+            row.emplace_back(period.count);
+            row.emplace_back(series.kind == SeriesKind::block && period.isShort() ? 1 : 0);
+            table.rows.push_back(std::move(row));
+        }
+    }
+    return table;
+}
+
+namespace {
+
+std::string csvText(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string cellText(const Cell& cell) {
+    if (std::holds_alternative<std::int32_t>(cell)) return std::to_string(std::get<std::int32_t>(cell));
+    if (std::holds_alternative<float>(cell)) return shortestDecimal(std::get<float>(cell));
+    if (std::holds_alternative<double>(cell)) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.2f", std::get<double>(cell));
+        return text;
+    }
+    if (std::holds_alternative<std::string>(cell)) return csvText(std::get<std::string>(cell));
+    return "";
+}
+
+}  // namespace
+
+void writeCsv(std::ostream& out, const Table& table) {
+    for (std::size_t c = 0; c < table.columns.size(); ++c) out << (c ? "," : "") << table.columns[c].name;
+    out << "\n";
+    for (const std::vector<Cell>& row : table.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) out << (c ? "," : "") << cellText(row[c]);
+        out << "\n";
+    }
+}
+
+}  // namespace results

@@ -1,0 +1,70 @@
+// The tables of design values, as columns and rows that every writer shares:
+// receptors.csv and top.csv, the attributes of the receptors layer and of
+// the GeoJSON file.  Concentrations in ug/m3, named so in every column.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "model/site.hpp"
+#include "results/design_values.hpp"
+#include "results/site_geometry.hpp"
+
+namespace results {
+
+enum class ColumnKind {
+    integer,     // std::int32_t
+    real,        // float, written as the shortest decimal that reads back as the same float
+    coordinate,  // double, metres to the centimetre
+    text,        // std::string
+};
+
+struct Column {
+    std::string name;
+    ColumnKind kind = ColumnKind::real;
+};
+
+// An empty cell (std::monostate) is a value that does not exist: a rank
+// beyond the periods of the run.
+using Cell = std::variant<std::monostate, std::int32_t, float, double, std::string>;
+
+struct Table {
+    std::vector<Column> columns;
+    std::vector<std::vector<Cell>> rows;
+};
+
+// "437.2961": the shortest decimal form that reads back as `value`.
+std::string shortestDecimal(float value);
+// The double nearest to that decimal form: 437.2961 rather than the float's
+// exact binary value, for the writers that hold 64-bit reals.
+double decimalValue(float value);
+
+// The name a series and rank give columns, layers and files: "avg24h_rank1",
+// "period".
+std::string valueId(const Series& series, std::int32_t rank);
+
+// One row per receptor: number, name, x, y, ground height (m), then for
+// every series the ranks with their dates and hours present (the period: its
+// mean and hours; block series with a threshold: the count at or above it).
+Table receptorTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
+                    const Timeline& timeline);
+// The overall highest values of every series but the daily maxima: series,
+// rank, value, receptor, name, x, y, date, hours present, and 1 in `short`
+// for a block with fewer than three quarters of its hours.
+Table topTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
+               const Timeline& timeline);
+
+// As comma-separated values with a heading row; texts quoted where they
+// must be; LF line ends.
+void writeCsv(std::ostream& out, const Table& table);
+
+// `text` without its trailing blanks (the deck's A4 and 8A4 fields keep them).
+std::string trimmed(std::string text);
+
+// The receptor's name as the deck gives it, without trailing blanks.
+std::string receptorName(const model::Site& site, std::int32_t receptorIndex);
+
+}  // namespace results

@@ -1,0 +1,162 @@
+// The command line and the inputs kobu-results refuses: exit status 2 and a
+// message in the compiler form for a bad option or an input it cannot use,
+// 1 for an output it cannot write; --help and --version.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "post/driver.hpp"
+#include "results_fixture.hpp"
+
+namespace {
+
+using namespace results_testing;
+
+TEST(CommandLine, AnswersHelpAndVersion) {
+    const Outcome help = runResults({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: kobu-results [OPTIONS] DECK CONC [MET]"), std::string::npos);
+    EXPECT_NE(help.out.find("--window"), std::string::npos);
+    const Outcome version = runResults({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "kobu-results 3.2\n");
+}
+
+class Refusals : public ::testing::Test {
+protected:
+    void SetUp() override { conc = smallConcentrations(dir); }
+    Outcome run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--out", dir.file("out"), "--formats", "csv"});
+        return runResults(arguments);
+    }
+    TempDir dir;
+    std::string conc;
+};
+
+TEST_F(Refusals, BadOptions) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {{"--ranks", "0"}, "--ranks"},
+        {{"--bogus"}, "bogus"},
+        {{"--averages", "5"}, "--averages"},
+        {{"--window", "3", "--averages", "24"}, "--averages cannot be used with --window 3"},
+        {{"--crs", "EPSG:32633"}, "--origin"},
+        {{"--crs", "32633", "--origin", "0,0"}, "--crs takes EPSG:NNNN"},
+        {{"--crs", "EPSG:4326", "--origin", "0,0"}, "EPSG:4326 is not a projected system"},
+        {{"--crs", "EPSG:999999", "--origin", "0,0"}, "does not know EPSG:999999"},
+        {{"--formats", "pdf"}, "--formats"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{smallDeck, conc, smallMet};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 2) << c.message;
+        EXPECT_TRUE(outcome.err.starts_with("kobu-results: ")) << outcome.err;
+        EXPECT_NE(outcome.err.find("error: "), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+}
+
+TEST_F(Refusals, ADeckWithAFatalError) {
+    std::string deck = readFile(smallDeck);
+    deck.replace(deck.find("2.50     -1.00"), 14, "2.50     -1.0x");
+    writeFile(dir.file("bad.deck"), deck);
+    const Outcome outcome = run({dir.file("bad.deck"), conc});
+    EXPECT_EQ(outcome.status, 2);
+    // The card of line 10 and a caret under the y field (columns 21-30).
+    EXPECT_NE(outcome.err.find("bad.deck:10:21: error: READ ERROR IN POINTS"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(" 10 | DOWN            2.50     -1.0x"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("    |                     ^~~~~~~~~~\n"), std::string::npos) << outcome.err;
+}
+
+TEST_F(Refusals, FilesThatDoNotFit) {
+    writeFile(dir.file("text.conc"), "not a concentration file\n");
+    const Outcome text = run({smallDeck, dir.file("text.conc")});
+    EXPECT_EQ(text.status, 2);
+    EXPECT_NE(text.err.find("text.conc: error: not a concentration file"), std::string::npos) << text.err;
+
+    writeConcentrations(dir.file("four.conc"), {{1e-5f, 0, 0, 0}});
+    const Outcome four = run({smallDeck, dir.file("four.conc")});
+    EXPECT_EQ(four.status, 2);
+    EXPECT_NE(four.err.find("record 1 holds 4 receptors, the deck's POINTS section 5"), std::string::npos) << four.err;
+
+    writeFile(dir.file("empty.conc"), "");
+    EXPECT_EQ(run({smallDeck, dir.file("empty.conc")}).status, 2);
+
+    // The hourly file must hold every hour the records need.
+    std::string met = readFile(smallMet);
+    met.resize(met.find("8536510"));  // nine hours
+    writeFile(dir.file("short.met"), met);
+    const Outcome shortMet = run({smallDeck, conc, dir.file("short.met")});
+    EXPECT_EQ(shortMet.status, 2);
+    EXPECT_NE(shortMet.err.find("has 9 hours, the concentration file needs 32"), std::string::npos) << shortMet.err;
+
+    EXPECT_EQ(run({dir.file("missing.deck"), conc}).status, 2);
+}
+
+TEST_F(Refusals, AMeteorologicalFileThatDoesNotMatchIsNoted) {
+    // Records of a steady west wind in class 4 against the hourly file's
+    // northerlies (the two hours without a valid direction are in class 4).
+    writeConcentrations(dir.file("west.conc"), std::vector<std::vector<float>>(32, std::vector<float>(5, 1e-5f)),
+                        {800, 270, 4, 5});
+    const Outcome west = run({smallDeck, dir.file("west.conc"), smallMet});
+    EXPECT_EQ(west.status, 0);
+    EXPECT_NE(west.err.find("warning: the wind direction or stability class of 30 of 32 records (the first: record 1)"),
+              std::string::npos)
+        << west.err;
+    // A line the model could not read, after the hours the records need, is
+    // where the model stopped: no error, no note.
+    writeFile(dir.file("stopped.met"), readFile(smallMet) + "86  110   abc\n");
+    const Outcome stopped = run({smallDeck, conc, dir.file("stopped.met")});
+    EXPECT_EQ(stopped.status, 0);
+    EXPECT_EQ(stopped.err, "");
+}
+
+TEST_F(Refusals, AnOutputThatCannotBeWritten) {
+    writeFile(dir.file("a-file"), "");
+    const Outcome outcome = runResults({smallDeck, conc, "--out", dir.file("a-file") + "/out", "--formats", "csv"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.err.starts_with("kobu-results: error: ")) << outcome.err;
+}
+
+// A file written by AVERAGE holds running averages: record k is the mean of
+// hours k to k + NHRS - 1 and belongs to the last of them.
+TEST_F(Refusals, RunningAveragesNeedTheirWindow) {
+    const auto average = testing_support::runWithDeck(post::runPostProcessor, "AVERAGE\n    3    5\nEND\n",
+                                                      {conc, dir.file("average3.conc")});
+    ASSERT_EQ(average.status, 0);
+    const Outcome guessed = runResults({smallDeck, dir.file("average3.conc"), smallMet, "--out", dir.file("plain"),
+                                        "--formats", "csv"});
+    EXPECT_EQ(guessed.status, 0);
+    EXPECT_NE(guessed.err.find("note: the file has 32 hours and the 30 records are matched to the first 30"),
+              std::string::npos)
+        << guessed.err;
+    EXPECT_NE(guessed.err.find("--window 3"), std::string::npos) << guessed.err;
+
+    const Outcome windowed = runResults({smallDeck, dir.file("average3.conc"), smallMet, "--window", "3", "--out",
+                                         dir.file("windowed"), "--ranks", "1", "--formats", "csv"});
+    ASSERT_EQ(windowed.status, 0) << windowed.err;
+    EXPECT_EQ(windowed.err, "");
+    const Csv csv = readCsv(dir.file("windowed/receptors.csv"));
+    const auto chi = readConcentrations(conc, 5);
+    const auto averaged = readConcentrations(dir.file("average3.conc"), 5);
+    EXPECT_EQ(csv.header[5], "run3h_rank1_ugm3");
+    EXPECT_EQ(std::count(csv.header.begin(), csv.header.end(), "avg3h_rank1_ugm3"), 0);
+    // Receptor 1's highest running average and the hour it ends at.
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < averaged.size(); ++k)
+        if (averaged[k][0] > averaged[best][0]) best = k;
+    EXPECT_EQ(std::stof(csv.rows[0].at("run3h_rank1_ugm3")), averaged[best][0] * 1.0e6f);
+    EXPECT_FLOAT_EQ(averaged[best][0], (chi[best][0] + chi[best + 1][0] + chi[best + 2][0]) / 3.0f);
+    const std::string met = readFile(smallMet);
+    const std::string endHour = met.substr((best + 2) * (met.find('\n') + 1), 7);  // the hourly file's line best + 3
+    const std::string date = csv.rows[0].at("run3h_rank1_date");
+    const int hour = std::stoi(endHour.substr(5, 2));
+    EXPECT_EQ(std::stoi(date.substr(9, 2)), hour) << date << " against " << endHour;
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The GeoPackage, GeoTIFF and GeoJSON files read back with GDAL: layer
+// names, feature counts, attribute values, the coordinate system, and grids
+// and isopleths of a field whose true values are known (a plane, which
+// linear interpolation reproduces exactly).
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "results_fixture.hpp"
+
+namespace {
+
+using namespace results_testing;
+
+// 21 receptors: a 5 x 5 grid of 1 km steps around the source without its
+// corners, so that the grid's corners lie outside their outline.
+std::vector<std::pair<double, double>> receptorKilometres() {
+    std::vector<std::pair<double, double>> points;
+    for (int j = -2; j <= 2; ++j)
+        for (int i = -2; i <= 2; ++i)
+            if (std::abs(i) != 2 || std::abs(j) != 2) points.emplace_back(i, j);
+    return points;
+}
+
+// The field, ug/m3, at metres from the source.
+double plane(double x, double y) { return 100.0 + 20.0 * x / 1000.0 + 10.0 * y / 1000.0; }
+
+struct DatasetCloser {
+    void operator()(GDALDataset* dataset) const { GDALClose(GDALDataset::ToHandle(dataset)); }
+};
+using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
+
+Dataset open(const std::string& path, unsigned flags) {
+    GDALAllRegister();
+    return Dataset(GDALDataset::FromHandle(GDALOpenEx(path.c_str(), flags | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+}
+
+class PlaneField : public ::testing::TestWithParam<bool> {
+protected:
+    bool projected() const { return GetParam(); }
+    double originX() const { return projected() ? 500000.0 : 0.0; }
+    double originY() const { return projected() ? 4500000.0 : 0.0; }
+
+    void SetUp() override {
+        const auto points = receptorKilometres();
+        writeFile(dir.file("plane.deck"), deckWithReceptors(points));
+        std::vector<float> chi;
+        for (const auto& [x, y] : points) chi.push_back(static_cast<float>(plane(x * 1000.0, y * 1000.0) * 1e-6));
+        writeConcentrations(dir.file("plane.conc"), {chi});
+        std::vector<std::string> arguments{dir.file("plane.deck"), dir.file("plane.conc"), "--out", dir.file("out"),
+                                           "--averages", "1", "--ranks", "1", "--levels", "70,100,130",
+                                           "--formats", "gpkg,tiff,geojson"};
+        if (projected()) arguments.insert(arguments.end(), {"--crs", "EPSG:32633", "--origin", "500000,4500000"});
+        const Outcome run = runResults(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    void expectTheSystem(const OGRSpatialReference* srs) const {
+        ASSERT_NE(srs, nullptr);
+        if (projected()) {
+            ASSERT_NE(srs->GetAuthorityCode(nullptr), nullptr);
+            EXPECT_STREQ(srs->GetAuthorityCode(nullptr), "32633");
+        } else {
+            EXPECT_TRUE(srs->IsLocal());
+            EXPECT_NE(std::string(srs->GetName()).find("metres east and north of the source"), std::string::npos);
+        }
+    }
+    TempDir dir;
+};
+
+TEST_P(PlaneField, GeoPackageLayersHoldTheSiteAndItsIsopleths) {
+    const Dataset package = open(dir.file("out/results.gpkg"), GDAL_OF_VECTOR);
+    ASSERT_TRUE(package);
+    std::set<std::string> names;
+    for (int k = 0; k < package->GetLayerCount(); ++k) names.insert(package->GetLayer(k)->GetName());
+    EXPECT_EQ(names, (std::set<std::string>{"receptors", "stacks", "terrain", "iso_avg1h_rank1", "iso_period",
+                                            "iso_daymax1h_rank1"}));
+
+    OGRLayer* receptors = package->GetLayerByName("receptors");
+    ASSERT_EQ(receptors->GetFeatureCount(), 21);
+    expectTheSystem(receptors->GetSpatialRef());
+    const auto points = receptorKilometres();
+    receptors->ResetReading();
+    for (auto& feature : *receptors) {
+        const int number = feature->GetFieldAsInteger("receptor");
+        ASSERT_GE(number, 1);
+        const auto [kx, ky] = points[static_cast<std::size_t>(number - 1)];
+        const OGRPoint* point = feature->GetGeometryRef()->toPoint();
+        EXPECT_DOUBLE_EQ(point->getX(), originX() + kx * 1000.0);
+        EXPECT_DOUBLE_EQ(point->getY(), originY() + ky * 1000.0);
+        EXPECT_NEAR(feature->GetFieldAsDouble("avg1h_rank1_ugm3"), plane(kx * 1000.0, ky * 1000.0), 1e-4);
+        EXPECT_STREQ(feature->GetFieldAsString("avg1h_rank1_date"), "hour 1");
+        EXPECT_STREQ(feature->GetFieldAsString("name"), ("POINT " + std::to_string(number)).c_str());
+    }
+    EXPECT_EQ(package->GetLayerByName("stacks")->GetFeatureCount(), 1);
+    EXPECT_EQ(package->GetLayerByName("terrain")->GetFeatureCount(), 0);
+
+    // Each isopleth lies where the field has its level, inside the receptors' outline.
+    OGRLayer* isopleths = package->GetLayerByName("iso_avg1h_rank1");
+    expectTheSystem(isopleths->GetSpatialRef());
+    std::set<double> levels;
+    std::size_t vertices = 0;
+    isopleths->ResetReading();
+    for (auto& feature : *isopleths) {
+        const double level = feature->GetFieldAsDouble("level_ugm3");
+        levels.insert(level);
+        for (const OGRLineString* line : *feature->GetGeometryRef()->toMultiLineString()) {
+            for (int i = 0; i < line->getNumPoints(); ++i, ++vertices) {
+                const double x = line->getX(i) - originX(), y = line->getY(i) - originY();
+                // Exact inside; within the field's change over one 20 m cell
+                // where the line meets the outline.
+                const bool nearOutline = std::abs(x) > 1980.0 || std::abs(y) > 1980.0 ||
+                                         std::abs(x) + std::abs(y) > 3000.0 - 29.0;
+                EXPECT_NEAR(plane(x, y), level, nearOutline ? 0.45 : 1e-3) << x << " " << y;
+                EXPECT_LE(std::abs(x), 2000.0 + 1e-6);
+                EXPECT_LE(std::abs(y), 2000.0 + 1e-6);
+                EXPECT_LE(std::abs(x) + std::abs(y), 3000.0 + 1e-6);  // the outline cuts the corners
+            }
+        }
+    }
+    EXPECT_EQ(levels, (std::set<double>{70.0, 100.0, 130.0}));
+    EXPECT_GT(vertices, 10u);
+}
+
+TEST_P(PlaneField, GeoTiffIsNorthUpWithTheFieldInsideAndNoDataOutside) {
+    const Dataset tiff = open(dir.file("out/grids/avg1h_rank1.tif"), GDAL_OF_RASTER);
+    ASSERT_TRUE(tiff);
+    expectTheSystem(tiff->GetSpatialRef());
+    double transform[6];
+    ASSERT_EQ(tiff->GetGeoTransform(transform), CE_None);
+    EXPECT_GT(transform[1], 0.0);
+    EXPECT_LT(transform[5], 0.0);
+    EXPECT_DOUBLE_EQ(transform[1], 20.0);  // 4 km over at least 200 cells
+    EXPECT_DOUBLE_EQ(transform[0], originX() - 2020.0);
+    EXPECT_DOUBLE_EQ(transform[3], originY() + 2020.0);
+    GDALRasterBand* band = tiff->GetRasterBand(1);
+    EXPECT_STREQ(band->GetUnitType(), "ug/m3");
+    int hasNoData = 0;
+    EXPECT_EQ(band->GetNoDataValue(&hasNoData), -9999.0);
+    EXPECT_TRUE(hasNoData);
+    const int columns = tiff->GetRasterXSize(), rows = tiff->GetRasterYSize();
+    std::vector<float> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    ASSERT_EQ(band->RasterIO(GF_Read, 0, 0, columns, rows, cells.data(), columns, rows, GDT_Float32, 0, 0, nullptr),
+              CE_None);
+    std::size_t inside = 0, outside = 0;
+    for (int row = 0; row < rows; row += 7) {
+        for (int column = 0; column < columns; column += 7) {
+            const double x = transform[0] + (column + 0.5) * transform[1] - originX();
+            const double y = transform[3] + (row + 0.5) * transform[5] - originY();
+            const float value = cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                                      static_cast<std::size_t>(column)];
+            // The outline: |x| and |y| up to 2 km, |x| + |y| up to 3 km.
+            if (std::abs(x) < 1990.0 && std::abs(y) < 1990.0 && std::abs(x) + std::abs(y) < 2980.0) {
+                EXPECT_NEAR(value, plane(x, y), 1e-3) << x << " " << y;
+                ++inside;
+            } else if (std::abs(x) > 2000.0 || std::abs(y) > 2000.0 || std::abs(x) + std::abs(y) > 3020.0) {
+                EXPECT_EQ(value, -9999.0f) << x << " " << y;
+                ++outside;
+            }
+        }
+    }
+    EXPECT_GT(inside, 100u);
+    EXPECT_GT(outside, 10u);
+}
+
+TEST_P(PlaneField, GeoJsonReceptorsForTheWeb) {
+    const Dataset json = open(dir.file("out/receptors.geojson"), GDAL_OF_VECTOR);
+    ASSERT_TRUE(json);
+    OGRLayer* layer = json->GetLayer(0);
+    ASSERT_EQ(layer->GetFeatureCount(), 21);
+    layer->ResetReading();
+    OGRFeatureUniquePtr first(layer->GetNextFeature());
+    ASSERT_TRUE(first);
+    const OGRPoint* point = first->GetGeometryRef()->toPoint();
+    if (projected()) {
+        // Longitude and latitude: 500 km east in UTM zone 33 is its central meridian, 15 degrees east.
+        EXPECT_NEAR(point->getX(), 15.0, 0.05);
+        EXPECT_NEAR(point->getY(), 40.6, 0.1);
+    } else {
+        EXPECT_DOUBLE_EQ(point->getX(), -1000.0);
+        EXPECT_DOUBLE_EQ(point->getY(), -2000.0);
+    }
+    EXPECT_NEAR(first->GetFieldAsDouble("avg1h_rank1_ugm3"), plane(-1000.0, -2000.0), 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalAndProjected, PlaneField, ::testing::Bool(),
+                         [](const auto& suite) { return suite.param ? "Epsg32633" : "LocalMetres"; });
+
+}  // namespace
+
+namespace {
+
+TEST(Grids, NoneWhenTheReceptorsEncloseNoArea) {
+    TempDir dir;
+    writeFile(dir.file("line.deck"), deckWithReceptors({{1, 1}, {2, 2}, {3, 3}}));
+    writeConcentrations(dir.file("line.conc"), {{1e-5f, 2e-5f, 3e-5f}});
+    const Outcome run = runResults({dir.file("line.deck"), dir.file("line.conc"), "--out", dir.file("out")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("note: the receptors enclose no area"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/grids/avg1h_rank1.tif")));
+    const Dataset package = open(dir.file("out/results.gpkg"), GDAL_OF_VECTOR);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->GetLayerByName("receptors")->GetFeatureCount(), 3);
+    EXPECT_EQ(package->GetLayerByName("iso_avg1h_rank1"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out/report.html")));
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The plot files of the small run: their header and their fixed,
+// whitespace-separated columns.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "results_fixture.hpp"
+
+namespace {
+
+using namespace results_testing;
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> result;
+    std::string word;
+    while (in >> word) result.push_back(word);
+    return result;
+}
+
+struct PlotFile {
+    std::vector<std::string> header;
+    std::vector<std::string> data;
+};
+
+PlotFile readPlot(const std::string& path) {
+    PlotFile file;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line)) (line.starts_with("*") ? file.header : file.data).push_back(line);
+    return file;
+}
+
+// "85-12-31 24" as YYMMDDHH.
+std::string plotForm(const std::string& date) {
+    return date.substr(0, 2) + date.substr(3, 2) + date.substr(6, 2) + date.substr(9, 2);
+}
+
+TEST(PlotFiles, HoldOneLineAReceptorInFixedColumns) {
+    TempDir dir;
+    const std::string conc = smallConcentrations(dir);
+    const Outcome run = runResults({smallDeck, conc, smallMet, "--out", dir.file("out"), "--averages", "24",
+                                    "--ranks", "3", "--formats", "csv,plot"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Csv csv = readCsv(dir.file("out/receptors.csv"));
+    // Deck metres: source at (2500, 1000); ground 100 ft.
+    const std::vector<std::pair<double, double>> offsets{{0, -2000}, {0, 2000}, {800, -1000}, {100, -4000}, {0, -1500}};
+    const std::vector<double> ground{30.48, 30.48, 30.48, 365.76, 15.24};
+
+    for (int rank : {1, 2}) {
+        const std::string id = "avg24h_rank" + std::to_string(rank);
+        const PlotFile plot = readPlot(dir.file("out/plots/" + id + ".plt"));
+        ASSERT_EQ(plot.data.size(), 5u);
+        ASSERT_GE(plot.header.size(), 5u);
+        EXPECT_NE(plot.header[1].find("two_stacks.deck"), std::string::npos);
+        EXPECT_NE(plot.header[3].find("ug/m**3"), std::string::npos);
+        const std::vector<std::string> names = words(plot.header[plot.header.size() - 2].substr(1));
+        EXPECT_EQ(names.front(), "X");
+        EXPECT_EQ(names.back(), "DATE(CONC)");
+        for (std::size_t r = 0; r < 5; ++r) {
+            SCOPED_TRACE(id + " receptor " + std::to_string(r + 1));
+            const std::vector<std::string> f = words(plot.data[r]);
+            ASSERT_EQ(f.size(), 10u);
+            EXPECT_DOUBLE_EQ(std::stod(f[0]), offsets[r].first);
+            EXPECT_DOUBLE_EQ(std::stod(f[1]), offsets[r].second);
+            EXPECT_NEAR(std::stod(f[2]), std::stod(csv.rows[r].at(id + "_ugm3")), 5e-6);
+            EXPECT_NEAR(std::stod(f[3]), ground[r], 1e-4);
+            EXPECT_EQ(f[4], "0.00");
+            EXPECT_EQ(f[5], "24-HR");
+            EXPECT_EQ(f[6], "ALL");
+            EXPECT_EQ(f[7], rank == 1 ? "1ST" : "2ND");
+            EXPECT_EQ(f[8], "POINTS");
+            EXPECT_EQ(f[9], plotForm(csv.rows[r].at(id + "_date")));
+            // Every field ends in the same column on every line.
+            EXPECT_EQ(plot.data[r].size(), plot.data[0].size());
+            EXPECT_EQ(plot.data[r].find(f[5]) + f[5].size(), plot.data[0].find("24-HR") + 5);
+        }
+        // The short day (8 of 24 hours) is named in the header where it
+        // stands among the values.
+        std::size_t shortDays = 0;
+        for (const auto& row : csv.rows) shortDays += row.at(id + "_hours") == "8" ? 1 : 0;
+        const bool noted = readFile(dir.file("out/plots/" + id + ".plt")).find("fewer than three quarters") != std::string::npos;
+        EXPECT_EQ(noted, shortDays > 0);
+    }
+    // Two days give no third-highest 24-hour value.
+    const PlotFile third = readPlot(dir.file("out/plots/avg24h_rank3.plt"));
+    EXPECT_NE(readFile(dir.file("out/plots/avg24h_rank3.plt")).find("* 5 receptors have no rank-3 value"),
+              std::string::npos);
+    for (const std::string& line : third.data) {
+        EXPECT_EQ(words(line)[2], "0.00000");
+        EXPECT_EQ(words(line)[9], "00000000");
+    }
+    const PlotFile period = readPlot(dir.file("out/plots/period.plt"));
+    ASSERT_EQ(period.data.size(), 5u);
+    EXPECT_EQ(words(period.data[0])[5], "PERIOD");
+    EXPECT_EQ(words(period.data[0])[7], "MEAN");
+    EXPECT_EQ(words(period.data[0])[9], "86010109");  // the last hour of the run
+}
+
+TEST(PlotFiles, DateByCaseHourWithoutTheMeteorologicalFile) {
+    TempDir dir;
+    const std::string conc = smallConcentrations(dir);
+    const Outcome run = runResults({smallDeck, conc, "--out", dir.file("out"), "--averages", "24", "--ranks", "1",
+                                    "--formats", "plot"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = readFile(dir.file("out/plots/avg24h_rank1.plt"));
+    EXPECT_NE(text.find("DATE is the case-hour"), std::string::npos);
+    const PlotFile plot = readPlot(dir.file("out/plots/avg24h_rank1.plt"));
+    for (const std::string& line : plot.data) {
+        const std::string date = words(line)[9];
+        EXPECT_TRUE(date == "00000024" || date == "00000048") << date;  // 32 records: days 1 and 2
+    }
+}
+
+}  // namespace
