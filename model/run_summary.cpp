@@ -50,18 +50,22 @@ void ModelSummary::hourRead(const HourInput& hour) {
 
 void ModelSummary::hourWritten(const HourInput& hour, const HourResult& result, const ReceptorSet& receptors) {
     ++hoursModelled_;
-    for (std::int32_t r = 0; r < receptors.receptorCount; ++r) {
-        const auto k = static_cast<std::size_t>(r);
-        const float chi = result.chi[k];
-        if (haveHighest_ && !(chi > highest_)) continue;
-        haveHighest_ = true;
-        highest_ = chi;
-        highestReceptor_ = r + 1;
-        highestName_ = trimmed(receptors.receptorName[k]);
-        highestX_ = receptors.receptorX[k];
-        highestY_ = receptors.receptorY[k];
-        highestStamp_ = hour.stamp;
-    }
+    // The hour's highest value first (the first receptor of several equal
+    // ones), then whether it is the run's: the same receptor and hour as
+    // taking the receptors one by one.
+    if (receptors.receptorCount <= 0) return;
+    std::size_t top = 0;
+    for (std::size_t k = 1; k < static_cast<std::size_t>(receptors.receptorCount); ++k)
+        if (result.chi[k] > result.chi[top]) top = k;
+    const float chi = result.chi[top];
+    if (haveHighest_ && !(chi > highest_)) return;
+    haveHighest_ = true;
+    highest_ = chi;
+    highestReceptor_ = static_cast<std::int32_t>(top) + 1;
+    highestName_ = trimmed(receptors.receptorName[top]);
+    highestX_ = receptors.receptorX[top];
+    highestY_ = receptors.receptorY[top];
+    highestStamp_ = hour.stamp;
 }
 
 void ModelSummary::write(records::RunSummary& lines, records::Diagnostics& diagnostics,
