@@ -196,6 +196,16 @@ struct HourSlot {
     HourReader::Outcome outcome = HourReader::Outcome::endOfData;
     HourInput hour;
     HourResult result;
+};
+
+// Hours that go through the pipeline together, in case-hour order: eight
+// hours a hand-over between its steps instead of one, which is what makes
+// short hours (K1's take 40 microseconds) worth evaluating side by side.  A
+// run-time error met in reading comes after the hours read before it.
+struct HourBatch {
+    static constexpr std::size_t hours = 8;
+    std::array<HourSlot, hours> slots;
+    std::size_t count = 0;
     std::exception_ptr failure;
 };
 
@@ -258,94 +268,112 @@ StepBody<Signature, Body> stepBody(Body body) {
 
 // The same three steps as a pipeline: the reading and the writing stay in
 // case-hour order, one hour at a time, while the hours between them are
-// evaluated side by side, each by a worker of its thread.  A bounded number
-// of hours is under way at once, each in a slot of its own.  Whatever ends
+// evaluated side by side, a batch of hours by a worker of its thread.  A
+// bounded number of batches is under way at once, each hour in a slot of its
+// own.  Whatever ends
 // the run is met where the one-thread loop meets it: an hour that ended in
 // an input error, or whose reading met a run-time error, is the last one
 // read, and its end is reached by the writing after every hour before it has
 // been written.
 void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& writer, Progress& progress,
                         int threads) {
-    const std::size_t slotCount = 4 * static_cast<std::size_t>(threads);
-    std::vector<std::unique_ptr<HourSlot>> slots;
-    for (std::size_t i = 0; i < slotCount; ++i) slots.push_back(std::make_unique<HourSlot>());
+    const std::size_t batchCount = 4 * static_cast<std::size_t>(threads);
+    std::vector<std::unique_ptr<HourBatch>> batches;
+    for (std::size_t i = 0; i < batchCount; ++i) batches.push_back(std::make_unique<HourBatch>());
     tbb::enumerable_thread_specific<HourWorker> workers;
-    std::size_t nextSlot = 0;
+    std::size_t nextBatch = 0;
     bool lastRead = false;
 
     // What each serial step keeps from one of its hours to the next.
     int readingStep = 0;
     int writingStep = 0;
 
-    const auto read = [&](tbb::flow_control& control) -> HourSlot* {
+    const auto read = [&](tbb::flow_control& control) -> HourBatch* {
         takenOver(&readingStep);
-        const auto done = [&](HourSlot* slot) {
-            if (slot) handedOver(slot);
+        const auto done = [&](HourBatch* batch) {
+            if (batch) handedOver(batch);
             handedOver(&readingStep);
-            return slot;
+            return batch;
         };
         if (lastRead) {
             control.stop();
             return done(nullptr);
         }
-        // At most slotCount hours are under way: the slot's previous hour
-        // has been written.
-        HourSlot* slot = slots[nextSlot++ % slotCount].get();
-        takenOver(slot);
-        slot->failure = nullptr;
-        try {
-            slot->outcome = reader.next(slot->hour);
-        } catch (...) {
-            slot->failure = std::current_exception();
-            lastRead = true;
-            return done(slot);
+        // At most batchCount batches are under way: the batch's previous
+        // hours have been written.
+        HourBatch* batch = batches[nextBatch++ % batchCount].get();
+        takenOver(batch);
+        batch->failure = nullptr;
+        batch->count = 0;
+        while (batch->count < HourBatch::hours && !lastRead) {
+            HourSlot& slot = batch->slots[batch->count];
+            try {
+                slot.outcome = reader.next(slot.hour);
+            } catch (...) {
+                batch->failure = std::current_exception();
+                lastRead = true;
+                break;
+            }
+            if (slot.outcome == HourReader::Outcome::endOfData) {
+                lastRead = true;
+                break;
+            }
+            ++batch->count;
+            if (slot.outcome == HourReader::Outcome::inputError) lastRead = true;
         }
-        if (slot->outcome == HourReader::Outcome::endOfData) {
+        if (batch->count == 0 && !batch->failure) {
             control.stop();
             return done(nullptr);
         }
-        if (slot->outcome == HourReader::Outcome::inputError) lastRead = true;
-        return done(slot);
+        return done(batch);
     };
-    const auto evaluate = [&](HourSlot* slot) {
-        takenOver(slot);
-        if (!slot->failure && slot->outcome == HourReader::Outcome::hour)
-            evaluateHour(slot->hour, site, workers.local(), slot->result, loopOrder);
-        handedOver(slot);
-        return slot;
+    const auto evaluate = [&](HourBatch* batch) {
+        takenOver(batch);
+        HourWorker& worker = workers.local();
+        for (std::size_t k = 0; k < batch->count; ++k) {
+            HourSlot& slot = batch->slots[k];
+            if (slot.outcome == HourReader::Outcome::hour)
+                evaluateHour(slot.hour, site, worker, slot.result, loopOrder);
+        }
+        handedOver(batch);
+        return batch;
     };
-    const auto write = [&](HourSlot* slot) {
-        takenOver(slot);
+    const auto write = [&](HourBatch* batch) {
+        takenOver(batch);
         takenOver(&writingStep);
         struct HandOver {
-            HourSlot* slot;
+            HourBatch* batch;
             int* step;
             ~HandOver() {
                 handedOver(step);
-                handedOver(slot);
+                handedOver(batch);
             }
-        } handOver{slot, &writingStep};
-        if (slot->failure) std::rethrow_exception(slot->failure);
-        writer.write(slot->hour, slot->result);
-        progress.update(slot->hour.caseHour, slot->hour.expectedHours);
+        } handOver{batch, &writingStep};
+        for (std::size_t k = 0; k < batch->count; ++k) {
+            HourSlot& slot = batch->slots[k];
+            writer.write(slot.hour, slot.result);
+            progress.update(slot.hour.caseHour, slot.hour.expectedHours);
+        }
+        if (batch->failure) std::rethrow_exception(batch->failure);
     };
     const auto steps =
-        tbb::make_filter<void, HourSlot*>(tbb::filter_mode::serial_in_order,
-                                          stepBody<HourSlot*(tbb::flow_control&)>(read)) &
-        tbb::make_filter<HourSlot*, HourSlot*>(tbb::filter_mode::parallel, stepBody<HourSlot*(HourSlot*)>(evaluate)) &
-        tbb::make_filter<HourSlot*, void>(tbb::filter_mode::serial_in_order, stepBody<void(HourSlot*)>(write));
+        tbb::make_filter<void, HourBatch*>(tbb::filter_mode::serial_in_order,
+                                           stepBody<HourBatch*(tbb::flow_control&)>(read)) &
+        tbb::make_filter<HourBatch*, HourBatch*>(tbb::filter_mode::parallel,
+                                                 stepBody<HourBatch*(HourBatch*)>(evaluate)) &
+        tbb::make_filter<HourBatch*, void>(tbb::filter_mode::serial_in_order, stepBody<void(HourBatch*)>(write));
 
     // Everything made before the pipeline is the steps' to take; everything
     // they leave is this thread's again afterwards.
     const auto handOverAll = [&] {
         handedOver(&readingStep);
         handedOver(&writingStep);
-        for (const auto& slot : slots) handedOver(slot.get());
+        for (const auto& batch : batches) handedOver(batch.get());
     };
     const auto takeOverAll = [&] {
         takenOver(&readingStep);
         takenOver(&writingStep);
-        for (const auto& slot : slots) takenOver(slot.get());
+        for (const auto& batch : batches) takenOver(batch.get());
     };
     struct TakeOverAtTheEnd {
         const decltype(takeOverAll)& take;
@@ -353,7 +381,7 @@ void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& w
     } takeOverAtTheEnd{takeOverAll};
     handOverAll();
     tbb::task_arena arena(threads);
-    arena.execute([&] { tbb::parallel_pipeline(slotCount, steps); });
+    arena.execute([&] { tbb::parallel_pipeline(batchCount, steps); });
 }
 
 #endif
