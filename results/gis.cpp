@@ -67,15 +67,15 @@ void removeExisting(const std::string& path) {
 
 // A grid as a raster band in memory, for the contouring and the GeoTIFF.
 Dataset memoryRaster(const Grid& grid, const OGRSpatialReference* srs) {
-    Dataset dataset(driver("MEM")->Create("", grid.spec.columns, grid.spec.rows, 1, GDT_Float32, nullptr));
+    Dataset dataset(driver("MEM")->Create("", grid.extent.columns, grid.extent.rows, 1, GDT_Float32, nullptr));
     if (!dataset) fail("cannot make a grid in memory");
-    double transform[6] = {grid.spec.west, grid.spec.cell, 0.0, grid.spec.north, 0.0, -grid.spec.cell};
+    double transform[6] = {grid.extent.west, grid.extent.cell, 0.0, grid.extent.north, 0.0, -grid.extent.cell};
     dataset->SetGeoTransform(transform);
     if (srs) dataset->SetSpatialRef(srs);
     GDALRasterBand* band = dataset->GetRasterBand(1);
     band->SetNoDataValue(Grid::noData);
-    if (band->RasterIO(GF_Write, 0, 0, grid.spec.columns, grid.spec.rows, const_cast<float*>(grid.cells.data()),
-                       grid.spec.columns, grid.spec.rows, GDT_Float32, 0, 0, nullptr) != CE_None)
+    if (band->RasterIO(GF_Write, 0, 0, grid.extent.columns, grid.extent.rows, const_cast<float*>(grid.cells.data()),
+                       grid.extent.columns, grid.extent.rows, GDT_Float32, 0, 0, nullptr) != CE_None)
         fail("cannot fill a grid in memory");
     return dataset;
 }
@@ -201,8 +201,8 @@ bool enclosesArea(const std::vector<XY>& points) {
 }
 
 GridSpec gridOver(const std::vector<XY>& points) {
-    GridSpec spec;
-    if (points.empty()) return spec;
+    GridSpec extent;
+    if (points.empty()) return extent;
     double west = points.front().x, east = west, south = points.front().y, north = south;
     for (const XY& p : points) {
         west = std::min(west, p.x);
@@ -211,29 +211,29 @@ GridSpec gridOver(const std::vector<XY>& points) {
         north = std::max(north, p.y);
     }
     const double side = std::max(east - west, north - south);
-    if (!(east > west) || !(north > south)) return spec;
+    if (!(east > west) || !(north > south)) return extent;
     const double wanted = side / 200.0;
     const double decade = std::pow(10.0, std::floor(std::log10(wanted)));
     double cell = 10.0 * decade;
     for (double step : {1.0, 2.0, 2.5, 5.0}) {
         if (step * decade <= wanted * (1.0 + 1e-9)) cell = step * decade;
     }
-    spec.cell = cell;
+    extent.cell = cell;
     // One cell more on every side: the receptors' outline then lies inside
     // the grid, where the contouring has cells on both sides of it.
-    spec.west = std::floor(west / cell) * cell - cell;
-    spec.north = std::ceil(north / cell) * cell + cell;
-    spec.columns = static_cast<std::int32_t>(std::ceil((east + cell - spec.west) / cell - 1e-9));
-    spec.rows = static_cast<std::int32_t>(std::ceil((spec.north - (south - cell)) / cell - 1e-9));
-    return spec;
+    extent.west = std::floor(west / cell) * cell - cell;
+    extent.north = std::ceil(north / cell) * cell + cell;
+    extent.columns = static_cast<std::int32_t>(std::ceil((east + cell - extent.west) / cell - 1e-9));
+    extent.rows = static_cast<std::int32_t>(std::ceil((extent.north - (south - cell)) / cell - 1e-9));
+    return extent;
 }
 
-Grid interpolate(const std::vector<XY>& points, const std::vector<double>& values, const GridSpec& spec,
+Grid interpolate(const std::vector<XY>& points, const std::vector<double>& values, const GridSpec& extent,
                  Outside outside) {
     registerGdal();
     Grid grid;
-    grid.spec = spec;
-    grid.cells.assign(static_cast<std::size_t>(spec.columns) * static_cast<std::size_t>(spec.rows), Grid::noData);
+    grid.extent = extent;
+    grid.cells.assign(static_cast<std::size_t>(extent.columns) * static_cast<std::size_t>(extent.rows), Grid::noData);
     if (points.size() < 3) throw TriangulationFailure("a grid needs at least three receptors");
     std::vector<double> x, y;
     for (const XY& p : points) {
@@ -249,9 +249,9 @@ Grid interpolate(const std::vector<XY>& points, const std::vector<double>& value
     // The grid from its north edge down: GDAL steps from the first y given
     // to the second.
     const CPLErr status = GDALGridCreate(GGA_Linear, &options, static_cast<GUInt32>(points.size()), x.data(), y.data(),
-                                         values.data(), spec.west, spec.west + spec.cell * spec.columns, spec.north,
-                                         spec.north - spec.cell * spec.rows, static_cast<GUInt32>(spec.columns),
-                                         static_cast<GUInt32>(spec.rows), GDT_Float32, grid.cells.data(), nullptr,
+                                         values.data(), extent.west, extent.west + extent.cell * extent.columns, extent.north,
+                                         extent.north - extent.cell * extent.rows, static_cast<GUInt32>(extent.columns),
+                                         static_cast<GUInt32>(extent.rows), GDT_Float32, grid.cells.data(), nullptr,
                                          nullptr);
     if (status != CE_None) {
         const char* detail = CPLGetLastErrorMsg();

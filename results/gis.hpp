@@ -69,7 +69,7 @@ GridSpec gridOver(const std::vector<XY>& points);
 
 struct Grid {
     static constexpr float noData = -9999.0f;
-    GridSpec spec;
+    GridSpec extent;
     std::vector<float> cells;  // row by row from the north; noData outside the receptors' triangulation
 };
 
@@ -89,7 +89,7 @@ enum class Outside { noData, nearestReceptor };
 // The values at `points` interpolated linearly over their Delaunay
 // triangulation.  Throws TriangulationFailure when GDAL cannot triangulate
 // the points (fewer than three, or all on one line).
-Grid interpolate(const std::vector<XY>& points, const std::vector<double>& values, const GridSpec& spec,
+Grid interpolate(const std::vector<XY>& points, const std::vector<double>& values, const GridSpec& extent,
                  Outside outside = Outside::noData);
 
 // Whether the points enclose an area (GDAL's convex hull of them is a

@@ -107,8 +107,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
         set.addTerrain(terrain);
     }
     if (grids) {
-        const GridSpec spec = gridOver(points);
-        if (spec.columns == 0 || !enclosesArea(points)) {
+        const GridSpec extent = gridOver(points);
+        if (extent.columns == 0 || !enclosesArea(points)) {
             err << "kobu-results: note: the receptors enclose no area (fewer than three, or all on one line): no "
                    "grids or isopleths\n";
         } else {
@@ -120,15 +120,15 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 for (ValueMap& map : maps) {
                     std::optional<Grid> strict;
                     if (options.wants(Format::tiff)) {
-                        strict = interpolate(points, map.values, spec);
+                        strict = interpolate(points, map.values, extent);
                         const fs::path path = folder / "grids" / (map.id + ".tif");
                         writeGeoTiff(path.string(), *strict, *crs, "kobu-results: " + map.title + ", ug/m3");
                         written.add(path);
                     }
                     if (options.wants(Format::gpkg) || (options.wants(Format::html) && map.inReport)) {
-                        const Grid grid = clipped ? interpolate(points, map.values, spec, Outside::nearestReceptor)
+                        const Grid grid = clipped ? interpolate(points, map.values, extent, Outside::nearestReceptor)
                                           : strict ? *strict
-                                                   : interpolate(points, map.values, spec);
+                                                   : interpolate(points, map.values, extent);
                         map.isopleths = set.addIsopleths(map.id, grid, map.levels, map.inReport);
                         map.hasIsopleths = !map.levels.empty();
                     }
