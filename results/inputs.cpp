@@ -1,5 +1,7 @@
 #include "results/inputs.hpp"
 
+#include "common/diagnostics.hpp"
+
 #include <fstream>
 #include <streambuf>
 #include <string_view>
@@ -141,22 +143,15 @@ void compareWeather(const std::string& path, const model::ModelParameters& param
 }  // namespace
 
 std::string deckDiagnostic(const model::DeckError& error) {
-    std::string text = std::string(program) + ": " + error.deckName + ":" + std::to_string(error.line);
-    if (error.field) text += ":" + std::to_string(error.field->column);
-    text += ": error: " + error.message;
-    if (error.endOfFile) text += " (at the end of the deck)";
-    text += "\n";
-    if (!error.card.empty()) {
-        const std::string number = std::to_string(error.line);
-        text += " " + number + " | " + error.card + "\n";
-        if (error.field) {
-            text += " " + std::string(number.size(), ' ') + " | " +
-                    std::string(static_cast<std::size_t>(error.field->column - 1), ' ') + "^" +
-                    std::string(static_cast<std::size_t>(error.field->width > 1 ? error.field->width - 1 : 0), '~') +
-                    "\n";
-        }
-    }
-    return text;
+    // In the form of the model's own diagnostics: the card, and a caret
+    // under the field at fault.
+    records::InputError at;
+    at.message = error.message;
+    at.line = error.line;
+    at.endOfFile = error.endOfFile;
+    at.card = error.card;
+    at.field = error.field;
+    return records::formatDiagnostic(program, records::Severity::error, at, error.deckName);
 }
 
 Inputs loadInputs(const std::string& deckPath, const std::string& concentrationPath,

@@ -67,10 +67,14 @@ TEST_F(Refusals, ADeckWithAFatalError) {
     writeFile(dir.file("bad.deck"), deck);
     const Outcome outcome = run({dir.file("bad.deck"), conc});
     EXPECT_EQ(outcome.status, 2);
-    // The card of line 10 and a caret under the y field (columns 21-30).
-    EXPECT_NE(outcome.err.find("bad.deck:10:21: error: READ ERROR IN POINTS"), std::string::npos) << outcome.err;
-    EXPECT_NE(outcome.err.find(" 10 | DOWN            2.50     -1.0x"), std::string::npos) << outcome.err;
-    EXPECT_NE(outcome.err.find("    |                     ^~~~~~~~~~\n"), std::string::npos) << outcome.err;
+    // As the model says it: the card of line 10 and a caret under the y
+    // field (columns 21-30).
+    EXPECT_NE(outcome.err.find("bad.deck:10: error: READ ERROR IN POINTS\n"
+                               "DOWN            2.50     -1.0x"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("\n                    ^~~~~~~~~~ F10.0 in columns 21-30\n"), std::string::npos)
+        << outcome.err;
 }
 
 TEST_F(Refusals, FilesThatDoNotFit) {
