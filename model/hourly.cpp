@@ -201,7 +201,8 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
     hour.emissionsSubstituted = 0;
     hour.error = HourInputError{};
     hour.error.lastGood = lastGood_;
-    records::TextInput& meteorological = files_.textInput(meteorologicalFile);
+    if (meteorological_ == nullptr) meteorological_ = &files_.textInput(meteorologicalFile);
+    records::TextInput& meteorological = *meteorological_;
     switch (readMeteorologicalRecord(meteorological, parameters_, hour.stamp, hour.weather)) {
         case ReadOutcome::endOfFile: return Outcome::endOfData;
         case ReadOutcome::conversionError:
@@ -219,7 +220,8 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
     if (parameters_.hourlyEmissions == 1) {
         for (std::size_t s = 0; s < static_cast<std::size_t>(stackCount_); ++s) {
             HourStamp emissionStamp;
-            records::TextInput& emissions = files_.textInput(emissionsFile);
+            if (emissions_ == nullptr) emissions_ = &files_.textInput(emissionsFile);
+            records::TextInput& emissions = *emissions_;
             switch (readEmissionRecord(emissions, emissionStamp, hour.emissions[s])) {
                 case ReadOutcome::endOfFile: return Outcome::endOfData;
                 case ReadOutcome::conversionError:

@@ -159,6 +159,11 @@ public:
 
 private:
     records::FileSet& files_;
+    // The two files once opened, so that reading an hour never waits for
+    // the table of files while another step opens one (the concentration
+    // file, whose truncation can take milliseconds).
+    records::TextInput* meteorological_ = nullptr;
+    records::TextInput* emissions_ = nullptr;
     const ModelParameters& parameters_;
     std::int32_t stackCount_;
     PreviousGoodValues previous_;
