@@ -12,9 +12,8 @@
 #   -b BUILDDIR     the Release build (default build-bench)
 #
 # Needs cmake, a C++20 compiler, GNU time (/usr/bin/time), valgrind, objdump
-# and python3.  Cases:
-# K1, K2 and K3 are timed on one thread (KOBU_THREADS=1) and on every
-# hardware thread.  Cases:
+# and python3.  K1, K2 and K3 are timed on one thread (KOBU_THREADS=1) and
+# on every hardware thread, one run of each in turn.  Cases:
 #   K1  flat, full reflection (PR022 0), sector averaging
 #   K2  TERRAIN, partial reflection (PR022 1), partial penetration (PR009 1)
 #   K3  K1 with Gaussian spreads (PR023 1) from hourly turbulence intensities
@@ -69,33 +68,68 @@ cp "$work/full/k1.deck" "$work/double/k1.deck"
 # median of the numbers on standard input
 median() { sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-# measure NAME COMMAND...: RUNS timed runs after a warm-up; the command's
-# standard input and output are given by the caller through STDIN_FILE and
-# STDOUT_FILE.  Records the wall time of every run (seconds, from the clock
-# before and after the run) and its peak memory (kB, from GNU time).
-declare -A wall peak
+# run_once COMMAND...: one run of the command, its standard input and output
+# given by the caller through STDIN_FILE and STDOUT_FILE, its standard error
+# (kobu's and postkobu's run summaries) kept in the work directory.  Sets
+# run_wall (seconds, from the clock before and after the run) and run_peak
+# (kB, from GNU time).
+run_once() {
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f "%M" -o "$work/out/time.txt" "$@" <"${STDIN_FILE:-/dev/null}" >"${STDOUT_FILE:-/dev/null}" \
+        2>"$work/out/stderr.txt"
+    end=$(date +%s%N)
+    run_wall=$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.6f", (b - a) / 1e9}')
+    run_peak=$(tail -n 1 "$work/out/time.txt")
+}
+
+# measure NAME COMMAND...: RUNS timed runs after a warm-up.  Records the
+# median wall time and the largest peak memory.
+declare -A wall peak speedup
 measure() {
     local name="$1"; shift
-    local times="" memories="" i start end
+    local times="" memories="" i
     for ((i = 0; i <= runs; i++)); do
-        start=$(date +%s%N)
-        /usr/bin/time -f "%M" -o "$work/out/time.txt" "$@" <"${STDIN_FILE:-/dev/null}" >"${STDOUT_FILE:-/dev/null}"
-        end=$(date +%s%N)
+        run_once "$@"
         [ "$i" -eq 0 ] && continue  # warm-up
-        times+="$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.6f", (b - a) / 1e9}')"$'\n'
-        memories+="$(tail -n 1 "$work/out/time.txt")"$'\n'
+        times+="$run_wall"$'\n'
+        memories+="$run_peak"$'\n'
     done
     wall[$name]=$(printf "%s" "$times" | median)
     peak[$name]=$(printf "%s" "$memories" | sort -g | tail -n 1)
 }
 
+# measure_threads CASE: the case on one thread and on every thread, one run
+# of each in turn (after a warm-up of each), so that a machine whose speed
+# drifts during the benchmark slows both alike.  The speed-up is the median
+# of the ratios of the pairs.
+measure_threads() {
+    local k="$1"
+    local one="" all="" ratios="" m1="" m2="" i t1
+    for ((i = 0; i <= runs; i++)); do
+        STDIN_FILE="$work/full/$k.deck" STDOUT_FILE="$work/out/$k.lst" \
+            run_once env KOBU_THREADS=1 "$kobu" "$work/full/met.txt" "$work/out/$k.conc"
+        t1=$run_wall
+        m1+="$run_peak"$'\n'
+        STDIN_FILE="$work/full/$k.deck" STDOUT_FILE="$work/out/$k-all.lst" \
+            run_once env -u KOBU_THREADS "$kobu" "$work/full/met.txt" "$work/out/$k-all.conc"
+        m2+="$run_peak"$'\n'
+        [ "$i" -eq 0 ] && continue  # warm-up
+        one+="$t1"$'\n'
+        all+="$run_wall"$'\n'
+        ratios+="$(awk -v a="$t1" -v b="$run_wall" 'BEGIN {printf "%.6f", a / b}')"$'\n'
+    done
+    wall[$k]=$(printf "%s" "$one" | median)
+    wall[$k-all]=$(printf "%s" "$all" | median)
+    speedup[$k]=$(printf "%s" "$ratios" | median)
+    peak[$k]=$(printf "%s" "$m1" | sort -g | tail -n 1)
+    peak[$k-all]=$(printf "%s" "$m2" | sort -g | tail -n 1)
+}
+
 threads=$(nproc 2>/dev/null || echo 1)
 echo "== timing K1, K2, K3 ($runs runs each), on one thread and on all $threads" >&2
 for k in k1 k2 k3; do
-    STDIN_FILE="$work/full/$k.deck" STDOUT_FILE="$work/out/$k.lst" \
-        measure "$k" env KOBU_THREADS=1 "$kobu" "$work/full/met.txt" "$work/out/$k.conc"
-    STDIN_FILE="$work/full/$k.deck" STDOUT_FILE="$work/out/$k-all.lst" \
-        measure "$k-all" env -u KOBU_THREADS "$kobu" "$work/full/met.txt" "$work/out/$k-all.conc"
+    measure_threads "$k"
     # Every thread count writes the same bytes.
     cmp -s "$work/out/$k.lst" "$work/out/$k-all.lst" && cmp -s "$work/out/$k.conc" "$work/out/$k-all.conc" ||
         { echo "bench/run.sh: $k on $threads threads does not write the bytes of one thread" >&2; exit 1; }
@@ -155,14 +189,14 @@ report="$work/report.md"
         cost=$(per "${instr[$k-full]}" "${instr[$k-zero]}")
         fa=$(per "$(mathsum "${mathfile[$k-one-full]}")" "$(mathsum "${mathfile[$k-one-zero]}")")
         fb=$(per "$(mathsum "${mathfile[$k-full]}")" "$(mathsum "${mathfile[$k-zero]}")")
-        echo "| ${k^^} | $hours | ${wall[$k]} | $(awk -v m="${peak[$k]}" 'BEGIN {printf "%.1f", m / 1024}') | ${wall[$k-all]} | $(awk -v a="${wall[$k]}" -v b="${wall[$k-all]}" 'BEGIN {printf "%.1f", a / b}') | $(awk -v m="${peak[$k-all]}" 'BEGIN {printf "%.1f", m / 1024}') | $cost | $fa | $(awk -v a="$cost" -v b="$fa" 'BEGIN {printf "%.2f", a / b}') | $fb | $(awk -v a="$cost" -v b="$fb" 'BEGIN {printf "%.2f", a / b}') |"
+        echo "| ${k^^} | $hours | ${wall[$k]} | $(awk -v m="${peak[$k]}" 'BEGIN {printf "%.1f", m / 1024}') | ${wall[$k-all]} | $(awk -v r="${speedup[$k]}" 'BEGIN {printf "%.1f", r}') | $(awk -v m="${peak[$k-all]}" 'BEGIN {printf "%.1f", m / 1024}') | $cost | $fa | $(awk -v a="$cost" -v b="$fa" 'BEGIN {printf "%.2f", a / b}') | $fb | $(awk -v a="$cost" -v b="$fb" 'BEGIN {printf "%.2f", a / b}') |"
     done
     echo
     awk -v h1="$hours" -v t1="${wall[k1]}" -v h2="$double" -v t2="${wall[k1double]}" -v m1="${peak[k1]}" -v m2="${peak[k1double]}" 'BEGIN {
         b = (t2 - t1) / (h2 - h1); a = t1 - h1 * b
         printf "Cost in hours: K1 over its %d hours %.3f s, over the same hours twice (%d) %.3f s (ratio %.2f): %.1f microseconds per hour and %.3f s for the rest of the run (start, deck, listing); peak memory %d kB and %d kB.\n", h1, t1, h2, t2, t2 / t1, b * 1e6, a, m1, m2 }'
     echo
-    echo "One thread: KOBU_THREADS=1; $threads threads: KOBU_THREADS unset (every hardware thread). Both write the same bytes (checked)."
+    echo "One thread: KOBU_THREADS=1; $threads threads: KOBU_THREADS unset (every hardware thread). Both write the same bytes (checked). The two are run in turn; the speed-up is the median of the ratios of the $runs pairs."
     echo "Instructions counted by callgrind (on one thread) over $short hours minus the same deck over 0 hours, divided by $stacks stacks x $receptors receptors x $short hours."
     echo "Floor, one evaluation: the math calls of kobu-one-by-one (each stack-receptor-hour on its own, in the order its procedure is written, with only what depends on the stack and hour computed once)."
     echo "Strict floor: the math calls kobu itself makes (only calls whose results reach the output)."
