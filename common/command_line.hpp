@@ -3,6 +3,9 @@
 // argument is a file name.
 #pragma once
 
+#include <unistd.h>
+
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -29,6 +32,17 @@ inline std::optional<int> answerStandardOption(const std::vector<std::string>& a
         return 0;
     }
     return std::nullopt;
+}
+
+// The standard streams as every program of the suite uses them: C++ streams
+// not synchronised with C's, and the listing written in blocks.  By default
+// each read of the deck would first flush the listing, one write to the
+// system for every card read; the listing is untied from the deck unless it
+// goes to a terminal, where what was written should show before the program
+// waits for the next card.  (A file-name prompt flushes the listing itself.)
+inline void setUpStandardStreams() {
+    std::ios::sync_with_stdio(false);
+    if (::isatty(STDOUT_FILENO) != 1) std::cin.tie(nullptr);
 }
 
 }  // namespace records

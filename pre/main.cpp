@@ -33,7 +33,7 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+    records::setUpStandardStreams();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (auto status = records::answerStandardOption(arguments, "prekobu", usage, std::cout)) return *status;
     records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
