@@ -51,16 +51,22 @@ struct ProgramStop {
 class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(int unit, const std::string& what)
-        : std::runtime_error("unit " + std::to_string(unit) + ": " + what), unit_(unit) {}
+        : std::runtime_error("unit " + std::to_string(unit) + ": " + what), unit_(unit), text_(what) {}
     // The same, with the record where it happened: `where.message` says
     // what happened there, for the diagnostic on standard error.
     RuntimeError(int unit, const std::string& what, InputError where)
-        : std::runtime_error("unit " + std::to_string(unit) + ": " + what), unit_(unit), where_(std::move(where)) {}
+        : std::runtime_error("unit " + std::to_string(unit) + ": " + what),
+          unit_(unit),
+          text_(what),
+          where_(std::move(where)) {}
     int unit() const { return unit_; }
+    // What happened, without the unit (what() is "unit N: " and this).
+    const std::string& text() const { return text_; }
     const std::optional<InputError>& where() const { return where_; }
 
 private:
     int unit_;
+    std::string text_;
     std::optional<InputError> where_;
 };
 

@@ -175,8 +175,8 @@ void FileSet::rewind(int unit) {
 
 void FileSet::closeAll() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    std::string failure;
-    int failedUnit = 0;
+    // Every file is closed; the first that cannot be completed is reported.
+    std::optional<RuntimeError> failure;
     bound_ = uses();
     for (auto& [unit, file] : files_) {
         try {
@@ -185,14 +185,11 @@ void FileSet::closeAll() {
             file->stream.close();
             if (!file->forReading && file->stream.fail()) throw RuntimeError(unit, "write error");
         } catch (const RuntimeError& error) {
-            if (failure.empty()) {
-                failure = error.what();
-                failedUnit = unit;
-            }
+            if (!failure) failure = error;
         }
     }
     files_.clear();
-    if (!failure.empty()) throw RuntimeError(failedUnit, failure.substr(failure.find(':') + 2));
+    if (failure) throw *failure;
 }
 
 }  // namespace records

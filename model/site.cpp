@@ -3,7 +3,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "common/program.hpp"
@@ -29,10 +28,7 @@ DeckError deckError(std::string deckName, const records::RuntimeError& error, co
                     const records::TextInput& input) {
     DeckError result;
     result.deckName = std::move(deckName);
-    std::string_view message = error.what();
-    const std::string prefix = "unit " + std::to_string(input.unit()) + ": ";
-    if (message.starts_with(prefix)) message.remove_prefix(prefix.size());
-    result.message = message;
+    result.message = error.text();
     // At the end of the deck the last line read found nothing; after an
     // unconvertible field the record at fault was read whole.
     result.endOfFile = deck.fail() && !deck.bad();

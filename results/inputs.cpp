@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <streambuf>
-#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -22,14 +21,6 @@ constexpr const char* program = "kobu-results";
 
 std::string fileError(const std::string& file, const std::string& text) {
     return std::string(program) + ": " + file + ": error: " + text + "\n";
-}
-
-// The record layer's message without its "unit N: ".
-std::string withoutUnit(const records::RuntimeError& error) {
-    std::string_view text = error.what();
-    const std::string prefix = "unit " + std::to_string(error.unit()) + ": ";
-    if (text.starts_with(prefix)) text.remove_prefix(prefix.size());
-    return std::string(text);
 }
 
 class NullBuffer : public std::streambuf {
@@ -74,7 +65,7 @@ void loadConcentrations(const std::string& path, std::int32_t deckReceptors, Inp
         }
         values.records = number;
     } catch (const records::RuntimeError& error) {
-        throw InputFailure(fileError(path, "not a concentration file: " + withoutUnit(error)));
+        throw InputFailure(fileError(path, "not a concentration file: " + error.text()));
     }
     if (values.records == 0) throw InputFailure(fileError(path, "the concentration file holds no records"));
 }
