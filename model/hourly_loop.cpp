@@ -7,17 +7,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_THREAD__)
-#define KOBU_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KOBU_THREAD_SANITIZER 1
-#endif
-#endif
-#ifdef KOBU_THREAD_SANITIZER
-#include <sanitizer/tsan_interface.h>
-#endif
-
 #ifdef KOBU_HAVE_TBB
 #include <oneapi/tbb/enumerable_thread_specific.h>
 #include <oneapi/tbb/info.h>
@@ -29,6 +18,7 @@
 #include "model/case_listing.hpp"
 #include "model/concentration_file.hpp"
 #include "model/evaluation.hpp"
+#include "model/handover.hpp"
 #include "model/hourly.hpp"
 #include "model/progress.hpp"
 #include "model/run_summary.hpp"
@@ -228,17 +218,8 @@ void runHoursInOrder(HourReader& reader, const ModelSite& site, HourWriter& writ
 #ifdef KOBU_HAVE_TBB
 
 // oneTBB orders the pipeline's steps (one body of a serial step at a time,
-// in order; an hour's steps one after another), but the library as Debian
-// builds it is not instrumented for ThreadSanitizer, which therefore does
-// not see that order.  These tell it, and nothing more: a value shared by
-// two hours evaluated side by side is still reported.
-#ifdef KOBU_THREAD_SANITIZER
-void handedOver(void* what) { __tsan_release(what); }
-void takenOver(void* what) { __tsan_acquire(what); }
-#else
-void handedOver(void*) {}
-void takenOver(void*) {}
-#endif
+// in order; an hour's steps one after another); ThreadSanitizer is told of
+// that order through model/handover.hpp.
 
 // The body of a pipeline step.  oneTBB copies it in this thread and calls
 // it on others; the copy is handed over as it is made.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "results/side_by_side.hpp"
+
 namespace results {
 
 namespace {
@@ -201,16 +203,22 @@ DesignValues computeDesignValues(const Concentrations& values, const Timeline& t
     std::sort(hours.begin(), hours.end());
     hours.erase(std::unique(hours.begin(), hours.end()), hours.end());
     if (hours.empty() || hours.front() != 1) throw std::invalid_argument("the averages begin with 1 hour");
-    for (std::int32_t h : hours) result.series.push_back(blockSeries(values, timeline, h));
-    result.series.push_back(periodSeries(values, timeline));
-    result.series.push_back(dailyMaximumSeries(values, timeline));
-    for (const Series& series : result.series) {
+    // Each series on its own, side by side: the blocks, the period, the
+    // daily maxima, each with its ranks and overall highest values.
+    const std::size_t blocks = hours.size();
+    const std::size_t count = blocks + 2;
+    result.series.resize(count);
+    result.ranks.resize(count);
+    result.top.resize(count);
+    forEachSideBySide(count, [&](std::size_t i) {
+        Series& series = result.series[i];
+        if (i < blocks) series = blockSeries(values, timeline, hours[i]);
+        else if (i == blocks) series = periodSeries(values, timeline);
+        else series = dailyMaximumSeries(values, timeline);
         const bool counted = series.kind == SeriesKind::block;
-        result.ranks.push_back(rankReceptors(series, values.receptors, ranks, counted ? threshold : std::nullopt));
-        result.top.push_back(series.kind == SeriesKind::dailyMaximum
-                                 ? std::vector<TopValue>{}
-                                 : topValues(series, values.receptors, topCount));
-    }
+        result.ranks[i] = rankReceptors(series, values.receptors, ranks, counted ? threshold : std::nullopt);
+        if (series.kind != SeriesKind::dailyMaximum) result.top[i] = topValues(series, values.receptors, topCount);
+    });
     return result;
 }
 

@@ -381,34 +381,32 @@ void LayerSet::addTerrain(const std::vector<TerrainContour>& contours) {
     }
 }
 
-Isopleths LayerSet::addIsopleths(const std::string& id, const Grid& grid, const std::vector<double>& levels,
-                                 bool bands) {
-    Isopleths result;
-    Dataset raster = memoryRaster(grid, &impl_->crs.reference());
+DrawnIsopleths LayerSet::drawIsopleths(const std::string& id, const Grid& grid, const std::vector<double>& levels,
+                                       bool bands) const {
+    DrawnIsopleths drawn;
+    Isopleths& result = drawn.isopleths;
+    // No levels (a map without a value above 0): nothing to draw.
+    if (levels.empty()) return drawn;
+    // The contours need no coordinate system: the grid's own is left out, so
+    // that maps drawn at once share nothing but what they read.
+    Dataset raster = memoryRaster(grid, nullptr);
     GDALRasterBand* band = raster->GetRasterBand(1);
     const std::string fixed = "FIXED_LEVELS=" + levelList(levels);
     char noData[64];
     std::snprintf(noData, sizeof noData, "NODATA=%.9g", static_cast<double>(Grid::noData));
-
-    OGRLayer* lines = impl_->create("iso_" + id, wkbMultiLineString);
-    createField(lines, "id", OFTInteger);
-    createField(lines, "level_ugm3", OFTReal);
-    // No levels (a map without a value above 0): the layer stays empty.
-    if (levels.empty()) return result;
     {
         Dataset scratch = createVector("Memory", "");
-        OGRLayer* drawn = scratch->CreateLayer("lines", nullptr, wkbLineString, nullptr);
-        if (!drawn) fail("cannot make a layer in memory");
-        createField(drawn, "id", OFTInteger);
-        createField(drawn, "level_ugm3", OFTReal);
+        OGRLayer* drawnLines = scratch->CreateLayer("lines", nullptr, wkbLineString, nullptr);
+        if (!drawnLines) fail("cannot make a layer in memory");
+        createField(drawnLines, "id", OFTInteger);
+        createField(drawnLines, "level_ugm3", OFTReal);
         const char* options[] = {fixed.c_str(), noData, "ID_FIELD=0", "ELEV_FIELD=1", nullptr};
         CPLErrorReset();
-        if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(drawn), options, nullptr,
+        if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(drawnLines), options, nullptr,
                                   nullptr) != CE_None)
             fail("GDAL cannot draw the isopleths of " + id);
-        drawn->ResetReading();
-        int number = 0;
-        for (auto& feature : *drawn) {
+        drawnLines->ResetReading();
+        for (auto& feature : *drawnLines) {
             std::unique_ptr<OGRGeometry> geometry = impl_->clipped(feature->GetGeometryRef());
             if (!geometry) continue;
             std::vector<std::vector<XY>> parts;
@@ -416,18 +414,7 @@ Isopleths LayerSet::addIsopleths(const std::string& id, const Grid& grid, const 
             parts.erase(std::remove_if(parts.begin(), parts.end(), [](const auto& part) { return part.size() < 2; }),
                         parts.end());
             if (parts.empty()) continue;
-            OGRMultiLineString multi;
-            for (const std::vector<XY>& part : parts) {
-                OGRLineString line;
-                for (const XY& p : part) line.addPoint(p.x, p.y);
-                multi.addGeometry(&line);
-            }
             const double level = feature->GetFieldAsDouble(1);
-            OGRFeature kept(lines->GetLayerDefn());
-            kept.SetField(0, ++number);
-            kept.SetField(1, level);
-            kept.SetGeometry(&multi);
-            addFeature(lines, kept);
             auto at = std::find_if(result.lines.begin(), result.lines.end(),
                                    [level](const Isoline& line) { return line.level == level; });
             if (at == result.lines.end()) {
@@ -435,6 +422,7 @@ Isopleths LayerSet::addIsopleths(const std::string& id, const Grid& grid, const 
                 at = result.lines.end() - 1;
             }
             at->lines.insert(at->lines.end(), parts.begin(), parts.end());
+            drawn.features.push_back({level, std::move(parts)});
         }
     }
     std::sort(result.lines.begin(), result.lines.end(),
@@ -464,7 +452,28 @@ Isopleths LayerSet::addIsopleths(const std::string& id, const Grid& grid, const 
         }
         std::sort(result.bands.begin(), result.bands.end(), [](const Band& a, const Band& b) { return a.low < b.low; });
     }
-    return result;
+    return drawn;
+}
+
+Isopleths LayerSet::addIsopleths(const std::string& id, DrawnIsopleths drawn) {
+    OGRLayer* lines = impl_->create("iso_" + id, wkbMultiLineString);
+    createField(lines, "id", OFTInteger);
+    createField(lines, "level_ugm3", OFTReal);
+    int number = 0;
+    for (const DrawnIsopleths::Feature& feature : drawn.features) {
+        OGRMultiLineString multi;
+        for (const std::vector<XY>& part : feature.lines) {
+            OGRLineString line;
+            for (const XY& p : part) line.addPoint(p.x, p.y);
+            multi.addGeometry(&line);
+        }
+        OGRFeature kept(lines->GetLayerDefn());
+        kept.SetField(0, ++number);
+        kept.SetField(1, feature.level);
+        kept.SetGeometry(&multi);
+        addFeature(lines, kept);
+    }
+    return std::move(drawn.isopleths);
 }
 
 void LayerSet::writeGeoPackage(const std::string& path) const {

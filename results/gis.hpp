@@ -113,6 +113,18 @@ struct Isopleths {
     std::vector<Band> bands;  // only when asked for
 };
 
+// The isopleths of one map as drawn, before their layer is made: what the
+// report shows, and the layer's features (GDAL's contour features clipped,
+// in GDAL's order; each its level and its lines).
+struct DrawnIsopleths {
+    struct Feature {
+        double level = 0.0;
+        std::vector<std::vector<XY>> lines;
+    };
+    Isopleths isopleths;
+    std::vector<Feature> features;
+};
+
 // The layers of the GeoPackage, gathered in memory first.
 class LayerSet {
 public:
@@ -132,10 +144,16 @@ public:
     // outline of their triangulation).  False when GDAL is built without
     // GEOS and cannot clip: grids to be contoured then need noData outside.
     bool clipTo(const std::vector<XY>& points);
-    // Layer "iso_<id>": the lines of `grid` at `levels` (ug/m3), made by
-    // GDALContourGenerateEx; with `bands`, also the areas between the levels
-    // (not kept as a layer).  Without levels the layer is made and stays empty.
-    Isopleths addIsopleths(const std::string& id, const Grid& grid, const std::vector<double>& levels, bool bands);
+    // The lines of `grid` at `levels` (ug/m3), made by GDALContourGenerateEx
+    // and clipped; with `bands`, also the areas between the levels.  Reads
+    // the set and changes nothing: several maps may be drawn at once, on
+    // threads of their own.
+    DrawnIsopleths drawIsopleths(const std::string& id, const Grid& grid, const std::vector<double>& levels,
+                                 bool bands) const;
+    // Layer "iso_<id>" of the lines drawn (the areas are not kept as a
+    // layer); without levels the layer is made and stays empty.  Returns what
+    // the report shows.
+    Isopleths addIsopleths(const std::string& id, DrawnIsopleths drawn);
 
     // Every layer into a new GeoPackage at `path` (replaced when it exists).
     void writeGeoPackage(const std::string& path) const;

@@ -14,6 +14,7 @@
 #include "results/options.hpp"
 #include "results/plot_files.hpp"
 #include "results/report.hpp"
+#include "results/side_by_side.hpp"
 #include "results/site_geometry.hpp"
 #include "results/tables.hpp"
 
@@ -42,6 +43,8 @@ private:
 };
 
 std::string baseName(const std::string& path) { return fs::path(path).filename().string(); }
+
+fs::path geoTiffPath(const fs::path& folder, const ValueMap& map) { return folder / "grids" / (map.id + ".tif"); }
 
 struct Written {
     fs::path folder;
@@ -117,19 +120,33 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 // Isopleths from a grid filled to its edges and then clipped
                 // to the receptors' outline, where GDAL can clip.
                 const bool clipped = set.clipTo(points);
-                for (ValueMap& map : maps) {
+                // Each map on its own (its grids, its GeoTIFF, its isopleths
+                // drawn), side by side; then the layers and the list of files
+                // in the maps' order, the same whatever the threads.
+                std::vector<std::optional<DrawnIsopleths>> drawn(maps.size());
+                // A coordinate system of each map's own: GDAL's are not to be
+                // read by two threads at once.
+                const std::vector<Crs> systems(maps.size(), *crs);
+                forEachSideBySide(maps.size(), [&](std::size_t i) {
+                    const ValueMap& map = maps[i];
                     std::optional<Grid> strict;
                     if (options.wants(Format::tiff)) {
                         strict = interpolate(points, map.values, extent);
-                        const fs::path path = folder / "grids" / (map.id + ".tif");
-                        writeGeoTiff(path.string(), *strict, *crs, "kobu-results: " + map.title + ", ug/m3");
-                        written.add(path);
+                        writeGeoTiff(geoTiffPath(folder, map).string(), *strict, systems[i],
+                                     "kobu-results: " + map.title + ", ug/m3");
                     }
                     if (options.wants(Format::gpkg) || (options.wants(Format::html) && map.inReport)) {
                         const Grid grid = clipped ? interpolate(points, map.values, extent, Outside::nearestReceptor)
                                           : strict ? *strict
                                                    : interpolate(points, map.values, extent);
-                        map.isopleths = set.addIsopleths(map.id, grid, map.levels, map.inReport);
+                        drawn[i] = set.drawIsopleths(map.id, grid, map.levels, map.inReport);
+                    }
+                });
+                for (std::size_t i = 0; i < maps.size(); ++i) {
+                    ValueMap& map = maps[i];
+                    if (options.wants(Format::tiff)) written.add(geoTiffPath(folder, map));
+                    if (drawn[i]) {
+                        map.isopleths = set.addIsopleths(map.id, *std::move(drawn[i]));
                         map.hasIsopleths = !map.levels.empty();
                     }
                 }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -210,6 +211,89 @@ TEST(Grids, NoneWhenTheReceptorsEncloseNoArea) {
     EXPECT_EQ(package->GetLayerByName("receptors")->GetFeatureCount(), 3);
     EXPECT_EQ(package->GetLayerByName("iso_avg1h_rank1"), nullptr);
     EXPECT_TRUE(std::filesystem::exists(dir.file("out/report.html")));
+}
+
+}  // namespace
+
+#ifdef KOBU_HAVE_TBB
+#include <oneapi/tbb/global_control.h>
+#endif
+
+namespace {
+
+// Every file as its bytes, by its name in the folder; the GeoPackage (whose
+// tables note when each layer was written) as its layers: name, then each
+// feature's fields and geometry, in order.
+std::map<std::string, std::string> outputsOf(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = std::filesystem::relative(entry.path(), folder).generic_string();
+        if (name != "results.gpkg") {
+            files[name] = readFile(entry.path().string());
+            continue;
+        }
+        const Dataset package = open(entry.path().string(), GDAL_OF_VECTOR);
+        std::string layers;
+        for (int k = 0; package && k < package->GetLayerCount(); ++k) {
+            OGRLayer* layer = package->GetLayer(k);
+            layers += std::string("layer ") + layer->GetName() + "\n";
+            layer->ResetReading();
+            for (auto& feature : *layer) {
+                for (int f = 0; f < feature->GetFieldCount(); ++f) layers += feature->GetFieldAsString(f) + std::string("|");
+                if (const OGRGeometry* geometry = feature->GetGeometryRef()) layers += geometry->exportToWkt();
+                layers += "\n";
+            }
+        }
+        files[name] = layers;
+    }
+    return files;
+}
+
+// The maps are made side by side: on one thread and on every thread
+// kobu-results writes the same files (the GeoPackage's layers the same and
+// in the same order), and lists them in the same order.
+TEST(Threads, EveryThreadCountWritesTheSameFiles) {
+    TempDir dir;
+    const auto points = receptorKilometres();
+    writeFile(dir.file("hill.deck"), deckWithReceptors(points));
+    // 48 hours of a hill that moves and grows, so that every map differs.
+    std::vector<std::vector<float>> records;
+    for (int hour = 0; hour < 48; ++hour) {
+        std::vector<float> chi;
+        for (const auto& [x, y] : points) {
+            const double dx = x - std::cos(hour * 0.3), dy = y - std::sin(hour * 0.2);
+            chi.push_back(static_cast<float>((20.0 + hour) * std::exp(-(dx * dx + dy * dy)) * 1e-6));
+        }
+        records.push_back(chi);
+    }
+    writeConcentrations(dir.file("hill.conc"), records);
+    const auto run = [&](const std::string& out, std::size_t threads) {
+#ifdef KOBU_HAVE_TBB
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+#else
+        (void)threads;
+#endif
+        const Outcome outcome = runResults({dir.file("hill.deck"), dir.file("hill.conc"), "--out", dir.file(out),
+                                            "--averages", "1,3,8", "--ranks", "3", "--threshold", "30"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return outcome;
+    };
+    const Outcome one = run("one", 1);
+    const auto expected = outputsOf(dir.file("one"));
+    ASSERT_GT(expected.count("grids/avg3h_rank2.tif"), 0u);
+    ASSERT_NE(expected.at("results.gpkg").find("layer iso_avg8h_rank3\n1|"), std::string::npos);
+    for (std::size_t threads : {2u, 3u, 16u}) {
+        const std::string out = "threads" + std::to_string(threads);
+        const Outcome many = run(out, threads);
+        std::string listed = many.out;
+        const std::string folder = dir.file(out);
+        for (std::size_t at; (at = listed.find(folder)) != std::string::npos;) listed.replace(at, folder.size(), dir.file("one"));
+        EXPECT_EQ(listed, one.out) << threads << " threads";
+        const auto written = outputsOf(folder);
+        ASSERT_EQ(written.size(), expected.size()) << threads << " threads";
+        for (const auto& [name, bytes] : expected) EXPECT_TRUE(written.at(name) == bytes) << name << " on " << threads << " threads";
+    }
 }
 
 }  // namespace
