@@ -40,8 +40,9 @@ echo "== building the programs in $build"
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOBU_TESTS=OFF > "$build/example-configure.log" 2>&1 ||
     { cat "$build/example-configure.log"; exit 1; }
-if grep -q "kobu-site is not built" "$build/example-configure.log"; then
-    grep "kobu-site is not built" "$build/example-configure.log" | sed 's/^-- /site-from-dem.sh: /' >&2
+# kobu-site needs GDAL and CLI11; CMake says whether it found them.
+if ! grep -q "kobu-site: building" "$build/example-configure.log"; then
+    grep "kobu-site: skipped" "$build/example-configure.log" | sed 's/^-- /site-from-dem.sh: /' >&2
     exit 1
 fi
 cmake --build "$build" --target make-example-dem kobu-site make-weather prekobu kobu postkobu -j \
