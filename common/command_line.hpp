@@ -16,6 +16,14 @@ namespace records {
 
 inline constexpr const char* suiteVersion = "3.2";
 
+// The exit statuses, as each program's --help states them.
+inline constexpr const char* exitStatusHelp =
+    "Exit status: 0 after a normal end; 1 after a run-time error (a card or\n"
+    "record that cannot be read, a file that is missing or cannot be written);\n"
+    "2 after a fatal input error, whose messages the listing holds.  Errors and\n"
+    "warnings, each naming the line and columns at fault, and a run summary go\n"
+    "to standard error.\n";
+
 // Writes the usage or the version and returns the exit status 0 when the
 // arguments are just "--help" or "--version"; otherwise nothing.
 inline std::optional<int> answerStandardOption(const std::vector<std::string>& arguments, std::string_view program,

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* usage =
+const std::string usage = std::string(
     "Usage: kobu METFILE [EMISFILE] CONCFILE < DECK > LISTING\n"
     "\n"
     "The dispersion model.  Reads the input deck from standard input and writes\n"
@@ -22,12 +22,8 @@ constexpr const char* usage =
     "  CONCFILE  concentration file (file 9), written\n"
     "A name that is missing is asked for on the console (\"UNIT 7? \") and read\n"
     "from standard input.\n"
-    "\n"
-    "Exit status: 0 after a normal end; 1 after a run-time error (a card or\n"
-    "record that cannot be read, a file that is missing or cannot be written);\n"
-    "2 after a fatal input error, whose messages the listing holds.  Errors and\n"
-    "warnings, each naming the line and columns at fault, and a run summary go\n"
-    "to standard error.\n"
+    "\n") +
+    records::exitStatusHelp +
     "\n"
     "The hours are evaluated on every hardware thread; KOBU_THREADS=N in the\n"
     "environment sets the number of threads (1: one after another).  The\n"

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* usage =
+const std::string usage = std::string(
     "Usage: postkobu FILE... < DECK > LISTING\n"
     "\n"
     "The post-processor.  Reads its commands (PEAK, TOPVAL, CUMFREQ, AVERAGE,\n"
@@ -23,12 +23,8 @@ constexpr const char* usage =
     "  file 10      the weighted sums of SEQADD, written\n"
     "A name that is missing is asked for on the console (\"UNIT 8? \") and read\n"
     "from standard input.\n"
-    "\n"
-    "Exit status: 0 after a normal end; 1 after a run-time error (a card or\n"
-    "record that cannot be read, a file that is missing or cannot be written);\n"
-    "2 after a fatal input error, whose messages the listing holds.  Errors and\n"
-    "warnings, each naming the line and columns at fault, and a run summary go\n"
-    "to standard error.\n"
+    "\n") +
+    records::exitStatusHelp +
     "\n"
     "  postkobu --help      this text\n"
     "  postkobu --version   the version\n";

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* usage =
+const std::string usage = std::string(
     "Usage: prekobu DAYFILE HOURLYFILE < CONTROLCARD > LISTING\n"
     "\n"
     "The meteorological preprocessor.  Reads the control card (days to skip,\n"
@@ -20,12 +20,8 @@ constexpr const char* usage =
     "  HOURLYFILE  hourly meteorological file (file 3, text), written\n"
     "A name that is missing is asked for on the console (\"UNIT 2? \") and read\n"
     "from standard input.\n"
-    "\n"
-    "Exit status: 0 after a normal end; 1 after a run-time error (a card or\n"
-    "record that cannot be read, a file that is missing or cannot be written);\n"
-    "2 after a fatal input error, whose messages the listing holds.  Errors and\n"
-    "warnings, each naming the line and columns at fault, and a run summary go\n"
-    "to standard error.\n"
+    "\n") +
+    records::exitStatusHelp +
     "\n"
     "  prekobu --help      this text\n"
     "  prekobu --version   the version\n";

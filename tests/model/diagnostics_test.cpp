@@ -134,9 +134,7 @@ TEST(ModelDiagnostics, EveryWayARunEndsHasItsStatusAndOneDiagnostic) {
         if (c.status != 1) {
             EXPECT_TRUE(result.output.ends_with(stop)) << c.name;
         }
-        std::vector<testing_support::Diagnostic> errors;
-        for (const auto& d : diagnosticsOf(result.errors, "kobu"))
-            if (d.severity == "error") errors.push_back(d);
+        const std::vector<testing_support::Diagnostic> errors = testing_support::errorsOf(result.errors, "kobu");
         if (c.status == 0) {
             EXPECT_TRUE(errors.empty()) << c.name << "\n" << result.errors;
         } else {

@@ -102,9 +102,7 @@ TEST(PostDiagnostics, EveryWayARunEndsHasItsStatusAndOneDiagnostic) {
         const bool empty = std::string(c.file) == "empty";
         const auto result = postkobu(c.deck, {dir.file(empty ? "empty" : "conc"), dir.file("out")});
         EXPECT_EQ(result.status, c.status) << c.name;
-        std::vector<testing_support::Diagnostic> errors;
-        for (const auto& d : diagnosticsOf(result.errors, "postkobu"))
-            if (d.severity == "error") errors.push_back(d);
+        const std::vector<testing_support::Diagnostic> errors = testing_support::errorsOf(result.errors, "postkobu");
         if (c.status == 0) {
             EXPECT_TRUE(errors.empty()) << c.name << "\n" << result.errors;
         } else {

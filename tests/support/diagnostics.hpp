@@ -80,6 +80,14 @@ inline std::vector<Diagnostic> diagnosticsOf(const std::string& errors, const st
     return result;
 }
 
+// The errors among them (the warnings left out).
+inline std::vector<Diagnostic> errorsOf(const std::string& errors, const std::string& program) {
+    std::vector<Diagnostic> result;
+    for (Diagnostic& d : diagnosticsOf(errors, program))
+        if (d.severity == "error") result.push_back(std::move(d));
+    return result;
+}
+
 // The first and last column (from 1) under a caret line's "^~~~"; 0, 0 when
 // there is none.
 inline std::pair<int, int> caretColumns(const std::string& caret) {
