@@ -14,32 +14,13 @@
 # --out DIR  output folder (default examples/output)
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-out="$here/output"
+script=run.sh
+usage_lines=2,15
 days=366
-
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --days) days="${2:?--days needs a number}"; shift 2 ;;
-        --out) out="${2:?--out needs a folder}"; shift 2 ;;
-        -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-        *) echo "run.sh: unknown argument $1 (try --help)" >&2; exit 2 ;;
-    esac
-done
-case "$days" in
-    ''|*[!0-9]*) echo "run.sh: --days takes a whole number of days" >&2; exit 2 ;;
-esac
-if [ "$days" -lt 1 ] || [ "$days" -gt 366 ]; then
-    echo "run.sh: --days must lie between 1 and 366" >&2
-    exit 2
-fi
-
-build="${KOBU_BUILD_DIR:-$root/build-example}"
-echo "== building the programs in $build"
-mkdir -p "$build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOBU_TESTS=OFF > "$build/example-configure.log" 2>&1 ||
-    { cat "$build/example-configure.log"; exit 1; }
+out=""
+# shellcheck source=examples/common.sh
+source "$(dirname "$0")/common.sh"
+[ -n "$out" ] || out="$here/output"
 cmake --build "$build" --target make-weather prekobu kobu postkobu -j > "$build/example-build.log" 2>&1 ||
     { cat "$build/example-build.log"; exit 1; }
 # kobu-results needs GDAL and CLI11; CMake says whether it found them.

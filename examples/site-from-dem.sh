@@ -14,32 +14,13 @@
 # --out DIR  output folder (default examples/output/dem-site)
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-out="$here/output/dem-site"
+script=site-from-dem.sh
+usage_lines=2,14
 days=30
-
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --days) days="${2:?--days needs a number}"; shift 2 ;;
-        --out) out="${2:?--out needs a folder}"; shift 2 ;;
-        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-        *) echo "site-from-dem.sh: unknown argument $1 (try --help)" >&2; exit 2 ;;
-    esac
-done
-case "$days" in
-    ''|*[!0-9]*) echo "site-from-dem.sh: --days takes a whole number of days" >&2; exit 2 ;;
-esac
-if [ "$days" -lt 1 ] || [ "$days" -gt 366 ]; then
-    echo "site-from-dem.sh: --days must lie between 1 and 366" >&2
-    exit 2
-fi
-
-build="${KOBU_BUILD_DIR:-$root/build-example}"
-echo "== building the programs in $build"
-mkdir -p "$build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOBU_TESTS=OFF > "$build/example-configure.log" 2>&1 ||
-    { cat "$build/example-configure.log"; exit 1; }
+out=""
+# shellcheck source=examples/common.sh
+source "$(dirname "$0")/common.sh"
+[ -n "$out" ] || out="$here/output/dem-site"
 # kobu-site needs GDAL and CLI11; CMake says whether it found them.
 if ! grep -q "kobu-site: building" "$build/example-configure.log"; then
     grep "kobu-site: skipped" "$build/example-configure.log" | sed 's/^-- /site-from-dem.sh: /' >&2

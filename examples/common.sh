@@ -1,0 +1,28 @@
+# What both example scripts do first, sourced by them: take --days and --out,
+# and configure the Release build the examples run from.  Before sourcing,
+# a script sets `script` (its name, for messages), `out` and `days` (the
+# defaults) and `usage_lines` (the lines of its header that --help shows).
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(dirname "$here")
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --days) days="${2:?--days needs a number}"; shift 2 ;;
+        --out) out="${2:?--out needs a folder}"; shift 2 ;;
+        -h|--help) sed -n "${usage_lines}p" "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "$script: unknown argument $1 (try --help)" >&2; exit 2 ;;
+    esac
+done
+case "$days" in
+    ''|*[!0-9]*) echo "$script: --days takes a whole number of days" >&2; exit 2 ;;
+esac
+if [ "$days" -lt 1 ] || [ "$days" -gt 366 ]; then
+    echo "$script: --days must lie between 1 and 366" >&2
+    exit 2
+fi
+
+build="${KOBU_BUILD_DIR:-$root/build-example}"
+echo "== building the programs in $build"
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOBU_TESTS=OFF > "$build/example-configure.log" 2>&1 ||
+    { cat "$build/example-configure.log"; exit 1; }
