@@ -21,8 +21,25 @@ struct BlockKey {
     bool operator==(const BlockKey&) const = default;
 };
 
+// The hour on the clock of the blocks: hour 00, which a file that counts
+// its hours from 0 to 23 gives the hour ending at midnight, is hour 24 of
+// the day before (day 1 the last day of the year before, which has 366
+// days when its number is divisible by 4).
+model::HourStamp blockClock(model::HourStamp clock) {
+    if (clock.hour != 0) return clock;
+    clock.hour = 24;
+    if (clock.day > 1) {
+        --clock.day;
+    } else {
+        clock.year = clock.year > 0 ? clock.year - 1 : 99;
+        clock.day = clock.year % 4 == 0 ? 366 : 365;
+    }
+    return clock;
+}
+
 BlockKey keyOf(const model::HourStamp& clock, std::int32_t hours) {
-    return {clock.year, clock.day, floorDivide(clock.hour - 1, hours)};
+    const model::HourStamp hour = blockClock(clock);
+    return {hour.year, hour.day, floorDivide(hour.hour - 1, hours)};
 }
 
 // The runs of consecutive records whose hours fall in one block of `hours`
@@ -33,7 +50,7 @@ std::vector<Period> groupByClock(const Timeline& timeline, std::int32_t hours) {
     for (std::int32_t k = 0; k < timeline.records(); ++k) {
         const BlockKey key = keyOf(timeline.clock(k), hours);
         if (periods.empty() || !(keyOf(timeline.clock(periods.back().first), hours) == key) ||
-            timeline.clock(k).hour <= timeline.clock(k - 1).hour) {
+            blockClock(timeline.clock(k)).hour <= blockClock(timeline.clock(k - 1)).hour) {
             Period period;
             period.first = k;
             period.nominal = hours;
@@ -44,10 +61,12 @@ std::vector<Period> groupByClock(const Timeline& timeline, std::int32_t hours) {
     for (Period& period : periods) {
         const std::int32_t last = period.first + period.count - 1;
         const Moment lastHour = timeline.at(last);
+        const model::HourStamp lastClock = blockClock(lastHour.stamp);
         const std::int32_t endHour = hours * (keyOf(lastHour.stamp, hours).block + 1);
         period.end = lastHour;
+        period.end.stamp = lastClock;
         period.end.stamp.hour = endHour;
-        period.end.caseHour = lastHour.caseHour + (endHour - lastHour.stamp.hour);
+        period.end.caseHour = lastHour.caseHour + (endHour - lastClock.hour);
     }
     return periods;
 }

@@ -61,6 +61,31 @@ TEST(Blocks, FollowTheClockAndNotTheRecordCount) {
     EXPECT_FLOAT_EQ(repeated.values[1], 5.0f);
 }
 
+// A file that counts its hours 0 to 23: hour 00 ends the day before, so a
+// day's 24 hours are its hours 1 to 23 and the next day's hour 00, and the
+// first record (hour 00 of 1 January) is the last hour of the year before.
+TEST(Blocks, HourZeroEndsTheDayBefore) {
+    std::vector<model::HourStamp> hours = hoursOfDay(1, 0, 23);
+    for (auto& h : hours) h.year = 89;
+    for (std::int32_t h = 0; h <= 23; ++h) hours.push_back({89, 2, h});
+    std::vector<float> chi(hours.size(), 1.0f);
+    chi[24] = 49.0f;  // hour 00 of 2 January: the last hour of 1 January
+    const Timeline timeline = Timeline::dated(hours, static_cast<std::int32_t>(hours.size()), 1);
+    const auto daily = results::blockSeries(values(1, chi), timeline, 24);
+    ASSERT_EQ(daily.periods.size(), 3u);
+    EXPECT_EQ(daily.periods[0].count, 1);
+    EXPECT_EQ(daily.periods[0].end.stamp, (model::HourStamp{88, 366, 24}));
+    EXPECT_EQ(daily.periods[1].count, 24);
+    EXPECT_FALSE(daily.periods[1].isShort());
+    EXPECT_EQ(daily.periods[1].end.stamp, (model::HourStamp{89, 1, 24}));
+    EXPECT_FLOAT_EQ(daily.values[1], 3.0f);  // (23 + 49) / 24
+    EXPECT_EQ(daily.periods[2].count, 23);
+    const auto maxima = results::dailyMaximumSeries(values(1, chi), timeline);
+    ASSERT_EQ(maxima.periods.size(), 3u);
+    EXPECT_FLOAT_EQ(maxima.values[1], 49.0f);
+    EXPECT_EQ(maxima.atRecord[1], 24);
+}
+
 TEST(Ranks, EqualValuesKeepTheEarlierPeriodFirst) {
     // Two receptors over five hours; receptor 2 has three equal highest values.
     const auto hours = hoursOfDay(1, 1, 5);
