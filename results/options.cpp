@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 #include "common/command_line.hpp"
@@ -78,17 +79,28 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
     app.add_option("--ranks", options.ranks, "highest values kept per receptor and averaging time, 1 to 10")
         ->capture_default_str()
         ->check(CLI::Range(1, 10));
+    // CLI11's number checks let "nan" and "inf" through.
+    const CLI::Validator finite(
+        [](const std::string& text) {
+            double value = 0.0;
+            const bool number = CLI::detail::lexical_cast(text, value);
+            return number && std::isfinite(value) ? std::string() : "not a finite number: " + text;
+        },
+        "FINITE");
     app.add_option("--threshold", threshold, "count the values at or above this level (ug/m3)")
+        ->check(finite)
         ->check(CLI::NonNegativeNumber);
     app.add_option("--levels", options.levels, "contour levels in ug/m3 (default: rounded levels spanning each map)")
         ->delimiter(',')
+        ->check(finite)
         ->check(CLI::PositiveNumber);
     CLI::Option* crsOption =
         app.add_option("--crs", crs, "projected system in metres, EPSG:NNNN (default: local metres from the source)");
     CLI::Option* originOption =
         app.add_option("--origin", origin, "EASTING,NORTHING of the source in the --crs system")
             ->delimiter(',')
-            ->expected(2);
+            ->expected(2)
+            ->check(finite);
     crsOption->needs(originOption);
     originOption->needs(crsOption);
     app.add_option("--formats", formats, "outputs to write: csv,plot,gpkg,tiff,geojson,html (default: all)")

@@ -49,6 +49,9 @@ TEST_F(Refusals, BadOptions) {
         {{"--crs", "EPSG:4326", "--origin", "0,0"}, "EPSG:4326 is not a projected system"},
         {{"--crs", "EPSG:999999", "--origin", "0,0"}, "does not know EPSG:999999"},
         {{"--formats", "pdf"}, "--formats"},
+        {{"--threshold", "nan"}, "not a finite number: nan"},
+        {{"--levels", "1,inf"}, "not a finite number: inf"},
+        {{"--crs", "EPSG:32633", "--origin", "nan,5"}, "not a finite number: nan"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{smallDeck, conc, smallMet};
