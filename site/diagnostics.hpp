@@ -21,6 +21,15 @@ struct Place {
 
 // A fatal input error or bad usage: the run ends with status 2 and writes
 // nothing more.
+// Text that stands on a card as it is: the printable ASCII characters.  A
+// tab, a control character or a byte of a multi-byte character would be
+// read by the model as something else, with a warning.
+inline bool isCardText(std::string_view text) {
+    for (const char c : text)
+        if (c < ' ' || c > '~') return false;
+    return true;
+}
+
 class SiteError : public std::runtime_error {
 public:
     explicit SiteError(const std::string& what, Place place = {}) : std::runtime_error(what), place_(std::move(place)) {}

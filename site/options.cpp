@@ -175,6 +175,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (!(options.horizontalScale > 0.0)) throw SiteError("--horizontal-scale must be above 0");
         if (!(options.verticalScale > 0.0)) throw SiteError("--vertical-scale must be above 0");
         if (options.pollutant.size() > 4) throw SiteError("--pollutant takes at most 4 characters");
+        if (!isCardText(options.pollutant)) throw SiteError("--pollutant takes printable ASCII characters only");
         for (const auto& given : receptors) options.receptors.push_back(parseReceptorSpec(given));
     } catch (const CLI::CallForHelp&) {
         return ImmediateAnswer{0, app.help(), false};

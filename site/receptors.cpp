@@ -137,6 +137,9 @@ std::vector<Receptor> csvReceptors(const CsvSpec& csv, const CoordinateFrames& f
         const std::string name = trimmed(std::string_view(line.text).substr(line.text.find(',', line.text.find(',') + 1) + 1));
         if (name.size() > maxNameLength)
             throw SiteError("the receptor name \"" + name + "\" is longer than 31 characters", place);
+        if (!isCardText(name))
+            throw SiteError("the receptor name \"" + name + "\" holds a character other than printable ASCII",
+                            place);
         points.push_back({x, y});
         receptors.push_back({{}, name, place});
     }
@@ -159,6 +162,9 @@ std::vector<StackCard> readStacks(const std::string& path) {
         stack.name = line.fields[0];
         if (stack.name.empty() || stack.name.size() > 4)
             throw SiteError("the stack name \"" + stack.name + "\" must have 1 to 4 characters", place);
+        if (!isCardText(stack.name))
+            throw SiteError("the stack name \"" + stack.name + "\" holds a character other than printable ASCII",
+                            place);
         if (stack.name == "9999") throw SiteError("the stack name 9999 would end the STACKS section", place);
         const char* what[] = {"the stack height", "the diameter", "the exit velocity", "the temperature",
                               "the emission rate"};

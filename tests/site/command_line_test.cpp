@@ -29,6 +29,9 @@ TEST_F(CommandLine, InputErrorsEndWithStatusTwoAndOneMessage) {
     testing_support::writeFile(dir.file("not-a-dem.tif"), "just text\n");
     testing_support::writeFile(dir.file("bad.csv"), "x,y,name\n500100,5000100,FIRST\n500200,north,SECOND\n");
     testing_support::writeFile(dir.file("stacks.csv"), "name,height,diameter,velocity,temperature,rate\nSTACK1,1,2,3,4,5\n");
+    // Names the model would read with a warning: a multi-byte character, a tab.
+    testing_support::writeFile(dir.file("umlaut.csv"), "x,y,name\n500100,5000100,Z\xc3\xbcrich\n");
+    testing_support::writeFile(dir.file("tab.csv"), "name,height,diameter,velocity,temperature,rate\nS\t1,1,2,3,4,5\n");
     writeDem(dir.file("flat.tif"), [](double, double) { return 100.0; }, 50.0, 6000.0);
     const std::string source = sourceArgument();
     struct Case {
@@ -55,6 +58,11 @@ TEST_F(CommandLine, InputErrorsEndWithStatusTwoAndOneMessage) {
         {{dem(), source, "--radius", "5", "--receptors", dir.file("bad.csv")}, "bad.csv:3: error: y \"north\" is not a number"},
         {{dem(), source, "--radius", "5", "--stacks", dir.file("stacks.csv")},
          "stacks.csv:2: error: the stack name \"STACK1\" must have 1 to 4 characters"},
+        {{dem(), source, "--radius", "5", "--receptors", dir.file("umlaut.csv")},
+         "umlaut.csv:2: error: the receptor name \"Z\xc3\xbcrich\" holds a character other than printable ASCII"},
+        {{dem(), source, "--radius", "5", "--stacks", dir.file("tab.csv")},
+         "tab.csv:2: error: the stack name \"S\t1\" holds a character other than printable ASCII"},
+        {{dem(), source, "--pollutant", "S\xc3\x96"}, "error: --pollutant takes printable ASCII characters only"},
         {{dem(), source, "--crs", "EPSG:4326"}, "error: --crs \"EPSG:4326\" is not a projected system"},
         {{dem(), source, "--crs", "EPSG:99999999"}, "error: --crs \"EPSG:99999999\" is not a coordinate system GDAL knows"},
         {{dem(), source, "--pollutant", "SULPHUR"}, "error: --pollutant takes at most 4 characters"},
