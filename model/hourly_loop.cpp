@@ -193,7 +193,7 @@ struct HourSlot {
 // short hours (K1's take 40 microseconds) worth evaluating side by side.  A
 // run-time error met in reading comes after the hours read before it.
 struct HourBatch {
-    static constexpr std::size_t hours = 8;
+    static constexpr std::size_t hours = 8;  // at most; one with the detailed listing
     std::array<HourSlot, hours> slots;
     std::size_t count = 0;
     std::exception_ptr failure;
@@ -257,8 +257,17 @@ StepBody<Signature, Body> stepBody(Body body) {
 // read, and its end is reached by the writing after every hour before it has
 // been written.
 void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& writer, Progress& progress,
-                        int threads) {
-    const std::size_t batchCount = 4 * static_cast<std::size_t>(threads);
+                        int threads, bool detailed) {
+    // The hours in flight: four batches of eight hours for each thread that
+    // can run (threads asked for beyond the hardware's get no batches of
+    // their own).  The rows of a detailed listing make an hour's result
+    // large (up to a row for every stack and receptor): then one hour a
+    // batch and two batches a thread, each hour's rows let go once written,
+    // so that memory stays bounded by the few hours in flight.
+    const std::size_t running =
+        static_cast<std::size_t>(std::max(1, std::min(threads, tbb::info::default_concurrency())));
+    const std::size_t hoursPerBatch = detailed ? 1 : HourBatch::hours;
+    const std::size_t batchCount = (detailed ? 2 : 4) * running;
     std::vector<std::unique_ptr<HourBatch>> batches;
     for (std::size_t i = 0; i < batchCount; ++i) batches.push_back(std::make_unique<HourBatch>());
     tbb::enumerable_thread_specific<HourWorker> workers;
@@ -286,7 +295,7 @@ void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& w
         takenOver(batch);
         batch->failure = nullptr;
         batch->count = 0;
-        while (batch->count < HourBatch::hours && !lastRead) {
+        while (batch->count < hoursPerBatch && !lastRead) {
             HourSlot& slot = batch->slots[batch->count];
             try {
                 slot.outcome = reader.next(slot.hour);
@@ -334,6 +343,10 @@ void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& w
             HourSlot& slot = batch->slots[k];
             writer.write(slot.hour, slot.result);
             progress.update(slot.hour.caseHour, slot.hour.expectedHours);
+            if (detailed) {
+                std::vector<StackBlock>().swap(slot.result.blocks);
+                std::vector<ReceptorLine>().swap(slot.result.lines);
+            }
         }
         if (batch->failure) std::rethrow_exception(batch->failure);
     };
@@ -399,7 +412,7 @@ void runHourlyLoop(ModelRun& run) {
     const int threads = loopThreads(io.threads);
 #ifdef KOBU_HAVE_TBB
     if (threads > 1) {
-        runHoursSideBySide(reader, site, writer, progress, threads);
+        runHoursSideBySide(reader, site, writer, progress, threads, p.detailedPrint == 1);
         return;
     }
 #endif
