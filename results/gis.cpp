@@ -1,5 +1,6 @@
 #include "results/gis.hpp"
 
+#include <cpl_conv.h>
 #include <gdal_alg.h>
 #include <gdal_priv.h>
 #include <gdalgrid.h>
@@ -240,6 +241,9 @@ Grid interpolate(const std::vector<XY>& points, const std::vector<double>& value
         x.push_back(p.x);
         y.push_back(p.y);
     }
+    // One thread for the grid: the maps are made side by side already, and
+    // GDAL would start a thread per processor for each of them.
+    const CPLConfigOptionSetter oneThread("GDAL_NUM_THREADS", "1", true);
     GDALGridLinearOptions options{};
     options.nSizeOfStructure = sizeof options;
     // Outside the triangulation: no data, or the nearest point at any distance.
