@@ -110,12 +110,11 @@ int runProgram(ProgramIo& io, const std::function<void(Program&)>& body) {
         }
         console.flush();
     } catch (const RuntimeError& error) {
-        // The listing cannot be written: its last line goes where it can
-        // still be seen, and is the run's one message there.
-        if (status != runTimeErrorStatus) message = error.what();
+        // The listing cannot be written: what ended the run is said on
+        // standard error alone (a fatal input error found before, then the
+        // run-time error), without the summary.
+        if (status != runTimeErrorStatus) failure = failureOf(error);
         status = runTimeErrorStatus;
-        if (io.errors) *io.errors << "Run-time error: " << message << "\n" << std::flush;
-        return status;
     }
 
     Diagnostics& diagnostics = program.diagnostics();

@@ -68,9 +68,22 @@ TEST_F(WriteErrors, ListingOnAFullDevice) {
         std::istringstream deck(c.deck);
         std::ostringstream errors;
         records::ProgramIo io{deck, listing, deck, c.arguments, &errors};
+        io.program = c.name;
         EXPECT_EQ(c.entry(io), 1) << c.name;
-        EXPECT_EQ(errors.str(), "Run-time error: unit 6: write error on the listing\n") << c.name;
+        // The one diagnostic, in the compiler form; no summary.
+        EXPECT_EQ(errors.str(), std::string(c.name) + ": error: unit 6: write error on the listing\n") << c.name;
     }
+    // A fatal input error found first keeps its diagnostic, before the
+    // run-time error that the listing could not be written.
+    std::ofstream listing(full, std::ios::binary);
+    std::istringstream deck("EXCUTE\n");
+    std::ostringstream errors;
+    records::ProgramIo io{deck, listing, deck, {}, &errors};
+    io.program = "kobu";
+    EXPECT_EQ(model::runModel(io), 1);
+    EXPECT_EQ(errors.str().rfind("kobu: <stdin>:1: error: KEYWORD NOT AMONG THOSE EXPECTED: EXCU\n", 0), 0u)
+        << errors.str();
+    EXPECT_TRUE(errors.str().ends_with("kobu: error: unit 6: write error on the listing\n")) << errors.str();
 }
 
 }  // namespace
