@@ -3,7 +3,7 @@
 //
 //   kobu: <stdin>:12: error: KEYWORD NOT AMONG THOSE EXPECTED: EXCU
 //   EXCUTE
-//   ^~~ A4 in columns 1-4
+//   ^~~~ A4 in columns 1-4
 //
 // the program, the file and record number, the severity and the text, then
 // the card itself and a caret line under the field at fault.  The listing

@@ -26,12 +26,22 @@ std::string descriptorText(const Primitive& step) {
 std::string messageText(std::span<const std::string> records) {
     std::string text;
     for (const std::string& record : records) {
-        const std::string_view body = record.empty() ? std::string_view() : std::string_view(record).substr(1);
-        const std::size_t first = body.find_first_not_of(" *");
-        if (first == std::string_view::npos) continue;
-        const std::size_t last = body.find_last_not_of(" *");
+        std::string_view body = record.empty() ? std::string_view() : std::string_view(record).substr(1);
+        // A record of stars and blanks alone is a rule; stars that frame the
+        // text ("**** READ ERROR ****") are its frame; any other star is the
+        // text's own (a value too wide for its field).
+        if (body.find_first_not_of(" *") == std::string_view::npos) continue;
+        const auto trim = [](std::string_view t) {
+            const std::size_t first = t.find_first_not_of(' ');
+            return t.substr(first, t.find_last_not_of(' ') - first + 1);
+        };
+        body = trim(body);
+        const std::size_t lead = body.find_first_not_of('*');
+        const std::size_t trail = body.find_last_not_of('*');
+        if (lead > 0 && trail + 1 < body.size() && body[lead] == ' ' && body[trail] == ' ')
+            body = trim(body.substr(lead, trail - lead + 1));
         if (!text.empty()) text += ' ';
-        text += body.substr(first, last - first + 1);
+        text += body;
     }
     return text;
 }

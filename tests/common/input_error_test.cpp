@@ -46,6 +46,9 @@ TEST(InputErrors, FieldOfAValueFollowsTheColumnsOfTheRead) {
 TEST(InputErrors, MessageRecordsMakeOneLine) {
     const std::vector<std::string> records{"", "0", " **** READ ERROR IN POINTS ****", "0  THE  NUMBER (  3) ", "+*"};
     EXPECT_EQ(records::messageText(records), "READ ERROR IN POINTS THE  NUMBER (  3)");
+    // Stars that are a value (too wide for its field) stay; a frame of one star goes.
+    const std::vector<std::string> value{" NHR IS OUT OF RANGE (1-24): ****", " * FATAL ERROR *"};
+    EXPECT_EQ(records::messageText(value), "NHR IS OUT OF RANGE (1-24): **** FATAL ERROR");
 }
 
 }  // namespace
