@@ -12,7 +12,8 @@ void ConcentrationFileWriter::writeConcentrationRecord(const HourlyWeather& weat
     const records::ConcentrationHeader header{records::roundToInteger(weather.mixingHeight),
                                               records::roundToInteger(weather.windDirection), weather.stabilityClass,
                                               records::roundToInteger(weather.windSpeed1)};
-    records::writeConcentrationRecord(files_.unformattedOutput(concentrationFile), header,
+    if (file_ == nullptr) file_ = &files_.unformattedOutput(concentrationFile);
+    records::writeConcentrationRecord(*file_, header,
                                       std::span<const float>(chi.data(), static_cast<std::size_t>(receptorCount)));
 }
 

@@ -30,6 +30,9 @@ public:
 
 private:
     records::FileSet& files_;
+    // The file once opened, so that a record is not looked up in the table
+    // of files under its lock.
+    records::UnformattedOutput* file_ = nullptr;
 };
 
 }  // namespace model

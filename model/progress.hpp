@@ -22,7 +22,11 @@ public:
     explicit Progress(std::ostream* terminal, Clock::time_point start = Clock::now());
     ~Progress();
 
-    void update(std::int64_t done, std::int64_t expected, Clock::time_point now = Clock::now());
+    // The clock is read only when there is a terminal.
+    void update(std::int64_t done, std::int64_t expected) {
+        if (terminal_ != nullptr) update(done, expected, Clock::now());
+    }
+    void update(std::int64_t done, std::int64_t expected, Clock::time_point now);
     // Erases the line, when one is shown.
     void finish();
 
