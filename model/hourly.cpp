@@ -188,6 +188,12 @@ HourReader::HourReader(records::FileSet& files, const ModelParameters& parameter
       previous_{executeCard, stackTableEmissions(stacks)},
       stackTable_(previous_.emissions) {}
 
+std::array<bool, 7> optionalValuesUsed(const ModelParameters& p) {
+    return {p.hourlyTurbulenceY == 1, p.hourlyTurbulenceZ == 1, p.hourlyVptgForRise == 1,
+            p.hourlyVptgForHcrit == 1, p.directionShear == 1, p.hourlyProfileExponent == 1,
+            needsLevelTwo(p.dilutionWindOption)};
+}
+
 HourReader::Outcome HourReader::next(HourInput& hour) {
     using Kind = HourInputError::Kind;
     const auto fail = [&hour](Kind kind) {

@@ -123,6 +123,11 @@ struct HourInput {
     HourInputError error;
 };
 
+// Which of the seven optional weather values the run uses, in the order of
+// HourInput::optionalSubstituted (turbulence intensity y first, the second
+// wind speed last).
+std::array<bool, 7> optionalValuesUsed(const ModelParameters& parameters);
+
 // The previous good values, which replace missing ones.
 struct PreviousGoodValues {
     HourlyWeather weather;       // at first the EXECUTE data card

@@ -80,9 +80,7 @@ struct OptionalFlags {
 
 OptionalFlags optionalFlags(const ModelParameters& p) {
     OptionalFlags flags;
-    const std::array<bool, 7> used{p.hourlyTurbulenceY == 1, p.hourlyTurbulenceZ == 1, p.hourlyVptgForRise == 1,
-                                   p.hourlyVptgForHcrit == 1, p.directionShear == 1,
-                                   p.hourlyProfileExponent == 1, needsLevelTwo(p.dilutionWindOption)};
+    const std::array<bool, 7> used = optionalValuesUsed(p);
     for (std::size_t i = 0; i < flags.flag.size(); ++i) {
         flags.flag[i].assign(1, used[i] ? ' ' : '*');
         if (!used[i]) flags.anyUnused = true;

@@ -24,10 +24,7 @@ std::string formatted(const char* format, double a, double b = 0.0) {
 void ModelSummary::startExecute(const ModelParameters& p) {
     executeStarted_ = true;
     // The optional values in the order of HourInput::optionalSubstituted.
-    const std::array<bool, 7> used{p.hourlyTurbulenceY == 1,  p.hourlyTurbulenceZ == 1,
-                                   p.hourlyVptgForRise == 1,  p.hourlyVptgForHcrit == 1,
-                                   p.directionShear == 1,     p.hourlyProfileExponent == 1,
-                                   needsLevelTwo(p.dilutionWindOption)};
+    const std::array<bool, 7> used = optionalValuesUsed(p);
     optionalUsed_ = 0;
     for (std::size_t k = 0; k < used.size(); ++k)
         if (used[k]) optionalUsed_ |= 1u << k;
