@@ -77,7 +77,8 @@ run_once() {
     local start end
     start=$(date +%s%N)
     /usr/bin/time -f "%M" -o "$work/out/time.txt" "$@" <"${STDIN_FILE:-/dev/null}" >"${STDOUT_FILE:-/dev/null}" \
-        2>"$work/out/stderr.txt"
+        2>"$work/out/stderr.txt" ||
+        { echo "bench/run.sh: $* failed:" >&2; cat "$work/out/stderr.txt" >&2; exit 1; }
     end=$(date +%s%N)
     run_wall=$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.6f", (b - a) / 1e9}')
     run_peak=$(tail -n 1 "$work/out/time.txt")
