@@ -1,9 +1,11 @@
 #include "pre/preprocessor.hpp"
 
 #include <array>
+#include <limits>
 #include <span>
 #include <string>
 
+#include "common/conversion.hpp"
 #include "common/input_error.hpp"
 #include "common/numbers.hpp"
 
@@ -51,17 +53,25 @@ struct DayCounts {
     std::array<std::int32_t, 5> missing{};  // direction, speed, mixing height, stability, temperature
 };
 
+// A value as the model reads it back from the hourly record: written in
+// F6.d and read again (a value too wide for the field reads as none).
+float asWritten(float value, int decimals) {
+    return records::parseReal(records::formatFixed(value, 6, decimals), decimals)
+        .value_or(std::numeric_limits<float>::quiet_NaN());
+}
+
 void countMissing(const ConvertedDay& day, DayCounts& counts) {
     for (std::size_t i = 0; i < hoursPerDay; ++i) {
-        const float direction = day.windDirection[i];
-        const float speed = day.windSpeed[i] * 0.4471f;
-        std::int32_t stability = records::truncateToInteger(day.stabilityClass[i]);
+        const float direction = asWritten(day.windDirection[i], 0);
+        const float speed = asWritten(day.windSpeed[i], 1) * 0.4471f;
+        const float mixingHeight = asWritten(day.mixingHeight[i], 0);
+        std::int32_t stability = records::truncateToInteger(asWritten(day.stabilityClass[i], 0));
         if (stability == 7) stability = 6;
-        const float temperature = (day.airTemperature[i] - 32.0f) / 1.8f + 273.15f;
+        const float temperature = (asWritten(day.airTemperature[i], 1) - 32.0f) / 1.8f + 273.15f;
         const bool stable = stability == 5 || stability == 6;
         if (!(direction >= 0.0f && direction <= 360.0f)) ++counts.missing[0];
         if (!(speed > 0.0f && speed <= 98.9f)) ++counts.missing[1];
-        if (!stable && !(day.mixingHeight[i] >= 0.0f)) ++counts.missing[2];
+        if (!stable && !(mixingHeight >= 0.0f)) ++counts.missing[2];
         if (stability < 1 || stability > 6) ++counts.missing[3];
         if (!(temperature > 200.0f && temperature < 330.0f)) ++counts.missing[4];
     }

@@ -68,6 +68,20 @@ TEST(PreDiagnostics, EveryWayARunEndsHasItsStatusAndItsDiagnostics) {
     }
 }
 
+// The values are counted as the model reads them back from the hourly
+// record, not as they were before they were written.
+TEST(PreDiagnostics, MissingValuesAreCountedAsWritten) {
+    TempDir dir;
+    pre::DayRecord day = plainDay(89, 45.0f);
+    day.flowDirection[0] = 540.4f;  // 360.4 degrees, written "360.": valid
+    day.windSpeed[1] = 0.02f;       // 0.04 mph, written "0.0": missing
+    writeDays(dir.file("days.bin"), {day});
+    const auto result = prekobu(card(0, 1), {dir.file("days.bin"), dir.file("hourly.met")});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(summaryValue(result.errors, "missing wind direction"), "0") << result.errors;
+    EXPECT_EQ(summaryValue(result.errors, "missing wind speed"), "1") << result.errors;
+}
+
 TEST(PreDiagnostics, GoldenSummaryWithTheValuesTheModelWillTakeAsMissing) {
     TempDir dir;
     pre::DayRecord day = plainDay(89, 46.0f);
