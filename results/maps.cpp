@@ -1,7 +1,10 @@
 #include "results/maps.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+
+#include "results/plot_files.hpp"
 
 namespace results {
 
@@ -48,14 +51,9 @@ std::vector<double> defaultLevels(const std::vector<double>& values) {
 
 std::string rankWords(std::int32_t rank) {
     if (rank == 1) return "highest";
-    const std::int32_t tens = rank % 100;
-    const char* suffix = "th";
-    if (tens < 11 || tens > 13) {
-        if (rank % 10 == 1) suffix = "st";
-        else if (rank % 10 == 2) suffix = "nd";
-        else if (rank % 10 == 3) suffix = "rd";
-    }
-    return std::to_string(rank) + suffix + " highest";
+    std::string ordinal = rankLabel(rank);  // "2ND"
+    for (char& c : ordinal) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ordinal + " highest";
 }
 
 std::vector<ValueMap> valueMaps(const DesignValues& values, std::int32_t receptors,

@@ -4,13 +4,29 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "results/maps.hpp"
+#include "results/plot_files.hpp"
 #include "results_fixture.hpp"
 
 namespace {
 
 using namespace results_testing;
+
+// The ranks as the plot files' headers and the report's titles name them.
+TEST(RankNames, OrdinalsWithTheirEnglishSuffixes) {
+    const std::vector<std::tuple<int, std::string, std::string>> cases{
+        {1, "1ST", "highest"},          {2, "2ND", "2nd highest"},     {3, "3RD", "3rd highest"},
+        {4, "4TH", "4th highest"},      {11, "11TH", "11th highest"}, {12, "12TH", "12th highest"},
+        {13, "13TH", "13th highest"},   {21, "21ST", "21st highest"}, {22, "22ND", "22nd highest"},
+        {111, "111TH", "111th highest"}};
+    for (const auto& [rank, label, words] : cases) {
+        EXPECT_EQ(results::rankLabel(rank), label);
+        EXPECT_EQ(results::rankWords(rank), words);
+    }
+}
 
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
