@@ -22,6 +22,7 @@
 #include "model/hourly.hpp"
 #include "model/progress.hpp"
 #include "model/run_summary.hpp"
+#include "model/thread_placement.hpp"
 
 namespace model {
 
@@ -373,6 +374,7 @@ void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& w
     } takeOverAtTheEnd{takeOverAll};
     handOverAll();
     tbb::task_arena arena(threads);
+    const ThreadSpreader spreader(arena);
     arena.execute([&] { tbb::parallel_pipeline(batchCount, steps); });
 }
 
