@@ -1,5 +1,7 @@
 #include "model/thread_placement.hpp"
 
+#include "model/handover.hpp"
+
 #include <algorithm>
 
 #ifdef __linux__
@@ -47,16 +49,27 @@ ThreadSpreader::ThreadSpreader(tbb::task_arena& arena) : tbb::task_scheduler_obs
 #ifdef __linux__
     allowed_ = allowedProcessors();
     current_ = sched_getcpu();
+    // What the workers read of this, made before any of them joins.
+    handedOver(this);
     if (allowed_.size() > 1) observe(true);
 #endif
 }
 
-ThreadSpreader::~ThreadSpreader() { observe(false); }
+ThreadSpreader::~ThreadSpreader() {
+    // No worker is in on_scheduler_entry once observing has stopped.
+    observe(false);
+    takenOver(this);
+}
 
 void ThreadSpreader::on_scheduler_entry(bool isWorker) {
-#ifdef __linux__
     if (!isWorker) return;
-    const int processor = processorForSlot(allowed_, current_, tbb::this_task_arena::current_thread_index());
+    takenOver(this);
+    moveOnce(processorForSlot(allowed_, current_, tbb::this_task_arena::current_thread_index()));
+    handedOver(this);
+}
+
+void ThreadSpreader::moveOnce(int processor) const {
+#ifdef __linux__
     if (processor < 0) return;
     // Bound to the one processor, the thread is moved there before the call
     // returns; with the process's mask back it stays there until the system
@@ -66,7 +79,7 @@ void ThreadSpreader::on_scheduler_entry(bool isWorker) {
     const cpu_set_t all = maskOf(allowed_);
     pthread_setaffinity_np(pthread_self(), sizeof all, &all);
 #else
-    (void)isWorker;
+    (void)processor;
 #endif
 }
 

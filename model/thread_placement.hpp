@@ -45,6 +45,10 @@ public:
     void on_scheduler_entry(bool isWorker) override;
 
 private:
+    // Moves the calling thread to `processor` (none when negative) and
+    // gives it the process's mask again.
+    void moveOnce(int processor) const;
+
     std::vector<int> allowed_;
     int current_ = -1;
 };

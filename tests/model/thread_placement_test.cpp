@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/handover.hpp"
 #include "model/thread_placement.hpp"
 
 #ifdef KOBU_HAVE_TBB
@@ -54,22 +55,39 @@ TEST(ThreadPlacement, WorkersAreLeftFreeToRunAnywhere) {
     cpu_set_t process;
     ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
 
-    tbb::task_arena arena(4);
-    const model::ThreadSpreader spreader(arena);
-    std::mutex lock;
-    std::vector<cpu_set_t> masks;
-    arena.execute([&] {
-        tbb::parallel_for(0, 200, [&](int) {
+    // The masks of the workers' threads as they run the loop's work.  The
+    // body is handed over to ThreadSanitizer as oneTBB copies it
+    // (model/handover.hpp); the mutex orders the rest.
+    struct Masks {
+        std::mutex lock;
+        std::vector<cpu_set_t> seen;
+    } masks;
+    class Probe {
+    public:
+        explicit Probe(Masks* masks) : masks_(masks) { model::handedOver(this); }
+        Probe(const Probe& other) : masks_(other.masks_) { model::handedOver(this); }
+        Probe& operator=(const Probe&) = delete;
+        void operator()(int) const {
+            model::takenOver(const_cast<Probe*>(this));
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             if (tbb::this_task_arena::current_thread_index() == 0) return;
             cpu_set_t mask;
-            ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof mask, &mask), 0);
-            const std::lock_guard<std::mutex> hold(lock);
-            masks.push_back(mask);
-        });
-    });
-    if (masks.empty()) GTEST_SKIP() << "no worker joined";
-    for (const cpu_set_t& mask : masks) EXPECT_TRUE(CPU_EQUAL(&mask, &process));
+            if (pthread_getaffinity_np(pthread_self(), sizeof mask, &mask) != 0) CPU_ZERO(&mask);
+            const std::lock_guard<std::mutex> hold(masks_->lock);
+            masks_->seen.push_back(mask);
+        }
+
+    private:
+        Masks* masks_;
+    };
+
+    tbb::task_arena arena(4);
+    const model::ThreadSpreader spreader(arena);
+    const Probe probe(&masks);
+    arena.execute([&] { tbb::parallel_for(0, 200, probe); });
+    const std::lock_guard<std::mutex> hold(masks.lock);
+    if (masks.seen.empty()) GTEST_SKIP() << "no worker joined";
+    for (const cpu_set_t& mask : masks.seen) EXPECT_TRUE(CPU_EQUAL(&mask, &process));
 }
 
 #endif
