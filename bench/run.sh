@@ -198,6 +198,14 @@ report="$work/report.md"
         printf "Cost in hours: K1 over its %d hours %.3f s, over the same hours twice (%d) %.3f s (ratio %.2f): %.1f microseconds per hour and %.3f s for the rest of the run (start, deck, listing); peak memory %d kB and %d kB.\n", h1, t1, h2, t2, t2 / t1, b * 1e6, a, m1, m2 }'
     echo
     echo "One thread: KOBU_THREADS=1; $threads threads: KOBU_THREADS unset (every hardware thread). Both write the same bytes (checked). The two are run in turn; the speed-up is the median of the ratios of the $runs pairs."
+    echo
+    most=0
+    for k in k1 k2 k3; do most=$(awk -v a="$most" -v b="${peak[$k-all]}" 'BEGIN {print ((b > a) ? b : a)}'); done
+    awk -v n="$threads" -v s1="${speedup[k1]}" -v s2="${speedup[k2]}" -v s3="${speedup[k3]}" -v m="$most" 'BEGIN {
+        t = 0.7 * n
+        printf "Targets on %d threads: K1 %.1f times as fast (not slower): %s; K2 %.1f and K3 %.1f times as fast (at least 0.7 x %d = %.1f): %s and %s; peak memory %.1f MiB (under 16 MiB plus 1 MiB per thread, %d MiB): %s.\n",
+            n, s1, (s1 >= 1 ? "met" : "NOT met"), s2, s3, n, t, (s2 >= t ? "met" : "NOT met"), (s3 >= t ? "met" : "NOT met"),
+            m / 1024, 16 + n, (m / 1024 < 16 + n ? "met" : "NOT met") }'
     echo "Instructions counted by callgrind (on one thread) over $short hours minus the same deck over 0 hours, divided by $stacks stacks x $receptors receptors x $short hours."
     echo "Floor, one evaluation: the math calls of kobu-one-by-one (each stack-receptor-hour on its own, in the order its procedure is written, with only what depends on the stack and hour computed once)."
     echo "Strict floor: the math calls kobu itself makes (only calls whose results reach the output)."
