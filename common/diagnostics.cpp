@@ -1,5 +1,6 @@
 #include "common/diagnostics.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace records {
@@ -17,12 +18,49 @@ std::string printable(std::string_view card) {
 
 }  // namespace
 
-std::string caretLine(const InputField& field) {
+std::size_t displayColumns(std::string_view bytes) {
+    std::size_t columns = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++columns;
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead < 0xc2 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf5 ? 4 : 1;
+        bool whole = length > 1 && i + length <= bytes.size();
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(bytes[i + k]) & 0xc0) == 0x80;
+        if (!whole) {
+            // A byte that starts no character a terminal can show takes a
+            // column of its own (as the replacement mark it shows).
+            ++columns;
+            ++i;
+            continue;
+        }
+        // The byte-order mark takes no column.
+        if (bytes.substr(i, length) != "\xef\xbb\xbf") ++columns;
+        i += length;
+    }
+    return columns;
+}
+
+std::string caretLine(const InputField& field, std::string_view card) {
     const int first = field.column < 1 ? 1 : field.column;
     const int width = field.width < 1 ? 1 : field.width;
-    std::string line(static_cast<std::size_t>(first - 1), ' ');
+    // The caret stands under the field as the card shows: a character of
+    // several bytes takes one column on a terminal, not one per byte.
+    // Columns past the end of the card count one each.
+    const auto shown = [&](std::size_t from, std::size_t bytes) {
+        const std::size_t inCard = from < card.size() ? std::min(bytes, card.size() - from) : 0;
+        return displayColumns(card.substr(std::min(from, card.size()), inCard)) + (bytes - inCard);
+    };
+    const std::size_t before = shown(0, static_cast<std::size_t>(first - 1));
+    const std::size_t under = std::max<std::size_t>(1, shown(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(width)));
+    std::string line(before, ' ');
     line += '^';
-    line.append(static_cast<std::size_t>(width - 1), '~');
+    line.append(under - 1, '~');
     line += ' ';
     if (!field.descriptor.empty()) line += field.descriptor + " in ";
     const int last = first + width - 1;
@@ -49,7 +87,7 @@ std::string formatDiagnostic(std::string_view program, Severity severity, const 
     if (!fileName.empty() && at.line > 0 && !at.endOfFile) {
         text += printable(at.card);
         text += '\n';
-        if (at.field) text += caretLine(*at.field) + '\n';
+        if (at.field) text += caretLine(*at.field, at.card) + '\n';
     }
     return text;
 }

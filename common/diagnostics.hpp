@@ -10,6 +10,7 @@
 // never sees them.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -32,8 +33,15 @@ inline constexpr const char* deckName = "<stdin>";
 std::string formatDiagnostic(std::string_view program, Severity severity, const InputError& at,
                              std::string_view fileName);
 
-// The caret line under `field`: "^~~~ F10.3 in columns 11-20".
-std::string caretLine(const InputField& field);
+// The caret line under `field` of `card`: "^~~~ F10.3 in columns 11-20".
+// The columns are the card's bytes; the caret and its tildes stand where a
+// terminal shows them, a character of several bytes (UTF-8) in one column
+// and a byte-order mark in none.
+std::string caretLine(const InputField& field, std::string_view card);
+
+// The columns a terminal takes to show `bytes`: one per UTF-8 character or
+// stray byte, none for a byte-order mark.
+std::size_t displayColumns(std::string_view bytes);
 
 // Where a program's diagnostics go, and how many warnings it has given.
 class Diagnostics {

@@ -52,6 +52,30 @@ TEST(DiagnosticForm, LocationSeverityTextCardAndCaret) {
               "kobu: error: READ ERROR IN POINTS\n");
 }
 
+// The columns of a field are the card's bytes; its caret stands where a
+// terminal shows them.
+TEST(DiagnosticForm, CaretStandsWhereTheTerminalShowsTheField) {
+    struct Case {
+        const char* what;
+        const char* card;
+        int column;
+        int width;
+        const char* descriptor;
+        const char* caret;
+    };
+    const Case cases[] = {
+        {"ASCII", "R1        12x", 11, 10, "F10.0", "          ^~~~~~~~~~ F10.0 in columns 11-20"},
+        {"a two-byte letter before the field", "Z\xc3\xbc" "rich   12x", 11, 3, "F3.0",
+         "         ^~~ F3.0 in columns 11-13"},
+        {"a three-byte sign in the field", "AB\xe2\x82\xac" "5", 3, 4, "A4", "  ^~ A4 in columns 3-6"},
+        {"a byte-order mark", "\xef\xbb\xbf" "STACKS x", 8, 1, "", "    ^ column 8"},
+        {"a stray byte", "A\xe9" "B x", 5, 1, "", "    ^ column 5"},
+        {"a field past the end of the card", "\xc3\xa9", 4, 3, "I3", "  ^~~ I3 in columns 4-6"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(records::caretLine(records::InputField{c.column, c.width, c.descriptor}, c.card), c.caret) << c.what;
+}
+
 TEST(DiagnosticForm, FilesAreNamedByTheirUnit) {
     std::ostringstream out;
     records::Diagnostics diagnostics(&out, "kobu");

@@ -238,7 +238,10 @@ TEST(ModelDiagnostics, AByteOrderMarkBeforeTheFirstKeyword) {
     ASSERT_EQ(found.size(), 2u) << result.errors;
     EXPECT_EQ(found[0].severity, "warning");
     EXPECT_NE(found[0].message.find("byte-order mark"), std::string::npos);
-    EXPECT_EQ(caretColumns(found[0].caret), std::make_pair(1, 3));
+    // The mark's three bytes are columns 1-3 of the card; a terminal shows
+    // none of them, so the caret stands at its first column.
+    EXPECT_EQ(caretColumns(found[0].caret), std::make_pair(1, 1));
+    EXPECT_NE(found[0].caret.find("columns 1-3"), std::string::npos) << found[0].caret;
     EXPECT_EQ(found[1].severity, "error");
     EXPECT_EQ(found[1].line, 1);
 }
