@@ -7,6 +7,7 @@
 
 #include "common/command_line.hpp"
 #include "results/charts.hpp"
+#include "results/map_labels.hpp"
 #include "results/svg.hpp"
 #include "results/tables.hpp"
 
@@ -98,6 +99,57 @@ std::string sourceSymbol() {
     return "<path d=\"M0 -7L6.5 5H-6.5Z\" fill=\"#111111\" stroke=\"#ffffff\" stroke-width=\"1.2\"/>";
 }
 
+// Of `contours` terrain contours, every step-th is labelled, from the
+// first: at most six labels.
+std::size_t contourLabelStep(std::size_t contours) {
+    constexpr std::size_t mostLabels = 6;
+    return std::max<std::size_t>(1, (contours + mostLabels - 1) / mostLabels);
+}
+
+std::string contourLabelNote(std::size_t contours) {
+    static const char* const ordinals[] = {"", "", "second", "third", "fourth"};
+    const std::size_t step = contourLabelStep(contours);
+    if (step == 1) return "labels in metres";
+    const std::string every = step < 5 ? std::string(ordinals[step]) : std::to_string(step) + "th";
+    return "every " + every + " labelled, from the lowest, in metres";
+}
+
+// The heights of the terrain contours, as a map labels its index
+// contours: every one of up to six, otherwise the first and every k-th
+// after it, so that at most six are labelled.  Each label stands on its own
+// contour, in a row along the ray that reaches the most contours where that
+// is clear, elsewhere on the contour away from the receptors' markers, and
+// never over another label or what `obstacles` hold.
+void drawContourLabels(svg::Document& doc, const svg::MapFrame& frame, const svg::Box& page,
+                       const ReportInputs& report, const std::vector<svg::Box>& obstacles) {
+    constexpr double fontSize = 9.0;
+    const std::size_t step = contourLabelStep(report.terrain.size());
+    std::vector<LabelPlan> plans;
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < report.terrain.size(); k += step) {
+        const TerrainContour& contour = report.terrain[k];
+        LabelPlan plan;
+        plan.candidates.push_back(frame.toPage(contour.labelAt));
+        for (const std::vector<XY>& line : contour.lines) {
+            if (line.size() < 2) continue;
+            for (const XY& p : pointsAlong(line)) plan.candidates.push_back(frame.toPage(p));
+        }
+        texts.push_back(svg::compact(static_cast<double>(contour.elevationMetres), 4) + " m");
+        // A digit of the page's sans-serif at 9 px is about 5 px wide; the
+        // halo adds 1.5 px on each side.
+        plan.width = 5.2 * static_cast<double>(texts.back().size()) + 3.0;
+        plan.height = fontSize + 2.0;
+        plans.push_back(std::move(plan));
+    }
+    std::vector<XY> markers;
+    for (const XY& p : report.points) markers.push_back(frame.toPage(p));
+    const std::vector<std::optional<XY>> placed = placeLabels(plans, markers, 4.3 + 0.7, obstacles, page, 3.0);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (!placed[i]) continue;
+        doc.text({placed[i]->x, placed[i]->y + 3}, texts[i], fontSize, "middle", svg::terrainLine, "class=\"halo\"");
+    }
+}
+
 std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, const std::string& svgId) {
     const ReportInputs& report = context.report;
     const model::Site& site = report.inputs.site;
@@ -133,18 +185,6 @@ std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap,
             doc.path(frame.pathData(line, false), "none", svg::terrainLine, 0.9, "stroke-opacity=\"0.85\"");
         }
     }
-    // Contour labels where they do not overlap the label before.
-    std::vector<XY> labelled;
-    for (const TerrainContour& contour : report.terrain) {
-        const XY at = frame.toPage(contour.labelAt);
-        const bool free = std::all_of(labelled.begin(), labelled.end(), [&at](const XY& other) {
-            return std::abs(other.y - at.y) >= 12.0 || std::abs(other.x - at.x) >= 42.0;
-        });
-        if (!free) continue;
-        labelled.push_back(at);
-        doc.text({at.x, at.y + 3}, svg::compact(static_cast<double>(contour.elevationMetres), 4) + " m", 9, "middle",
-                 svg::terrainLine, "class=\"halo\"");
-    }
     if (map.hasIsopleths) {
         for (const Isoline& isoline : map.isopleths.lines) {
             std::string data;
@@ -179,12 +219,30 @@ std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap,
                 svg::number(at.y) + "\" r=\"4.3\" fill=\"" + ramp.colour(ramp.classOf(map.values[r])) +
                 "\" stroke=\"#33302e\" stroke-width=\"0.7\"><title>" + escape(title) + "</title></circle>");
     }
-    if (!map.values.empty() && map.values[highest] > 0.0) {
-        const XY at = frame.toPage(report.points[highest]);
-        doc.circle(at, 9.5, "none", svg::accent, 2.2);
-        const bool left = at.x > page.maxX - 180;
-        doc.text({at.x + (left ? -13 : 13), at.y - 10}, "max " + value4(map.values[highest]) + " " + unit, 12,
-                 left ? "end" : "start", svg::accent, "class=\"halo\" font-weight=\"bold\"");
+    // The highest receptor's note, and what the corners hold: the contour
+    // labels keep clear of them, and of the receptors' markers, above which
+    // they are drawn.
+    std::vector<svg::Box> corners = {
+        {page.maxX - 34 - 36, page.minY + 46 - 36, page.maxX - 34 + 36, page.minY + 46 + 36},
+        {page.minX + 12, page.maxY - 42, page.minX + 20 + page.width() / 5.0 + 40, page.maxY - 6}};
+    corners.push_back({source.x - 9, source.y - 9, source.x + 9, source.y + 8});
+    const bool noteHighest = !map.values.empty() && map.values[highest] > 0.0;
+    const std::string maxText = noteHighest ? "max " + value4(map.values[highest]) + " " + unit : std::string();
+    XY maxAt;
+    bool maxLeft = false;
+    if (noteHighest) {
+        maxAt = frame.toPage(report.points[highest]);
+        maxLeft = maxAt.x > page.maxX - 180;
+        const double width = 7.2 * static_cast<double>(maxText.size());
+        const double x = maxAt.x + (maxLeft ? -13 : 13);
+        corners.push_back({maxLeft ? x - width : x, maxAt.y - 22, maxLeft ? x : x + width, maxAt.y - 6});
+        corners.push_back({maxAt.x - 11, maxAt.y - 11, maxAt.x + 11, maxAt.y + 11});
+    }
+    drawContourLabels(doc, frame, page, report, corners);
+    if (noteHighest) {
+        doc.circle(maxAt, 9.5, "none", svg::accent, 2.2);
+        doc.text({maxAt.x + (maxLeft ? -13 : 13), maxAt.y - 10}, maxText, 12, maxLeft ? "end" : "start", svg::accent,
+                 "class=\"halo\" font-weight=\"bold\"");
     }
     doc.add("</g>");
     doc.rect(page, "none", svg::ink, 1.2);
@@ -215,7 +273,8 @@ std::string mapFigure(const MapContext& context, const ValueMap& map, bool siteM
                                                  "linearly between receptors); "
                                                : "") +
                   (report.terrain.empty() ? std::string("no TERRAIN section in the deck.")
-                                          : "terrain contours from the deck's TERRAIN table (labels in metres).");
+                                          : "terrain contours from the deck's TERRAIN table (" +
+                                                contourLabelNote(report.terrain.size()) + ").");
     else
         caption = "Receptors coloured by their " + map.title + " value" +
                   (map.hasIsopleths ? ", with its isopleths." : ".");

@@ -42,6 +42,11 @@ TEST(Report, IsSelfContained) {
     EXPECT_NE(map.find("\u00b5g/m\u00b3"), std::string::npos);
     EXPECT_NE(map.find(">N</text>"), std::string::npos);  // the north arrow
     EXPECT_NE(map.find(" km</text>"), std::string::npos);  // the scale bar
+    // The heights of every third of the example's 13 terrain contours, of
+    // which the top one's finds no place here clear of the other labels and
+    // of the highest receptor's note, and the caption that says so.
+    EXPECT_EQ(count(map, " m</text>"), 4u);
+    EXPECT_NE(html.find("TERRAIN table (every third labelled, from the lowest, in metres)"), std::string::npos);
     // Every other part of the report is there.
     for (const char* id : {"summary", "inputs", "maps", "design-values", "time-series", "weather", "wind-rose",
                            "stability", "end-of-report"})
