@@ -62,7 +62,9 @@ void sampleRays(SiteModel& site, Diagnostics& diagnostics) {
     std::optional<std::pair<int, int>> leaves;
     for (int i = 1; i <= terrainDirections; ++i) {
         RayProfile& ray = site.rays[static_cast<std::size_t>(i - 1)];
-        std::optional<int> firstGap, lastGap;
+        // Cells without data between data along the ray (`firstGap` to
+        // `lastInnerGap`), and after the last data to the ray's end.
+        std::optional<int> firstGap, lastGap, lastInnerGap, lastData;
         for (int k = 0; k <= steps; ++k) {
             const GroundSample& sample =
                 samples[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(steps + 1) + static_cast<std::size_t>(k)];
@@ -72,18 +74,30 @@ void sampleRays(SiteModel& site, Diagnostics& diagnostics) {
             }
             if (sample.ok()) {
                 ray.ground.push_back(sample.metres);
+                lastData = k;
+                lastInnerGap = lastGap;
             } else {
                 ray.ground.push_back(std::numeric_limits<double>::quiet_NaN());
                 if (!firstGap) firstGap = k;
                 lastGap = k;
             }
         }
-        if (firstGap && !leaves)
-            diagnostics.warning("the ray of wind direction " + std::to_string(10 * i) +
-                                    " crosses cells without data between " + kilometres(*firstGap * site.stepMetres) +
-                                    " and " + kilometres(*lastGap * site.stepMetres) +
+        if (leaves) continue;
+        const std::string name = "the ray of wind direction " + std::to_string(10 * i);
+        if (lastInnerGap)
+            diagnostics.warning(name + " crosses cells without data between " + kilometres(*firstGap * site.stepMetres) +
+                                    " and " + kilometres(*lastInnerGap * site.stepMetres) +
                                     " km; the ground there is taken as straight between the data on either side",
                                 Place{site.options.demPath, 0});
+        // What the ray has not reached before cells without data that go on
+        // to its end, it does not reach.
+        if (lastGap && (!lastData || *lastGap > *lastData)) {
+            const std::string from = kilometres((lastData ? *lastData + 1 : 0) * site.stepMetres);
+            diagnostics.warning(name + " has no data from " + from + " km to its end at " +
+                                    kilometres(site.radiusMetres) +
+                                    " km; the contours it has not reached before then are written as not reached",
+                                Place{site.options.demPath, 0});
+        }
     }
     if (leaves)
         throw SiteError("the radius of " + kilometres(site.radiusMetres) +

@@ -119,6 +119,29 @@ TEST_F(CommandLine, ReceptorsOffTheModelOrBelowTheBaseAreWarnedAbout) {
     EXPECT_EQ(loaded.receptors.receptorName[0], " R1KM090                        ");
 }
 
+TEST_F(CommandLine, CellsWithoutDataToTheEndOfARay) {
+    // No data east of 3 km in a strip along the source's row: the ray east
+    // runs into it and has no data to its end.
+    const auto cut = [](double e, double n) {
+        if (e > 3000.0 && std::abs(n) < 100.0) return std::numeric_limits<double>::quiet_NaN();
+        return slope(e, n);
+    };
+    writeDem(dir.file("cut.tif"), cut, 50.0, 6000.0, -9999.0);
+    const SiteRun run = runSite({dir.file("cut.tif"), sourceArgument(), "--radius", "5", "--vertical-scale", "1",
+                                 "--first", "110", "--step", "20", "--receptors", "rings:1:8"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("cut.tif: warning: the ray of wind direction 270 has no data from 3.02 km to its end at "
+                           "5.00 km; the contours it has not reached before then are written as not reached"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("direction 270 crosses"), std::string::npos) << run.err;
+    const model::Site loaded = loadSections(deckAround(run.out, scaleCard("PR002", 1.0), noteSourceCard(run.err)));
+    // Contours 110 to 290 m at 1.1 to 2.9 km; 310 m would be at 3.1 km,
+    // where there is no data.
+    EXPECT_FLOAT_EQ(loaded.terrain.contourDistance[26][0], 1.10f);
+    EXPECT_EQ(loaded.terrain.contourCount[26], 10.0f);
+}
+
 TEST_F(CommandLine, CellsWithoutDataAlongARayAndUnderAReceptor) {
     // A square without data from 1.5 to 2 km east of the source, on the
     // slope: the ray east crosses it; a receptor stands in it.
