@@ -62,7 +62,12 @@ SiteLoad loadSite(std::istream& deck, std::ostream& listingSink, std::string dec
         if (stop.inputError) failed = deckError(std::move(deckName), *stop.inputError);
     } catch (const records::RuntimeError& error) {
         if (error.unit() != program.deck().unit()) throw;
-        failed = deckError(std::move(deckName), error, deck, program.deck());
+        // Where the record reader says which record and field it could not
+        // take, the error is told as the model tells it.
+        if (error.where() && error.where()->line > 0)
+            failed = deckError(std::move(deckName), *error.where());
+        else
+            failed = deckError(std::move(deckName), error, deck, program.deck());
     }
     program.listing().endLine();
     program.listing().flush();

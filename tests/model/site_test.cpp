@@ -211,10 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "INPUT UNREADABLE OR OUT OF BOUNDS FOR PARAMETER #23", 3, false,
                   parameterCard("", {"22.5", "22.5", "0.", "22.5", "22.5", "22.5"}), 25, 8, "E8.0"},
         // The sector-width card has no error path: a run-time error of the
-        // record reader in the model.
+        // record reader in the model, told as kobu tells it.
         ErrorCase{"UnreadableSectorWidthCard", {"PARA", parameterCard("PR023", {"1."}), parameterCard("", {"22.5", "wide"})},
-                  "cannot convert \"    wide\" in columns 17-24 of record 3", 3, false,
-                  parameterCard("", {"22.5", "wide"})},
+                  "cannot convert \"    wide\"", 3, false, parameterCard("", {"22.5", "wide"}), 17, 8, "E8.0"},
         // STACKS and POINTS.
         ErrorCase{"UnreadableStackCard",
                   {"PARA", "9999", "STAC", fields({"1.0", "2.0", "100.0"}, 10), stackCard({"50.0", "2.0", "x"})},
