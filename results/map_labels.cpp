@@ -25,13 +25,15 @@ bool inside(const svg::Box& box, const svg::Box& page) {
 }
 
 // How far the box is from the nearest marker's edge (negative when it
-// covers part of one); unbounded without markers.
-double clearance(const svg::Box& box, const std::vector<XY>& markers, double radius) {
+// covers part of one); unbounded without markers.  The search ends as soon
+// as a marker is `floor` or closer: the value is then no more than `floor`.
+double clearance(const svg::Box& box, const std::vector<XY>& markers, double radius, double floor) {
     double nearest = std::numeric_limits<double>::infinity();
     for (const XY& m : markers) {
         const double dx = std::max({box.minX - m.x, 0.0, m.x - box.maxX});
         const double dy = std::max({box.minY - m.y, 0.0, m.y - box.maxY});
         nearest = std::min(nearest, std::hypot(dx, dy) - radius);
+        if (nearest <= floor) break;
     }
     return nearest;
 }
@@ -52,7 +54,10 @@ std::vector<std::optional<XY>> placeLabels(const std::vector<LabelPlan>& plans, 
             if (!std::all_of(taken.begin(), taken.end(),
                              [&box](const svg::Box& other) { return apart(box, other, labelGap); }))
                 continue;
-            const double c = clearance(box, markers, markerRadius);
+            // A candidate no farther from the markers than the best so far
+            // cannot take its place.
+            const double c =
+                clearance(box, markers, markerRadius, i == 0 ? -std::numeric_limits<double>::infinity() : bestClearance);
             if (i == 0 && c >= clear) {
                 best = plan.candidates[i];
                 break;
