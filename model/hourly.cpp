@@ -60,23 +60,6 @@ ReadOutcome readEmissionRecord(records::TextInput& file, HourStamp& stamp, Stack
     return ReadOutcome::record;
 }
 
-bool isValid(WeatherField field, float value) {
-    switch (field) {
-        case WeatherField::windDirection: return value >= 0.0f && value <= 360.0f;
-        case WeatherField::windSpeed1: return value > 0.0f && value <= 98.9f;
-        case WeatherField::mixingHeight: return value >= 0.0f;
-        case WeatherField::stabilityClass: return value >= 1.0f && value <= 6.0f;
-        case WeatherField::airTemperature: return value > 200.0f && value < 330.0f;
-        case WeatherField::turbulenceIntensityY:
-        case WeatherField::turbulenceIntensityZ: return value >= 0.0f && value <= 3.14f;
-        case WeatherField::vptgPlume:
-        case WeatherField::vptgHcrit: return value >= 0.0f && value <= 8.99f;
-        case WeatherField::deltaTheta: return value >= 0.0f && value <= 180.0f;
-        case WeatherField::wspdExponent: return value >= -8.99f && value <= 8.99f;
-        case WeatherField::windSpeed2: return value > 0.0f && value <= 98.9f;
-    }
-    return false;
-}
 
 }  // namespace model
 

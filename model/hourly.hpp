@@ -11,6 +11,7 @@
 #include "model/hourly_weather.hpp"
 #include "model/parameters.hpp"
 #include "model/sources.hpp"
+#include "model/weather_ranges.hpp"
 
 namespace model {
 
@@ -51,25 +52,6 @@ StackEmissions stackTableEmissions(const StackSet& stacks);
 // Reads the next emissions record (one stack's values for one hour).
 ReadOutcome readEmissionRecord(records::TextInput& file, HourStamp& stamp, StackEmission& emission);
 
-enum class WeatherField {
-    windDirection,
-    windSpeed1,
-    mixingHeight,
-    stabilityClass,
-    airTemperature,
-    turbulenceIntensityY,
-    turbulenceIntensityZ,
-    vptgPlume,
-    vptgHcrit,
-    deltaTheta,
-    wspdExponent,
-    windSpeed2,
-};
-
-// True when `value` lies in the field's valid range (after conversion).
-bool isValid(WeatherField field, float value);
-// Emission values are valid when zero or more.
-inline bool isValidEmission(float value) { return value >= 0.0f; }
 
 // True when the hour `stamp` follows `lastGood`: hour 1 follows hour 24 of
 // the day before, day 1 follows day 365 (366 after a year divisible by 4).

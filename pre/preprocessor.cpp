@@ -8,6 +8,7 @@
 #include "common/conversion.hpp"
 #include "common/input_error.hpp"
 #include "common/numbers.hpp"
+#include "model/weather_ranges.hpp"
 
 namespace pre {
 
@@ -69,11 +70,12 @@ void countMissing(const ConvertedDay& day, DayCounts& counts) {
         if (stability == 7) stability = 6;
         const float temperature = (asWritten(day.airTemperature[i], 1) - 32.0f) / 1.8f + 273.15f;
         const bool stable = stability == 5 || stability == 6;
-        if (!(direction >= 0.0f && direction <= 360.0f)) ++counts.missing[0];
-        if (!(speed > 0.0f && speed <= 98.9f)) ++counts.missing[1];
-        if (!stable && !(mixingHeight >= 0.0f)) ++counts.missing[2];
-        if (stability < 1 || stability > 6) ++counts.missing[3];
-        if (!(temperature > 200.0f && temperature < 330.0f)) ++counts.missing[4];
+        using model::WeatherField;
+        if (!model::isValid(WeatherField::windDirection, direction)) ++counts.missing[0];
+        if (!model::isValid(WeatherField::windSpeed1, speed)) ++counts.missing[1];
+        if (!stable && !model::isValid(WeatherField::mixingHeight, mixingHeight)) ++counts.missing[2];
+        if (!model::isValid(WeatherField::stabilityClass, static_cast<float>(stability))) ++counts.missing[3];
+        if (!model::isValid(WeatherField::airTemperature, temperature)) ++counts.missing[4];
     }
 }
 
