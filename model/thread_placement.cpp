@@ -1,13 +1,13 @@
 #include "model/thread_placement.hpp"
 
-#include "model/handover.hpp"
-
 #include <algorithm>
 
 #ifdef __linux__
 #include <pthread.h>
 #include <sched.h>
 #endif
+
+#include "model/handover.hpp"
 
 namespace model {
 
@@ -64,11 +64,11 @@ ThreadSpreader::~ThreadSpreader() {
 void ThreadSpreader::on_scheduler_entry(bool isWorker) {
     if (!isWorker) return;
     takenOver(this);
-    moveOnce(processorForSlot(allowed_, current_, tbb::this_task_arena::current_thread_index()));
+    moveTo(processorForSlot(allowed_, current_, tbb::this_task_arena::current_thread_index()));
     handedOver(this);
 }
 
-void ThreadSpreader::moveOnce(int processor) const {
+void ThreadSpreader::moveTo(int processor) const {
 #ifdef __linux__
     if (processor < 0) return;
     // Bound to the one processor, the thread is moved there before the call

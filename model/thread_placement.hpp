@@ -2,10 +2,11 @@
 // it makes or wakes near the thread that woke it, and at the start of a
 // run it had a dozen of the loop's threads share a few processors for the
 // first 40 to 60 milliseconds, until its balancing had spread them out: a
-// year of hours on 15 threads took a fifth longer for it.  So each thread
-// that joins the loop's arena is moved once to a processor of its own and
-// then let go again: the system may move it anywhere the process may run,
-// as before, and nothing stays bound.
+// year of hours on 15 threads took a fifth longer for it.  So each time a
+// thread joins the loop's arena (oneTBB lets an idle worker leave and
+// brings it back) it is moved to a processor of its own and then let go
+// again: the system may move it anywhere the process may run, as before,
+// and nothing stays bound.
 #pragma once
 
 #include <cstddef>
@@ -31,10 +32,10 @@ std::vector<int> allowedProcessors();
 
 #ifdef KOBU_HAVE_TBB
 
-// Moves each worker thread joining `arena` to its own processor once, as it
-// joins; the thread's processor mask is the process's again before it runs
-// any of the loop's work.  Nothing is done where the process may run on one
-// processor only, or where the system does not let a thread be moved.
+// Moves each worker thread to its own processor as it joins `arena`; the
+// thread's processor mask is the process's again before it runs any of the
+// loop's work.  Nothing is done where the process may run on one processor
+// only, or where the system does not let a thread be moved.
 class ThreadSpreader : public tbb::task_scheduler_observer {
 public:
     explicit ThreadSpreader(tbb::task_arena& arena);
@@ -47,7 +48,7 @@ public:
 private:
     // Moves the calling thread to `processor` (none when negative) and
     // gives it the process's mask again.
-    void moveOnce(int processor) const;
+    void moveTo(int processor) const;
 
     std::vector<int> allowed_;
     int current_ = -1;

@@ -222,9 +222,13 @@ std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap,
     // The highest receptor's note, and what the corners hold: the contour
     // labels keep clear of them, and of the receptors' markers, above which
     // they are drawn.
+    const XY northArrowAt{page.maxX - 34, page.minY + 46};
+    const XY scaleBarAt{page.minX + 20, page.maxY - 18};
+    // The north arrow's disc (56 px tall) with its N, and the scale bar's
+    // white box (its bar at most a fifth of the page).
     std::vector<svg::Box> corners = {
-        {page.maxX - 34 - 36, page.minY + 46 - 36, page.maxX - 34 + 36, page.minY + 46 + 36},
-        {page.minX + 12, page.maxY - 42, page.minX + 20 + page.width() / 5.0 + 40, page.maxY - 6}};
+        {northArrowAt.x - 36, northArrowAt.y - 36, northArrowAt.x + 36, northArrowAt.y + 36},
+        {scaleBarAt.x - 8, scaleBarAt.y - 24, scaleBarAt.x + page.width() / 5.0 + 40, scaleBarAt.y + 12}};
     corners.push_back({source.x - 9, source.y - 9, source.x + 9, source.y + 8});
     const bool noteHighest = !map.values.empty() && map.values[highest] > 0.0;
     const std::string maxText = noteHighest ? "max " + value4(map.values[highest]) + " " + unit : std::string();
@@ -246,8 +250,8 @@ std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap,
     }
     doc.add("</g>");
     doc.rect(page, "none", svg::ink, 1.2);
-    svg::drawNorthArrow(doc, {page.maxX - 34, page.minY + 46}, 56);
-    svg::drawScaleBar(doc, frame, {page.minX + 20, page.maxY - 18});
+    svg::drawNorthArrow(doc, northArrowAt, 56);
+    svg::drawScaleBar(doc, frame, scaleBarAt);
 
     std::vector<svg::LegendSymbol> symbols;
     symbols.push_back({sourceSymbol(), "source (" + std::to_string(site.stacks.stackCount) + " stacks)"});
