@@ -83,6 +83,16 @@ InputError atLastCard(const TextInput& input) {
     return error;
 }
 
+InputError atFreeValue(const TextInput& input, const ReadResult& result, std::size_t index) {
+    InputError error = atLastCard(input);
+    if (index >= result.places.size()) return error;
+    const FreePlace& place = result.places[index];
+    error.line = place.record;
+    error.card = place.card;
+    error.field = InputField{place.column, place.width, ""};
+    return error;
+}
+
 InputError atField(const TextInput& input, const LayoutView& layout, std::size_t index) {
     InputError error = atLastCard(input);
     error.field = layoutField(layout, index);

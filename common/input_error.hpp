@@ -48,6 +48,10 @@ InputError atField(const TextInput& input, const LayoutView& layout, std::size_t
 // could not be converted, or the end of the file.
 InputError atFailedRead(const TextInput& input, const ReadResult& result, const LayoutView& layout);
 
+// The card and columns of value `index` of the free-format read `result`
+// from `input`; the card last read when the read kept no place for it.
+InputError atFreeValue(const TextInput& input, const ReadResult& result, std::size_t index);
+
 // `at` (a card kept from an earlier read) with the field of `layout` that
 // reads value `index` at fault.
 InputError withField(InputError at, const LayoutView& layout, std::size_t index);

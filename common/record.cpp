@@ -289,6 +289,7 @@ ReadResult parseFree(std::span<const FreeItem> items, const RecordSupplier& next
         const std::size_t start = column;
         while (column < record.size() && !separator(record[column])) ++column;
         const std::string item = record.substr(start, column - start);
+        result.places.push_back({recordNumber, record, static_cast<int>(start) + 1, static_cast<int>(column - start)});
         const FreeItem kind = items[result.values.size()];
         bool converted = true;
         if (kind == FreeItem::integer) {

@@ -70,6 +70,15 @@ std::vector<std::string> formatRecords(const LayoutView& layout, std::span<const
 
 enum class ReadStatus { ok, endOfFile, conversionError };
 
+// Where a value of a free-format read stood: its record (counted as the
+// reader counts them), the record's text and its columns (from 1).
+struct FreePlace {
+    long record = 0;
+    std::string card;
+    int column = 0;
+    int width = 0;
+};
+
 struct ReadResult {
     ReadStatus status = ReadStatus::ok;
     // The values read, in order.  When the read failed, the values before the
@@ -77,6 +86,9 @@ struct ReadResult {
     std::vector<Value> values;
     // What failed: the field's columns and text, or the end of the file.
     std::string problem;
+    // Of a free-format read: where each value stood, and the value that
+    // could not be converted after them.  Empty for other reads.
+    std::vector<FreePlace> places;
 
     bool ok() const { return status == ReadStatus::ok; }
     bool endOfFile() const { return status == ReadStatus::endOfFile; }

@@ -90,6 +90,11 @@ ReadResult TextInput::readFree(std::span<const FreeItem> items) {
         error.line = recordNumber_ + (result.endOfFile() ? 1 : 0);
         error.endOfFile = result.endOfFile();
         if (!error.endOfFile) error.card = lastRecord_;
+        // The value that could not be converted, in its columns.
+        if (result.conversionError() && result.places.size() > result.values.size()) {
+            const FreePlace& place = result.places[result.values.size()];
+            error.field = InputField{place.column, place.width, ""};
+        }
         lastFailure_ = std::move(error);
     }
     return result;

@@ -53,9 +53,9 @@ void runSeqadd(records::Program& run) {
     const std::int32_t nf = sizes.integer(0);
     const std::int32_t nr = sizes.integer(1);
     if (nf < 1 || nf > maxInputFiles)
-        fail(listing, records::atLastCard(deck), R"~(/, "   # OF INPUT FILES NOT BETWEEN 1 AND 5.")~"_layout);
+        fail(listing, records::atFreeValue(deck, sizes, 0), R"~(/, "   # OF INPUT FILES NOT BETWEEN 1 AND 5.")~"_layout);
     if (nr < 1 || nr > maxReceptors)
-        fail(listing, records::atLastCard(deck), R"~(/, "   # OF RECEPTORS NOT BETWEEN 1 AND 400.")~"_layout);
+        fail(listing, records::atFreeValue(deck, sizes, 1), R"~(/, "   # OF RECEPTORS NOT BETWEEN 1 AND 400.")~"_layout);
 
     static constexpr std::array<records::FreeItem, maxInputFiles> reals{
         records::FreeItem::real, records::FreeItem::real, records::FreeItem::real, records::FreeItem::real,

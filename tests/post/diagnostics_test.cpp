@@ -84,9 +84,16 @@ TEST(PostDiagnostics, EveryWayARunEndsHasItsStatusAndOneDiagnostic) {
         {"AVERAGE over a file shorter than its window", "AVER\n   24    2\n", 2, "conc", 6, "UNEXPECTED END OF FILE."},
         // SEQADD.
         {"SEQADD counts unreadable", "SEQA\n1 x\n", 2, "<stdin>", 2,
-         "FORMAT ERROR IN READING NUMBER OF FILES, RECEPTORS."},
-        {"SEQADD file count out of range", "SEQA\n6 2\n", 2, "<stdin>", 2, "# OF INPUT FILES NOT BETWEEN 1 AND 5."},
-        {"SEQADD NR out of range", "SEQA\n1 401\n", 2, "<stdin>", 2, "# OF RECEPTORS NOT BETWEEN 1 AND 400."},
+         "FORMAT ERROR IN READING NUMBER OF FILES, RECEPTORS.", 3, 3},
+        {"SEQADD file count out of range", "SEQA\n6 2\n", 2, "<stdin>", 2, "# OF INPUT FILES NOT BETWEEN 1 AND 5.",
+         1, 1},
+        {"SEQADD NR out of range", "SEQA\n1 401\n", 2, "<stdin>", 2, "# OF RECEPTORS NOT BETWEEN 1 AND 400.", 3, 5},
+        // Free-format values may stand on several cards: each is pointed at
+        // on its own.
+        {"SEQADD file count out of range, NR on the next card", "SEQA\n  12,\n 3\n", 2, "<stdin>", 2,
+         "# OF INPUT FILES NOT BETWEEN 1 AND 5.", 3, 4},
+        {"SEQADD NR out of range on the next card", "SEQA\n 2\n   0\n", 2, "<stdin>", 3,
+         "# OF RECEPTORS NOT BETWEEN 1 AND 400.", 4, 4},
         {"SEQADD factors missing", "SEQA\n1 2\n", 2, "<stdin>", 3, "FORMAT ERROR IN READING SCALE FACTORS."},
         // Run-time errors of the record layer.
         {"CUMFREQ level card missing", "CUMF\n" + cumfreq, 1, "<stdin>", 3, "end of file"},
