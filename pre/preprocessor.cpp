@@ -52,6 +52,10 @@ namespace {
 struct DayCounts {
     std::int32_t days = 0;
     std::array<std::int32_t, 5> missing{};  // direction, speed, mixing height, stability, temperature
+    // The last valid stability class written, which the model takes for an
+    // hour whose class is missing; 0 before the first (the model's comes
+    // from its EXECUTE card, which prekobu does not see).
+    std::int32_t lastStability = 0;
 };
 
 // A value as the model reads it back from the hourly record: written in
@@ -69,12 +73,17 @@ void countMissing(const ConvertedDay& day, DayCounts& counts) {
         std::int32_t stability = records::truncateToInteger(asWritten(day.stabilityClass[i], 0));
         if (stability == 7) stability = 6;
         const float temperature = (asWritten(day.airTemperature[i], 1) - 32.0f) / 1.8f + 273.15f;
-        const bool stable = stability == 5 || stability == 6;
         using model::WeatherField;
+        // Stable hours need no mixing height (the default PR011): stable by the class
+        // the model takes, the previous valid one where the hour's is missing.
+        const bool classValid = model::isValid(WeatherField::stabilityClass, static_cast<float>(stability));
+        if (classValid) counts.lastStability = stability;
+        const std::int32_t taken = classValid ? stability : counts.lastStability;
+        const bool stable = taken == 5 || taken == 6;
         if (!model::isValid(WeatherField::windDirection, direction)) ++counts.missing[0];
         if (!model::isValid(WeatherField::windSpeed1, speed)) ++counts.missing[1];
         if (!stable && !model::isValid(WeatherField::mixingHeight, mixingHeight)) ++counts.missing[2];
-        if (!model::isValid(WeatherField::stabilityClass, static_cast<float>(stability))) ++counts.missing[3];
+        if (!classValid) ++counts.missing[3];
         if (!model::isValid(WeatherField::airTemperature, temperature)) ++counts.missing[4];
     }
 }

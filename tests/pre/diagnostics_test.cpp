@@ -82,6 +82,26 @@ TEST(PreDiagnostics, MissingValuesAreCountedAsWritten) {
     EXPECT_EQ(summaryValue(result.errors, "missing wind speed"), "1") << result.errors;
 }
 
+// A stable hour needs no mixing height; an hour without a stability class
+// takes the previous valid one, as the model takes it, and is stable or not
+// by that.
+TEST(PreDiagnostics, MixingHeightsAreCountedMissingByTheClassTheModelTakes) {
+    TempDir dir;
+    pre::DayRecord day = plainDay(89, 45.0f);
+    day.stabilityClass[0] = 5;  // stable: no mixing height needed
+    day.mixingHeight[0] = {-9.0f, -9.0f};
+    day.stabilityClass[1] = 0;  // no class: class 5 taken, stable
+    day.mixingHeight[1] = {-9.0f, -9.0f};
+    day.stabilityClass[2] = 3;
+    day.stabilityClass[3] = 0;  // no class: class 3 taken, its mixing height missing
+    day.mixingHeight[3] = {-9.0f, -9.0f};
+    writeDays(dir.file("days.bin"), {day});
+    const auto result = prekobu(card(0, 1), {dir.file("days.bin"), dir.file("hourly.met")});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(summaryValue(result.errors, "missing stability class"), "2") << result.errors;
+    EXPECT_EQ(summaryValue(result.errors, "missing mixing height"), "1") << result.errors;
+}
+
 TEST(PreDiagnostics, GoldenSummaryWithTheValuesTheModelWillTakeAsMissing) {
     TempDir dir;
     pre::DayRecord day = plainDay(89, 46.0f);
