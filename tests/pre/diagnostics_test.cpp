@@ -70,23 +70,28 @@ TEST(PreDiagnostics, EveryWayARunEndsHasItsStatusAndItsDiagnostics) {
 
 // The values are counted as the model reads them back from the hourly
 // record, not as they were before they were written.
-TEST(PreDiagnostics, MissingValuesAreCountedAsWritten) {
+// prekobu's standard error over the one day `day`, converted whole.
+std::string errorsOverOneDay(const pre::DayRecord& day) {
     TempDir dir;
-    pre::DayRecord day = plainDay(89, 45.0f);
-    day.flowDirection[0] = 540.4f;  // 360.4 degrees, written "360.": valid
-    day.windSpeed[1] = 0.02f;       // 0.04 mph, written "0.0": missing
     writeDays(dir.file("days.bin"), {day});
     const auto result = prekobu(card(0, 1), {dir.file("days.bin"), dir.file("hourly.met")});
     EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(summaryValue(result.errors, "missing wind direction"), "0") << result.errors;
-    EXPECT_EQ(summaryValue(result.errors, "missing wind speed"), "1") << result.errors;
+    return result.errors;
+}
+
+TEST(PreDiagnostics, MissingValuesAreCountedAsWritten) {
+    pre::DayRecord day = plainDay(89, 45.0f);
+    day.flowDirection[0] = 540.4f;  // 360.4 degrees, written "360.": valid
+    day.windSpeed[1] = 0.02f;       // 0.04 mph, written "0.0": missing
+    const std::string errors = errorsOverOneDay(day);
+    EXPECT_EQ(summaryValue(errors, "missing wind direction"), "0") << errors;
+    EXPECT_EQ(summaryValue(errors, "missing wind speed"), "1") << errors;
 }
 
 // A stable hour needs no mixing height; an hour without a stability class
 // takes the previous valid one, as the model takes it, and is stable or not
 // by that.
 TEST(PreDiagnostics, MixingHeightsAreCountedMissingByTheClassTheModelTakes) {
-    TempDir dir;
     pre::DayRecord day = plainDay(89, 45.0f);
     day.stabilityClass[0] = 5;  // stable: no mixing height needed
     day.mixingHeight[0] = {-9.0f, -9.0f};
@@ -95,11 +100,9 @@ TEST(PreDiagnostics, MixingHeightsAreCountedMissingByTheClassTheModelTakes) {
     day.stabilityClass[2] = 3;
     day.stabilityClass[3] = 0;  // no class: class 3 taken, its mixing height missing
     day.mixingHeight[3] = {-9.0f, -9.0f};
-    writeDays(dir.file("days.bin"), {day});
-    const auto result = prekobu(card(0, 1), {dir.file("days.bin"), dir.file("hourly.met")});
-    EXPECT_EQ(result.status, 0) << result.errors;
-    EXPECT_EQ(summaryValue(result.errors, "missing stability class"), "2") << result.errors;
-    EXPECT_EQ(summaryValue(result.errors, "missing mixing height"), "1") << result.errors;
+    const std::string errors = errorsOverOneDay(day);
+    EXPECT_EQ(summaryValue(errors, "missing stability class"), "2") << errors;
+    EXPECT_EQ(summaryValue(errors, "missing mixing height"), "1") << errors;
 }
 
 TEST(PreDiagnostics, GoldenSummaryWithTheValuesTheModelWillTakeAsMissing) {
