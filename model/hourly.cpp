@@ -60,11 +60,6 @@ ReadOutcome readEmissionRecord(records::TextInput& file, HourStamp& stamp, Stack
     return ReadOutcome::record;
 }
 
-
-}  // namespace model
-
-namespace model {
-
 bool followsInSequence(const HourStamp& stamp, const HourStamp& lastGood) {
     std::int32_t expectedHour = stamp.hour;
     std::int32_t expectedDay = stamp.day;

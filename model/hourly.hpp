@@ -52,7 +52,6 @@ StackEmissions stackTableEmissions(const StackSet& stacks);
 // Reads the next emissions record (one stack's values for one hour).
 ReadOutcome readEmissionRecord(records::TextInput& file, HourStamp& stamp, StackEmission& emission);
 
-
 // True when the hour `stamp` follows `lastGood`: hour 1 follows hour 24 of
 // the day before, day 1 follows day 365 (366 after a year divisible by 4).
 // The year itself is not compared.

@@ -19,8 +19,6 @@ struct Place {
     long line = 0;
 };
 
-// A fatal input error or bad usage: the run ends with status 2 and writes
-// nothing more.
 // Text that stands on a card as it is: the printable ASCII characters.  A
 // tab, a control character or a byte of a multi-byte character would be
 // read by the model as something else, with a warning.
@@ -30,6 +28,8 @@ inline bool isCardText(std::string_view text) {
     return true;
 }
 
+// A fatal input error or bad usage: the run ends with status 2 and writes
+// nothing more.
 class SiteError : public std::runtime_error {
 public:
     explicit SiteError(const std::string& what, Place place = {}) : std::runtime_error(what), place_(std::move(place)) {}
