@@ -51,7 +51,7 @@ struct Random {
     }
 };
 
-inline void writeStacks(records::TextOutput& out) {
+inline void writeStacks(common::TextOutput& out) {
     out.writeRecord("STACKS");
     out.write("3F10.3, A4"_layout, 0.0f, 0.0f, baseFeet, std::string("SO2 "));
     for (int i = 1; i <= stackCount; ++i) {
@@ -67,7 +67,7 @@ inline void writeStacks(records::TextOutput& out) {
     out.writeRecord("9999");
 }
 
-inline void writePoints(records::TextOutput& out) {
+inline void writePoints(common::TextOutput& out) {
     out.writeRecord("POINTS");
     int number = 0;
     auto receptor = [&](float xKm, float yKm, float heightFeet) {
@@ -93,7 +93,7 @@ inline void writePoints(records::TextOutput& out) {
     out.writeRecord("9999");
 }
 
-inline void writeTerrain(records::TextOutput& out) {
+inline void writeTerrain(common::TextOutput& out) {
     out.writeRecord("TERRAIN");
     out.write("2F10.3"_layout, beginningFeet, contourFeet);
     for (int d = 1; d <= directions; ++d) {
@@ -118,7 +118,7 @@ struct Weather {
     float direction, speed, mixing, stability, temperature, iy, iz, vptgPlume, vptgHcrit, shear, exponent, speed2;
 };
 
-inline void writeWeatherCard(records::TextOutput& out, const std::string& prefix, const Weather& w) {
+inline void writeWeatherCard(common::TextOutput& out, const std::string& prefix, const Weather& w) {
     out.write("A8, F6.1, F6.2, F6.0, F6.0, F6.1, 7F6.3"_layout, prefix, w.direction, w.speed, w.mixing, w.stability,
               w.temperature, w.iy, w.iz, w.vptgPlume, w.vptgHcrit, w.shear, w.exponent, w.speed2);
 }
@@ -158,7 +158,7 @@ inline Weather hourWeather(int hourOfYear, Random& random, float& direction) {
 // The hourly meteorological file: `hours` records from hour `firstHour` of
 // the year on (hours before it are generated but not written, so a window
 // of the year has the same weather as in the whole file).
-inline void writeMeteorologicalFile(records::TextOutput& out, int hours, int firstHour = 0) {
+inline void writeMeteorologicalFile(common::TextOutput& out, int hours, int firstHour = 0) {
     Random random;
     float direction = 200.0f;
     for (int h = 0; h < firstHour + hours; ++h) {
@@ -174,7 +174,7 @@ inline void writeMeteorologicalFile(records::TextOutput& out, int hours, int fir
 
 // A model deck: PARAMETERS with the given cards (one per line), STACKS,
 // POINTS, TERRAIN when asked for, and EXECUTE with the weather of hour 1.
-inline void writeModelDeck(records::TextOutput& out, const std::string& parameters, bool terrain) {
+inline void writeModelDeck(common::TextOutput& out, const std::string& parameters, bool terrain) {
     out.writeRecord("PARAMETERS");
     for (std::size_t start = 0; start < parameters.size();) {
         auto end = parameters.find('\n', start);
@@ -234,11 +234,11 @@ public:
     explicit FileWriter(const std::filesystem::path& path) : file_(path, std::ios::binary), out_(file_, 0) {
         if (!file_) throw std::runtime_error("cannot write " + path.string());
     }
-    records::TextOutput& out() { return out_; }
+    common::TextOutput& out() { return out_; }
 
 private:
     std::ofstream file_;
-    records::TextOutput out_;
+    common::TextOutput out_;
 };
 
 }  // namespace detail
@@ -258,31 +258,31 @@ inline void writeCases(const std::filesystem::path& dir, int hours) {
     modelDeck("k2.deck", k2Parameters(), true);
     modelDeck("k3.deck", k3Parameters(), false);
     // One post-processor deck per analysis, so that each can be timed alone.
-    const auto postDeck = [&](const char* name, const std::function<void(records::TextOutput&)>& cards) {
+    const auto postDeck = [&](const char* name, const std::function<void(common::TextOutput&)>& cards) {
         detail::FileWriter post(dir / name);
         cards(post.out());
         post.out().writeRecord("END");
     };
-    postDeck("p1-peak.deck", [](records::TextOutput& out) {
+    postDeck("p1-peak.deck", [](common::TextOutput& out) {
         out.writeRecord("PEAK");
         out.write("10X, I5, 3F10.3, I10"_layout, 3, 200.0f, 0.0f, 0.0f, 1);
         out.write("10X, F10.1, A8, 2X, L10, I5, F10.3"_layout, 1000000.0f, std::string("UG/M**3 "), false, 400, 1.0f);
     });
-    postDeck("p1-topval.deck", [](records::TextOutput& out) {
+    postDeck("p1-topval.deck", [](common::TextOutput& out) {
         out.writeRecord("TOPV");
         out.write("10X, 3I5, 2F10.1"_layout, 24, 1, 6, 0.0f, 0.0f);
         out.write("10X, I10, F10.1"_layout, 400, 1000000.0f);
     });
-    postDeck("p1-cumfreq.deck", [](records::TextOutput& out) {
+    postDeck("p1-cumfreq.deck", [](common::TextOutput& out) {
         out.writeRecord("CUMF");
         out.write("30X, 3F10.1, I10, 2I5"_layout, 0.0f, 0.0f, 1000000.0f, 1, 10, 400);
         out.write("10X, 6F10.1"_layout, 1.0f, 5.0f, 10.0f, 25.0f, 50.0f, 100.0f, 200.0f, 400.0f, 800.0f, 1600.0f);
     });
-    postDeck("p1-average.deck", [](records::TextOutput& out) {
+    postDeck("p1-average.deck", [](common::TextOutput& out) {
         out.writeRecord("AVER");
         out.write("2I5"_layout, 24, 400);
     });
-    postDeck("p1-seqadd.deck", [](records::TextOutput& out) {
+    postDeck("p1-seqadd.deck", [](common::TextOutput& out) {
         out.writeRecord("SEQA");
         out.writeRecord("2 400");
         out.writeRecord("1.0 -1.0");

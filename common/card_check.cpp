@@ -5,7 +5,7 @@
 
 #include "common/conversion.hpp"
 
-namespace records {
+namespace common {
 
 namespace {
 
@@ -224,4 +224,4 @@ std::optional<CardProblem> keywordHint(std::string_view card, std::span<const st
     return std::nullopt;
 }
 
-}  // namespace records
+}  // namespace common

@@ -11,7 +11,7 @@
 #include "common/errors.hpp"
 #include "common/record.hpp"
 
-namespace records {
+namespace common {
 
 struct CardProblem {
     std::string text;
@@ -38,4 +38,4 @@ std::vector<CardProblem> checkCard(const CardUse& use);
 // or without its leading blanks, with the columns at fault.
 std::optional<CardProblem> keywordHint(std::string_view card, std::span<const std::string_view> keywords);
 
-}  // namespace records
+}  // namespace common

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace records {
+namespace common {
 
 inline constexpr const char* suiteVersion = "3.2";
 
@@ -53,4 +53,4 @@ inline void setUpStandardStreams() {
     if (::isatty(STDOUT_FILENO) != 1) std::cin.tie(nullptr);
 }
 
-}  // namespace records
+}  // namespace common

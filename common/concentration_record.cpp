@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace records {
+namespace common {
 
 namespace {
 
@@ -158,4 +158,4 @@ void writeConcentrationRecord(UnformattedOutput& file, const ConcentrationRecord
     writeConcentrationRecord(file, record.header, record.values());
 }
 
-}  // namespace records
+}  // namespace common

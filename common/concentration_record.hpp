@@ -14,7 +14,7 @@
 
 #include "common/unformatted.hpp"
 
-namespace records {
+namespace common {
 
 inline constexpr std::int32_t maxConcentrationReceptors = 400;
 inline constexpr std::size_t concentrationHeaderBytes = 16;
@@ -92,4 +92,4 @@ void writeConcentrationRecord(UnformattedOutput& file, const ConcentrationHeader
                               std::span<const float> values);
 void writeConcentrationRecord(UnformattedOutput& file, const ConcentrationRecord& record);
 
-}  // namespace records
+}  // namespace common

@@ -10,7 +10,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace records {
+namespace common {
 
 namespace {
 
@@ -364,4 +364,4 @@ std::optional<std::int32_t> parseFreeInteger(std::string_view item) {
     return static_cast<std::int32_t>(truncated);
 }
 
-}  // namespace records
+}  // namespace common

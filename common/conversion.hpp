@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace records {
+namespace common {
 
 // Output conversions.  Each returns exactly `width` characters: the value
 // right-justified, or `width` asterisks when it does not fit.
@@ -30,4 +30,4 @@ std::optional<bool> parseLogical(std::string_view field);                 // Lw
 std::optional<float> parseFreeReal(std::string_view item);
 std::optional<std::int32_t> parseFreeInteger(std::string_view item);      // real forms truncate
 
-}  // namespace records
+}  // namespace common

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace records {
+namespace common {
 
 namespace {
 
@@ -122,4 +122,4 @@ void Diagnostics::write(std::string_view lines) {
     *out_ << lines << std::flush;
 }
 
-}  // namespace records
+}  // namespace common

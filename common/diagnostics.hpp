@@ -18,7 +18,7 @@
 
 #include "common/errors.hpp"
 
-namespace records {
+namespace common {
 
 enum class Severity { warning, error };
 
@@ -73,4 +73,4 @@ private:
     long warnings_ = 0;
 };
 
-}  // namespace records
+}  // namespace common

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace records {
+namespace common {
 
 // The field of a card at fault: its first column (counted from 1), its
 // width and its edit descriptor as the card's layout gives it ("F10.3").
@@ -70,4 +70,4 @@ private:
     std::optional<InputError> where_;
 };
 
-}  // namespace records
+}  // namespace common

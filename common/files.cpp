@@ -7,7 +7,7 @@
 
 #include "common/errors.hpp"
 
-namespace records {
+namespace common {
 
 namespace {
 
@@ -192,4 +192,4 @@ void FileSet::closeAll() {
     if (failure) throw *failure;
 }
 
-}  // namespace records
+}  // namespace common

@@ -17,7 +17,7 @@
 #include "common/text_io.hpp"
 #include "common/unformatted.hpp"
 
-namespace records {
+namespace common {
 
 // A file a run has bound to a name, and the records it read or wrote.
 struct FileUse {
@@ -84,4 +84,4 @@ private:
     std::vector<FileUse> bound_;
 };
 
-}  // namespace records
+}  // namespace common

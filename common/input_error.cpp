@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace records {
+namespace common {
 
 namespace {
 
@@ -130,4 +130,4 @@ InputError atFile(int unit, std::string fileName) {
     return error;
 }
 
-}  // namespace records
+}  // namespace common

@@ -15,7 +15,7 @@
 #include "common/record.hpp"
 #include "common/text_io.hpp"
 
-namespace records {
+namespace common {
 
 // The message records as one line: carriage control dropped, blank records
 // left out, every record trimmed of blanks and framing asterisks, the rest
@@ -71,4 +71,4 @@ template <WritableValue... Args>
     stopProgram(std::move(at));
 }
 
-}  // namespace records
+}  // namespace common

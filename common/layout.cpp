@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace records {
+namespace common {
 
 namespace layout_detail {
 
@@ -49,4 +49,4 @@ LayoutView Layout::view() const {
     return {source_, items_.items, reversionItem_, valueSteps_, reversionValueSteps_};
 }
 
-}  // namespace records
+}  // namespace common

@@ -23,7 +23,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace records {
+namespace common {
 
 enum class StepKind : std::uint8_t {
     integer,    // Iw
@@ -604,6 +604,6 @@ private:
     CompiledLayout layout_;
 };
 
-}  // namespace records
+}  // namespace common
 
-using records::literals::operator""_layout;
+using common::literals::operator""_layout;

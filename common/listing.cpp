@@ -2,7 +2,7 @@
 
 #include "common/errors.hpp"
 
-namespace records {
+namespace common {
 
 Listing::Listing(std::ostream& out, int unit) : out_(out), unit_(unit) {}
 
@@ -83,4 +83,4 @@ bool Listing::reserveLines(std::int32_t count) {
     return false;
 }
 
-}  // namespace records
+}  // namespace common

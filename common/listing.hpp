@@ -11,7 +11,7 @@
 
 #include "common/record.hpp"
 
-namespace records {
+namespace common {
 
 class Listing {
 public:
@@ -75,4 +75,4 @@ private:
     std::function<void(Listing&)> pageHeader_;
 };
 
-}  // namespace records
+}  // namespace common

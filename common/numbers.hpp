@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace records {
+namespace common {
 
 // Truncation toward zero; values beyond the 32-bit range give the nearest
 // 32-bit integer instead of undefined behaviour.
@@ -19,4 +19,4 @@ inline std::int32_t truncateToInteger(float value) {
 // integers.
 inline std::int32_t roundToInteger(float value) { return truncateToInteger(value + 0.5f); }
 
-}  // namespace records
+}  // namespace common

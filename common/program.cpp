@@ -8,7 +8,7 @@
 #include "common/card_check.hpp"
 #include "common/input_error.hpp"
 
-namespace records {
+namespace common {
 
 Program::Program(ProgramIo& io)
     : io_(io),
@@ -133,4 +133,4 @@ int runProgram(ProgramIo& io, const std::function<void(Program&)>& body) {
     return status;
 }
 
-}  // namespace records
+}  // namespace common

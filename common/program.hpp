@@ -15,7 +15,7 @@
 #include "common/run_summary.hpp"
 #include "common/text_io.hpp"
 
-namespace records {
+namespace common {
 
 struct ProgramIo {
     std::istream& deck;     // file 5
@@ -82,4 +82,4 @@ inline constexpr const char* stopText = "Stop - Program terminated.";
 // and a run that is not a run-time error ends with the run summary there.
 int runProgram(ProgramIo& io, const std::function<void(Program&)>& body);
 
-}  // namespace records
+}  // namespace common

@@ -4,7 +4,7 @@
 
 #include "common/conversion.hpp"
 
-namespace records {
+namespace common {
 
 namespace {
 
@@ -312,4 +312,4 @@ ReadResult parseFree(std::span<const FreeItem> items, const RecordSupplier& next
     return result;
 }
 
-}  // namespace records
+}  // namespace common

@@ -12,7 +12,7 @@
 
 #include "common/layout.hpp"
 
-namespace records {
+namespace common {
 
 // A value of a record: a 32-bit integer (Iw), a 32-bit real (Fw.d, Ew.d), a
 // character string (Aw) or a logical (Lw).
@@ -150,4 +150,4 @@ enum class FreeItem { integer, real };
 ReadResult parseFree(std::span<const FreeItem> items, const RecordSupplier& next, long& recordNumber,
                      const CardObserver* observe = nullptr);
 
-}  // namespace records
+}  // namespace common

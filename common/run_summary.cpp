@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace records {
+namespace common {
 
 void RunSummary::set(const std::string& key, std::string value) {
     for (auto& line : lines_) {
@@ -34,4 +34,4 @@ std::string RunSummary::text(std::string_view program) const {
     return text;
 }
 
-}  // namespace records
+}  // namespace common

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace records {
+namespace common {
 
 class RunSummary {
 public:
@@ -43,4 +43,4 @@ private:
     std::vector<std::function<void(RunSummary&)>> sources_;
 };
 
-}  // namespace records
+}  // namespace common

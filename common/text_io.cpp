@@ -3,7 +3,7 @@
 #include "common/errors.hpp"
 #include "common/input_error.hpp"
 
-namespace records {
+namespace common {
 
 TextInput::TextInput(std::istream& in, int unit, std::string name)
     : in_(in), unit_(unit), name_(std::move(name)) {}
@@ -148,4 +148,4 @@ void TextOutput::check() {
     if (!out_) throw RuntimeError(unit_, "write error");
 }
 
-}  // namespace records
+}  // namespace common

@@ -14,7 +14,7 @@
 #include "common/errors.hpp"
 #include "common/record.hpp"
 
-namespace records {
+namespace common {
 
 // What the observer of an input (see TextInput::observeCards) is shown of a
 // read: the whole use of each record, or only its characters (keyword
@@ -113,4 +113,4 @@ private:
     long recordsWritten_ = 0;
 };
 
-}  // namespace records
+}  // namespace common

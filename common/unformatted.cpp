@@ -9,7 +9,7 @@
 
 #include "common/errors.hpp"
 
-namespace records {
+namespace common {
 
 UnformattedOutput::UnformattedOutput(std::ostream& out, int unit) : out_(out), unit_(unit) {
     out_.put(static_cast<char>(fileStartByte));
@@ -169,4 +169,4 @@ float realAt(std::span<const std::byte> bytes, std::size_t index) {
     return std::bit_cast<float>(static_cast<std::uint32_t>(integerAt(bytes, index)));
 }
 
-}  // namespace records
+}  // namespace common

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-namespace records {
+namespace common {
 
 inline constexpr unsigned char fileStartByte = 75;
 inline constexpr unsigned char continuedSegmentByte = 129;
@@ -123,4 +123,4 @@ private:
 std::int32_t integerAt(std::span<const std::byte> bytes, std::size_t index);
 float realAt(std::span<const std::byte> bytes, std::size_t index);
 
-}  // namespace records
+}  // namespace common

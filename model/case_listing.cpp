@@ -7,23 +7,23 @@ namespace model {
 
 namespace {
 
-void writeStackBlock(records::Listing& listing, const StackBlock& b) {
+void writeStackBlock(common::Listing& listing, const StackBlock& b) {
     listing.write(
         R"~(/, " STACK #", I2, ":  EMISSIONS = ", F8.2, " G/SEC, ", " EXIT VELOCITY = ", F6.2, " M/SEC,  STACK GAS TEMP = ", F7.2, " DEG K,  HCRIT = ", F8.2, " M", /, " UTOP = ", F5.2, " M/SEC,  ", " FLUX = ", F9.2, " M**4/S**3,  FINAL RISE = ", F7.2, " M,  DISTANCE TO FINAL RISE = ", F8.2, " M,  PEN. FRAC. = ", F4.2)~"_layout,
         b.stack, b.emissionRate, b.exitVelocity, b.stackGasTemperature, b.hcrit, b.utop, b.rise.flux,
         b.rise.finalRise, b.rise.distanceToFinalRise, b.penetration);
 }
 
-void writeDilutionSpeedLine(records::Listing& listing, float finalRiseDilutionSpeed) {
+void writeDilutionSpeedLine(common::Listing& listing, float finalRiseDilutionSpeed) {
     listing.write(R"~(" DILUTION SPEED (AT FINAL RISE PLUME HEIGHT) = ", F5.2, " M/SEC")~"_layout, finalRiseDilutionSpeed);
 }
 
-void writeReceptorTableHeader(records::Listing& listing) {
+void writeReceptorTableHeader(common::Listing& listing) {
     listing.write(
         R"~(/, /, 19X, "HT", 77X, "CONVENTIONAL REFLECTION", /, 18X, "ABOVE ", "PLUME HT  PLUME HT", 11X, "SIGMA-Y", 16X, "SIGMA-Z", 8X, "HORIZ.   ", "VERTICAL    VERTICAL", 7X, "CHI", /, 18X, "STACK  BEFORE  CORRECTED", 49X, "DIST.      DIST.       DIST.", /, " REC   X     Y    BASE  TERRAIN  BY TERRAIN  AMBIENT BUOY ", "SHEAR  TOTAL AMBIENT BUOY  TOTAL FACTOR    FACTOR      FACTOR ", 7X, "(UG/", /, "  #   (KM)  (KM)   (M)    (M)       (M)        ", "(M)   (M)   (M)    (M)    (M)   (M)    (M)  (1/M)     (1/M)   ", "    (1/M)      R  M**3)", /)~"_layout);
 }
 
-void writeReceptorLine(records::Listing& listing, const ReceptorLine& l) {
+void writeReceptorLine(common::Listing& listing, const ReceptorLine& l) {
     const TerrainAdjustment& t = l.terrain;
     const SigmaY& sy = l.sigmaY;
     const SigmaZ& sz = l.sigmaZ;
@@ -36,7 +36,7 @@ void writeReceptorLine(records::Listing& listing, const ReceptorLine& l) {
 
 }  // namespace
 
-void writeCaseListing(records::Listing& listing, const HourResult& result) {
+void writeCaseListing(common::Listing& listing, const HourResult& result) {
     std::size_t next = 0;
     for (const StackBlock& block : result.blocks) {
         writeStackBlock(listing, block);

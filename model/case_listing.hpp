@@ -12,6 +12,6 @@ namespace model {
 // dilution speed line (PR004 option 1 or more), the receptor table header
 // and the stack's receptor lines.  Writes nothing for a result without
 // blocks.  Like the hourly listing, these records start no new pages.
-void writeCaseListing(records::Listing& listing, const HourResult& result);
+void writeCaseListing(common::Listing& listing, const HourResult& result);
 
 }  // namespace model

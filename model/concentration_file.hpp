@@ -16,12 +16,12 @@ namespace model {
 
 inline constexpr int concentrationFile = 9;
 
-static_assert(maxReceptors == records::maxConcentrationReceptors,
+static_assert(maxReceptors == common::maxConcentrationReceptors,
               "the model's receptors are those a concentration record holds");
 
 class ConcentrationFileWriter {
 public:
-    explicit ConcentrationFileWriter(records::FileSet& files) : files_(files) {}
+    explicit ConcentrationFileWriter(common::FileSet& files) : files_(files) {}
 
     // Appends one record of 16 + 4 x receptorCount bytes; the file is opened
     // by the first record.
@@ -29,10 +29,10 @@ public:
                                   std::int32_t receptorCount);
 
 private:
-    records::FileSet& files_;
+    common::FileSet& files_;
     // The file once opened, so that a record is not looked up in the table
     // of files under its lock.
-    records::UnformattedOutput* file_ = nullptr;
+    common::UnformattedOutput* file_ = nullptr;
 };
 
 }  // namespace model

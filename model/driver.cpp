@@ -9,7 +9,7 @@
 
 namespace model {
 
-void writeModelPageHeader(records::Listing& listing) {
+void writeModelPageHeader(common::Listing& listing) {
     listing.write(R"~("1", "  KOBU   VERSION 3.2   LEVEL 861130", 28X, "PAGE", 1X, I3, /)~"_layout, listing.pageNumber());
 }
 
@@ -23,9 +23,9 @@ constexpr std::array<std::string_view, 7> keywordsAndEnds{"PARA", "POIN", "STAC"
 // A keyword card that names nothing, but would name a keyword in upper case
 // or from column 1: the warning says so before the error.
 void warnAboutKeywordCard(ModelRun& run) {
-    const records::TextInput& deck = run.deck();
-    if (const auto hint = records::keywordHint(deck.lastRecord(), keywordsAndEnds)) {
-        records::InputError at = records::atLastCard(deck);
+    const common::TextInput& deck = run.deck();
+    if (const auto hint = common::keywordHint(deck.lastRecord(), keywordsAndEnds)) {
+        common::InputError at = common::atLastCard(deck);
         at.message = hint->text;
         at.field = hint->field;
         run.program.diagnostics().warning(at);
@@ -34,24 +34,24 @@ void warnAboutKeywordCard(ModelRun& run) {
 
 void endOfRun(ModelRun& run) {
     run.listing().startPage();
-    records::stopProgram();
+    common::stopProgram();
 }
 
 // A keyword not expected here, or a section out of order: the message, the
 // final page header and the stop, with the keyword card at fault.
-template <records::WritableValue... Args>
-[[noreturn]] void keywordError(ModelRun& run, records::LayoutFor<std::type_identity_t<Args>...> message,
+template <common::WritableValue... Args>
+[[noreturn]] void keywordError(ModelRun& run, common::LayoutFor<std::type_identity_t<Args>...> message,
                                const Args&... args) {
-    records::InputError error = records::atField(run.deck(), keywordCard, 0);
-    error.message = records::writeMessage(run.listing(), message, args...);
+    common::InputError error = common::atField(run.deck(), keywordCard, 0);
+    error.message = common::writeMessage(run.listing(), message, args...);
     run.listing().startPage();
-    records::stopProgram(std::move(error));
+    common::stopProgram(std::move(error));
 }
 
 }  // namespace
 
 void runModelDeck(ModelRun& run, const SectionReaders& readers) {
-    records::Listing& listing = run.listing();
+    common::Listing& listing = run.listing();
     listing.resetPages();
     listing.setPageHeader(writeModelPageHeader);
     bool parametersRead = false;
@@ -65,7 +65,7 @@ void runModelDeck(ModelRun& run, const SectionReaders& readers) {
     while (true) {
         // Only the keyword's four columns count: the rest of the card is free.
         const std::string keyword =
-            run.deck().readRequired(keywordCard, -1, records::CardCheck::charactersOnly).text(0);
+            run.deck().readRequired(keywordCard, -1, common::CardCheck::charactersOnly).text(0);
         if (keyword == "9999") continue;
         if (keyword == "END ") endOfRun(run);
         std::size_t position = 0;

@@ -14,14 +14,14 @@ constexpr auto emissionLayout = "I2, I3, I2, 3X, 3F10.0"_layout;
 
 }  // namespace
 
-HourlyWeather convertWeather(const records::ReadResult& fields, std::size_t first,
+HourlyWeather convertWeather(const common::ReadResult& fields, std::size_t first,
                              const ModelParameters& parameters) {
     HourlyWeather weather;
     const float scale = parameters.windSpeedScale;
     weather.windDirection = fields.real(first);
     weather.windSpeed1 = fields.real(first + 1) * scale;
     weather.mixingHeight = fields.real(first + 2);
-    weather.stabilityClass = records::truncateToInteger(fields.real(first + 3));
+    weather.stabilityClass = common::truncateToInteger(fields.real(first + 3));
     if (weather.stabilityClass == 7) weather.stabilityClass = 6;
     weather.airTemperature = (fields.real(first + 4) - 32.0f) / 1.8f + 273.15f;
     weather.turbulenceIntensityY = fields.real(first + 5);
@@ -34,9 +34,9 @@ HourlyWeather convertWeather(const records::ReadResult& fields, std::size_t firs
     return weather;
 }
 
-ReadOutcome readMeteorologicalRecord(records::TextInput& file, const ModelParameters& parameters,
+ReadOutcome readMeteorologicalRecord(common::TextInput& file, const ModelParameters& parameters,
                                      HourStamp& stamp, HourlyWeather& weather) {
-    const records::ReadResult fields = file.read(meteorologicalLayout);
+    const common::ReadResult fields = file.read(meteorologicalLayout);
     if (fields.endOfFile()) return ReadOutcome::endOfFile;
     if (!fields.ok()) return ReadOutcome::conversionError;
     stamp = {fields.integer(0), fields.integer(1), fields.integer(2)};
@@ -51,8 +51,8 @@ StackEmissions stackTableEmissions(const StackSet& stacks) {
     return emissions;
 }
 
-ReadOutcome readEmissionRecord(records::TextInput& file, HourStamp& stamp, StackEmission& emission) {
-    const records::ReadResult fields = file.read(emissionLayout);
+ReadOutcome readEmissionRecord(common::TextInput& file, HourStamp& stamp, StackEmission& emission) {
+    const common::ReadResult fields = file.read(emissionLayout);
     if (fields.endOfFile()) return ReadOutcome::endOfFile;
     if (!fields.ok()) return ReadOutcome::conversionError;
     stamp = {fields.integer(0), fields.integer(1), fields.integer(2)};
@@ -148,17 +148,17 @@ constexpr int emissionsFile = 8;
 
 // The meteorological record just read, with the field of the required value
 // that `name` (as substituteMissingValues gives it) names.
-records::InputError missingFieldAt(const records::TextInput& file, std::string_view name) {
+common::InputError missingFieldAt(const common::TextInput& file, std::string_view name) {
     static constexpr std::array<std::string_view, 5> required{"WIND DIRECTION", "WIND SPEED", "MIXING HEIGHT",
                                                               "STABILITY CLASS", "AMBIENT TEMPERATURE"};
     std::size_t k = 0;
     while (k + 1 < required.size() && required[k] != name) ++k;
-    return records::atField(file, meteorologicalLayout, 3 + k);
+    return common::atField(file, meteorologicalLayout, 3 + k);
 }
 
 }  // namespace
 
-HourReader::HourReader(records::FileSet& files, const ModelParameters& parameters, const StackSet& stacks,
+HourReader::HourReader(common::FileSet& files, const ModelParameters& parameters, const StackSet& stacks,
                        const HourlyWeather& executeCard)
     : files_(files),
       parameters_(parameters),
@@ -186,7 +186,7 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
     hour.error = HourInputError{};
     hour.error.lastGood = lastGood_;
     if (meteorological_ == nullptr) meteorological_ = &files_.textInput(meteorologicalFile);
-    records::TextInput& meteorological = *meteorological_;
+    common::TextInput& meteorological = *meteorological_;
     switch (readMeteorologicalRecord(meteorological, parameters_, hour.stamp, hour.weather)) {
         case ReadOutcome::endOfFile: return Outcome::endOfData;
         case ReadOutcome::conversionError:
@@ -205,7 +205,7 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
         for (std::size_t s = 0; s < static_cast<std::size_t>(stackCount_); ++s) {
             HourStamp emissionStamp;
             if (emissions_ == nullptr) emissions_ = &files_.textInput(emissionsFile);
-            records::TextInput& emissions = *emissions_;
+            common::TextInput& emissions = *emissions_;
             switch (readEmissionRecord(emissions, emissionStamp, hour.emissions[s])) {
                 case ReadOutcome::endOfFile: return Outcome::endOfData;
                 case ReadOutcome::conversionError:
@@ -215,8 +215,8 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
             }
             if (!(emissionStamp == hour.stamp)) {
                 hour.error.emissionsStamp = emissionStamp;
-                hour.error.at = records::atLastCard(emissions);
-                hour.error.at.field = records::InputField{1, 7, "I2, I3, I2"};
+                hour.error.at = common::atLastCard(emissions);
+                hour.error.at.field = common::InputField{1, 7, "I2, I3, I2"};
                 return fail(Kind::timeDisagreement);
             }
         }

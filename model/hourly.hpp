@@ -28,11 +28,11 @@ enum class ReadOutcome { record, endOfFile, conversionError };
 // record, converted: wind speeds times PR003, the stability class as the
 // integer part of its field with 7 taken as 6, the temperature from degrees
 // Fahrenheit to kelvin.
-HourlyWeather convertWeather(const records::ReadResult& fields, std::size_t first,
+HourlyWeather convertWeather(const common::ReadResult& fields, std::size_t first,
                              const ModelParameters& parameters);
 
 // Reads the next record of the meteorological file.  No range test is made.
-ReadOutcome readMeteorologicalRecord(records::TextInput& file, const ModelParameters& parameters,
+ReadOutcome readMeteorologicalRecord(common::TextInput& file, const ModelParameters& parameters,
                                      HourStamp& stamp, HourlyWeather& weather);
 
 // The emission rate (g/s), exit velocity (m/s) and stack gas temperature
@@ -50,7 +50,7 @@ using StackEmissions = std::array<StackEmission, maxStacks>;
 StackEmissions stackTableEmissions(const StackSet& stacks);
 
 // Reads the next emissions record (one stack's values for one hour).
-ReadOutcome readEmissionRecord(records::TextInput& file, HourStamp& stamp, StackEmission& emission);
+ReadOutcome readEmissionRecord(common::TextInput& file, HourStamp& stamp, StackEmission& emission);
 
 // True when the hour `stamp` follows `lastGood`: hour 1 follows hour 24 of
 // the day before, day 1 follows day 365 (366 after a year divisible by 4).
@@ -73,7 +73,7 @@ struct HourInputError {
     HourStamp emissionsStamp;
     const char* field = "";  // as the message names it
     // The record and the field at fault, for the diagnostic.
-    records::InputError at;
+    common::InputError at;
 };
 
 // One case-hour as the reading and resolving give it to the evaluation and
@@ -135,7 +135,7 @@ public:
     enum class Outcome { hour, endOfData, inputError };
 
     // `executeCard` is the converted EXECUTE data card.
-    HourReader(records::FileSet& files, const ModelParameters& parameters, const StackSet& stacks,
+    HourReader(common::FileSet& files, const ModelParameters& parameters, const StackSet& stacks,
                const HourlyWeather& executeCard);
 
     // The next case-hour into `hour`: `hour` when it is complete,
@@ -144,12 +144,12 @@ public:
     Outcome next(HourInput& hour);
 
 private:
-    records::FileSet& files_;
+    common::FileSet& files_;
     // The two files once opened, so that reading an hour never waits for
     // the table of files while another step opens one (the concentration
     // file, whose truncation can take milliseconds).
-    records::TextInput* meteorological_ = nullptr;
-    records::TextInput* emissions_ = nullptr;
+    common::TextInput* meteorological_ = nullptr;
+    common::TextInput* emissions_ = nullptr;
     const ModelParameters& parameters_;
     std::int32_t stackCount_;
     PreviousGoodValues previous_;

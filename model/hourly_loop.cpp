@@ -30,46 +30,46 @@ namespace {
 
 // Each fatal error writes its messages and stops the program with the
 // record and field at fault (`at`), the first message as its text.
-[[noreturn]] void meteorologicalFormatError(records::Listing& listing, const HourStamp& lastGood,
-                                            records::InputError at) {
-    at.message = records::writeMessage(
+[[noreturn]] void meteorologicalFormatError(common::Listing& listing, const HourStamp& lastGood,
+                                            common::InputError at) {
+    at.message = common::writeMessage(
         listing, R"~("   FORMAT ERROR IN METEOROLOGICAL DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~"_layout,
         lastGood.year, lastGood.day, lastGood.hour);
     listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "FORMAT ERROR IN INPUT DATA.")~"_layout);
-    records::stopProgram(std::move(at));
+    common::stopProgram(std::move(at));
 }
 
-[[noreturn]] void emissionsFormatError(records::Listing& listing, const HourStamp& lastGood, records::InputError at) {
-    at.message = records::writeMessage(
+[[noreturn]] void emissionsFormatError(common::Listing& listing, const HourStamp& lastGood, common::InputError at) {
+    at.message = common::writeMessage(
         listing, R"~("   FORMAT ERROR IN EMISSIONS DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~"_layout,
         lastGood.year, lastGood.day, lastGood.hour);
     listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "FORMAT ERROR IN INPUT DATA.")~"_layout);
-    records::stopProgram(std::move(at));
+    common::stopProgram(std::move(at));
 }
 
-[[noreturn]] void timeDisagreement(records::Listing& listing, const HourStamp& met, const HourStamp& emissions,
-                                   records::InputError at) {
-    at.message = records::writeMessage(
+[[noreturn]] void timeDisagreement(common::Listing& listing, const HourStamp& met, const HourStamp& emissions,
+                                   common::InputError at) {
+    at.message = common::writeMessage(
         listing,
         R"~("   HOUR OF METEOROLOGICAL DATA (", I2, 1X, I3, 1X, I2, ") DOES NOT AGREE WITH HOUR OF EMISSIONS DATA (", I2, 1X, I3, 1X, I2, ")")~"_layout,
         met.year, met.day, met.hour, emissions.year, emissions.day, emissions.hour);
     listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "TIME DISAGREEMENT BETWEEN METEOROLOGICAL AND EMISSIONS DATA.")~"_layout);
-    records::stopProgram(std::move(at));
+    common::stopProgram(std::move(at));
 }
 
 // A missing required value whose previous good value came from the EXECUTE
 // data card and is itself out of range: nothing valid can be used.
-[[noreturn]] void noValidValue(records::Listing& listing, const char* name, const HourStamp& stamp,
-                               records::InputError at) {
-    at.message = records::writeMessage(
+[[noreturn]] void noValidValue(common::Listing& listing, const char* name, const HourStamp& stamp,
+                               common::InputError at) {
+    at.message = common::writeMessage(
         listing,
         R"~("   NO VALID VALUE OF ", A, " FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, "; THE EXECUTE DATA CARD VALUE IS OUT OF RANGE.")~"_layout,
         std::string(name), stamp.year, stamp.day, stamp.hour);
     listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "MISSING DATA WITHOUT A VALID PREVIOUS VALUE.")~"_layout);
-    records::stopProgram(std::move(at));
+    common::stopProgram(std::move(at));
 }
 
-void writeMissingDataExplanation(records::Listing& listing) {
+void writeMissingDataExplanation(common::Listing& listing) {
     listing.write(
         R"~(/, " THE CODE FOR MISSING DATA IS PRESENTED AS FOLLOWS:", /, "   A ""1"" IS INCLUDED IF WIND DIRECTION IS MISSING,", /, "   A ""2"" IS INCLUDED IF WIND SPEED IS MISSING,", /, "   A ""3"" IS INCLUDED IF MIXING HEIGHT IS MISSING,", /, "   A ""4"" IS INCLUDED IF STABILITY CLASS IS MISSING,", /, "   A ""5"" IS INCLUDED IF AMBIENT TEMPERATURE IS MISSING.", /, "   IF THERE IS MISSING DATA FOR ANY OF THESE PARAMETERS, THE ", "PREVIOUS GOOD VALUE IS USED.", /, "   IF THERE IS MISSING DATA", " FOR OPTIONAL PARAMETERS, THE DEFAULT VALUE (OBTAINED FROM ", "THE STABILITY CLASS) IS USED.", /, /)~"_layout);
 }
@@ -89,7 +89,7 @@ OptionalFlags optionalFlags(const ModelParameters& p) {
     return flags;
 }
 
-void writeCaseHourBlock(records::Listing& listing, std::int32_t caseHour, const HourStamp& stamp,
+void writeCaseHourBlock(common::Listing& listing, std::int32_t caseHour, const HourStamp& stamp,
                         const HourlyWeather& w, const OptionalFlags& flags) {
     listing.write(R"~(/, /, 1X, 130("-"), /)~"_layout);
     listing.write(
@@ -104,7 +104,7 @@ void writeCaseHourBlock(records::Listing& listing, std::int32_t caseHour, const 
 
 // The sequence warning and the missing data code of a case-hour, the
 // records before its case-hour block.
-void writeHourNotes(records::Listing& listing, const HourInput& hour) {
+void writeHourNotes(common::Listing& listing, const HourInput& hour) {
     const HourStamp& stamp = hour.stamp;
     if (hour.sequenceInterrupted)
         listing.write(R"~(10X, "WARNING:  HOURLY SEQUENCE OF INPUT DATA HAS BEEN ", "INTERRUPTED AT THE FOLLOWING YEAR/DAY/HOUR: ", I2, 1X, I3, 1X, I2)~"_layout,
@@ -116,7 +116,7 @@ void writeHourNotes(records::Listing& listing, const HourInput& hour) {
 
 // The messages of a fatal error found in reading or resolving a case-hour,
 // written in the hour's place; the program stops.
-[[noreturn]] void stopOnInputError(records::Listing& listing, const HourInput& hour) {
+[[noreturn]] void stopOnInputError(common::Listing& listing, const HourInput& hour) {
     const HourInputError& error = hour.error;
     switch (error.kind) {
         case HourInputError::Kind::meteorologicalFormat: meteorologicalFormatError(listing, error.lastGood, error.at);
@@ -126,7 +126,7 @@ void writeHourNotes(records::Listing& listing, const HourInput& hour) {
         case HourInputError::Kind::noValidValue: noValidValue(listing, error.field, hour.stamp, error.at);
         case HourInputError::Kind::none: break;
     }
-    records::stopProgram();
+    common::stopProgram();
 }
 
 // The writers of the case-hours' records, taking the hours in order: the
@@ -160,7 +160,7 @@ public:
     }
 
 private:
-    records::Listing& listing_;
+    common::Listing& listing_;
     ConcentrationFileWriter file_;
     OptionalFlags flags_;
     bool detailed_;
@@ -394,14 +394,14 @@ int loopThreads(int requested) {
 }  // namespace
 
 void runHourlyLoop(ModelRun& run) {
-    records::Listing& listing = run.listing();
+    common::Listing& listing = run.listing();
     const ModelParameters& p = run.parameters;
-    const records::ProgramIo& io = run.program.io();
+    const common::ProgramIo& io = run.program.io();
 
     listing.startPage();
     static constexpr auto executeCard = R"~(8X, 12F6.0)~"_layout;
-    const records::ReadResult card = run.deck().read(executeCard);
-    if (!card.ok()) meteorologicalFormatError(listing, HourStamp{}, records::atFailedRead(run.deck(), card, executeCard));
+    const common::ReadResult card = run.deck().read(executeCard);
+    if (!card.ok()) meteorologicalFormatError(listing, HourStamp{}, common::atFailedRead(run.deck(), card, executeCard));
     if (run.summary != nullptr) run.summary->startExecute(p);
     HourReader reader(run.files(), p, run.stacks, convertWeather(card, 0, p));
     writeMissingDataExplanation(listing);

@@ -18,14 +18,14 @@ constexpr int meteorologicalFileUnit = 7;
 
 }  // namespace
 
-int runModel(records::ProgramIo& io) {
-    return records::runProgram(io, [](records::Program& program) {
+int runModel(common::ProgramIo& io) {
+    return common::runProgram(io, [](common::Program& program) {
         ModelRun run(program);
         // The summary is written when the program has ended, after the run
         // state is gone: it keeps its counts itself.
         const auto summary = std::make_shared<ModelSummary>();
         run.summary = summary.get();
-        program.summary().addSource([summary, &program](records::RunSummary& lines) {
+        program.summary().addSource([summary, &program](common::RunSummary& lines) {
             summary->write(lines, program.diagnostics(), program.files().nameOf(meteorologicalFileUnit));
         });
         const SectionReaders readers{readParameters, echoParameters, readPoints,

@@ -9,6 +9,6 @@ namespace model {
 // hourly meteorological file (file 7), the hourly emissions file (file 8,
 // only when PR024 is 1) and the concentration file (file 9) bound to the
 // arguments in the order of first use.  Returns the exit status.
-int runModel(records::ProgramIo& io);
+int runModel(common::ProgramIo& io);
 
 }  // namespace model

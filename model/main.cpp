@@ -23,7 +23,7 @@ const std::string usage = std::string(
     "A name that is missing is asked for on the console (\"UNIT 7? \") and read\n"
     "from standard input.\n"
     "\n") +
-    records::exitStatusHelp +
+    common::exitStatusHelp +
     "\n"
     "The hours are evaluated on every hardware thread; KOBU_THREADS=N in the\n"
     "environment sets the number of threads (1: one after another).  The\n"
@@ -35,10 +35,10 @@ const std::string usage = std::string(
 }  // namespace
 
 int main(int argc, char** argv) {
-    records::setUpStandardStreams();
+    common::setUpStandardStreams();
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (auto status = records::answerStandardOption(arguments, "kobu", usage, std::cout)) return *status;
-    records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
+    if (auto status = common::answerStandardOption(arguments, "kobu", usage, std::cout)) return *status;
+    common::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
     io.errorsIsTerminal = isatty(STDERR_FILENO) == 1;
     const model::ThreadSetting threads = model::threadSetting(std::getenv("KOBU_THREADS"));
     if (!threads.warning.empty()) io.settingWarnings.push_back(threads.warning);

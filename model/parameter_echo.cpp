@@ -12,11 +12,11 @@ namespace {
 
 // The three ranges of a user coefficient table with their bounds; the last
 // range reaches 1.0E20, which prints as asterisks.
-void writeCoefficientTable(records::Listing& listing, const CoefficientTable& table) {
-    static constexpr records::CompiledLayout range = R"~(21X, "RANGE OF X FROM ", F6.0, " TO ", F6.0, " METERS:", 5X, "STABILITY CLASS", /, 45X, "1", 9X, "2", 9X, "3", 9X, "4", 9X, "5", 9X, "6", /, 21X, "COEFFICIENT A", 3X, 6F10.3, /, 21X, "COEFFICIENT B", 3X, 6F10.3, /, 21X, "COEFFICIENT C", 3X, 6F10.3, /)~"_layout;
+void writeCoefficientTable(common::Listing& listing, const CoefficientTable& table) {
+    static constexpr common::CompiledLayout range = R"~(21X, "RANGE OF X FROM ", F6.0, " TO ", F6.0, " METERS:", 5X, "STABILITY CLASS", /, 45X, "1", 9X, "2", 9X, "3", 9X, "4", 9X, "5", 9X, "6", /, 21X, "COEFFICIENT A", 3X, 6F10.3, /, 21X, "COEFFICIENT B", 3X, 6F10.3, /, 21X, "COEFFICIENT C", 3X, 6F10.3, /)~"_layout;
     const std::array<float, 4> bounds{0.0f, table.rangeLimit1, table.rangeLimit2, 1.0E20f};
     for (std::size_t r = 0; r < 3; ++r) {
-        std::array<records::Value, 20> values;
+        std::array<common::Value, 20> values;
         values[0] = bounds[r];
         values[1] = bounds[r + 1];
         for (std::size_t k = 0; k < 6; ++k) {
@@ -31,7 +31,7 @@ void writeCoefficientTable(records::Listing& listing, const CoefficientTable& ta
 }  // namespace
 
 void echoParameters(ModelRun& run) {
-    records::Listing& listing = run.listing();
+    common::Listing& listing = run.listing();
     const ModelParameters& p = run.parameters;
 
     listing.write(R"~(/, /, 10X, "MODEL PARAMETERS:", /)~"_layout);

@@ -15,34 +15,34 @@ namespace {
 constexpr auto parameterCard = R"~(A2, I1, I2, 3X, 6E8.0)~"_layout;
 constexpr auto followUpCard = R"~(8X, 6E8.0)~"_layout;
 
-[[noreturn]] void nameError(ModelRun& run, records::InputError error) {
-    records::Listing& listing = run.listing();
+[[noreturn]] void nameError(ModelRun& run, common::InputError error) {
+    common::Listing& listing = run.listing();
     const ParameterCardName& current = run.currentName;
     const ParameterCardName& previous = run.previousName;
-    error.message = records::writeMessage(
+    error.message = common::writeMessage(
         listing,
         R"~(" ILLEGAL PARAMETER NAME ", """", A2, I1, I2, """", /, " LAST PARAMETER NAME SUCCESSFULLY PROCESSED WAS: ", A2, I1, I2, /)~"_layout,
         current.letters, current.digit, current.number, previous.letters, previous.digit, previous.number);
     listing.write(
         R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN READING PARAMETER NAME")~"_layout);
-    records::stopProgram(std::move(error));
+    common::stopProgram(std::move(error));
 }
 
-[[noreturn]] void valueError(ModelRun& run, records::InputError error) {
-    records::Listing& listing = run.listing();
-    error.message = records::writeMessage(listing, R"~(/, " INPUT UNREADABLE OR OUT OF BOUNDS FOR PARAMETER #", I2)~"_layout,
+[[noreturn]] void valueError(ModelRun& run, common::InputError error) {
+    common::Listing& listing = run.listing();
+    error.message = common::writeMessage(listing, R"~(/, " INPUT UNREADABLE OR OUT OF BOUNDS FOR PARAMETER #", I2)~"_layout,
                                           run.currentName.number);
     listing.write(
         R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN READING PARAMETER VALUE(S).")~"_layout);
-    records::stopProgram(std::move(error));
+    common::stopProgram(std::move(error));
 }
 
 // Why a card is refused: the card last read (the parameter card or its
 // follow-up card), with the field of `layout` that reads value `index`.
-using Refusal = std::optional<records::InputError>;
+using Refusal = std::optional<common::InputError>;
 
-Refusal refuse(ModelRun& run, const records::LayoutView& layout, std::size_t index) {
-    return records::atField(run.deck(), layout, index);
+Refusal refuse(ModelRun& run, const common::LayoutView& layout, std::size_t index) {
+    return common::atField(run.deck(), layout, index);
 }
 
 // Value k (0 to 5) of the parameter card.
@@ -59,7 +59,7 @@ bool isSectorWidth(float width) { return width > 0.0f && width < 180.0f; }
 
 // Stores an on/off switch taken from a card value; false when it is neither.
 bool storeSwitch(float value, std::int32_t& target) {
-    target = records::truncateToInteger(value);
+    target = common::truncateToInteger(value);
     return isSwitch(target);
 }
 
@@ -69,9 +69,9 @@ void readCoefficientCards(ModelRun& run, CoefficientTable& table) {
     std::array<std::array<float, 6>, 3>* const rows[] = {&table.a, &table.b, &table.c};
     for (auto* row : rows) {
         for (auto& range : *row) {
-            const records::ReadResult card = run.deck().read(followUpCard);
+            const common::ReadResult card = run.deck().read(followUpCard);
             for (std::size_t k = 0; k < range.size(); ++k) card.assign(k, range[k]);
-            if (!card.ok()) valueError(run, records::atFailedRead(run.deck(), card, followUpCard));
+            if (!card.ok()) valueError(run, common::atFailedRead(run.deck(), card, followUpCard));
         }
     }
 }
@@ -98,7 +98,7 @@ Refusal storeParameter(ModelRun& run, std::int32_t parameter, const std::array<f
             // #1 always, #2 when the dilution option uses it.
             p.anemometerHeight1 = value[0];
             p.anemometerHeight2 = value[1];
-            p.dilutionWindOption = static_cast<DilutionMode>(records::truncateToInteger(value[2]));
+            p.dilutionWindOption = static_cast<DilutionMode>(common::truncateToInteger(value[2]));
             p.za = value[3];
             if (!(p.anemometerHeight1 > 0.0f)) return refuseValue(run, 0);
             return unlessAccepted(!needsLevelTwo(p.dilutionWindOption) || p.anemometerHeight2 > 0.0f, run, 1);
@@ -107,7 +107,7 @@ Refusal storeParameter(ModelRun& run, std::int32_t parameter, const std::array<f
             return std::nullopt;
         case 6: {
             // Stored before it is checked, as every value is.
-            const std::int32_t option = records::truncateToInteger(value[0]);
+            const std::int32_t option = common::truncateToInteger(value[0]);
             p.coefficientOption = static_cast<CoefficientScheme>(option);
             return unlessAccepted(isOption(option), run, 0);
         }
@@ -156,12 +156,12 @@ Refusal storeParameter(ModelRun& run, std::int32_t parameter, const std::array<f
         case 22:
             return unlessAccepted(storeSwitch(value[0], p.partialReflection), run, 0);
         case 23: {
-            const std::int32_t option = records::truncateToInteger(value[0]);
+            const std::int32_t option = common::truncateToInteger(value[0]);
             p.sectorOption = static_cast<SectorMode>(option);
             if (!isOption(option)) return refuseValue(run, 0);
             // The sector-width card follows whatever the option; it has no
             // error path of its own.
-            const records::ReadResult card = run.deck().readRequired(followUpCard);
+            const common::ReadResult card = run.deck().readRequired(followUpCard);
             for (std::size_t k = 0; k < p.sectorWidth.size(); ++k) p.sectorWidth[k] = card.real(k);
             // The widths in use divide the crosswind spread: they must lie
             // strictly between 0 and 180 degrees.
@@ -191,18 +191,18 @@ void readParameters(ModelRun& run) {
         run.previousName = current;
         // The name fields are kept as far as they were read: a card that
         // fails in its digit columns leaves the previous card's number.
-        const records::ReadResult card = run.deck().read(parameterCard);
+        const common::ReadResult card = run.deck().read(parameterCard);
         card.assign(0, current.letters);
         card.assign(1, current.digit);
         card.assign(2, current.number);
-        if (!card.ok()) valueError(run, records::atFailedRead(run.deck(), card, parameterCard));
+        if (!card.ok()) valueError(run, common::atFailedRead(run.deck(), card, parameterCard));
         if (current.letters == "99") return;
         const std::int32_t parameter = current.digit * 100 + current.number;
-        if (current.letters != "PR") nameError(run, records::atField(run.deck(), parameterCard, 0));
+        if (current.letters != "PR") nameError(run, common::atField(run.deck(), parameterCard, 0));
         if (parameter < 1 || parameter > 25) {
             // The number is the digit of column 3 and the two columns after it.
-            records::InputError error = records::atLastCard(run.deck());
-            error.field = records::InputField{3, 3, "I1, I2"};
+            common::InputError error = common::atLastCard(run.deck());
+            error.field = common::InputField{3, 3, "I1, I2"};
             nameError(run, std::move(error));
         }
         std::array<float, 6> value{};

@@ -31,9 +31,9 @@ struct SourceCard {
 class ModelSummary;
 
 struct ModelRun {
-    explicit ModelRun(records::Program& p) : program(p) {}
+    explicit ModelRun(common::Program& p) : program(p) {}
 
-    records::Program& program;
+    common::Program& program;
     // The counts for the run summary; none when the sections are loaded
     // without a run.
     ModelSummary* summary = nullptr;
@@ -45,12 +45,12 @@ struct ModelRun {
     ParameterCardName previousName;
     SourceCard sourceCard;
 
-    records::Listing& listing() { return program.listing(); }
-    records::TextInput& deck() { return program.deck(); }
-    records::FileSet& files() { return program.files(); }
+    common::Listing& listing() { return program.listing(); }
+    common::TextInput& deck() { return program.deck(); }
+    common::FileSet& files() { return program.files(); }
 };
 
 // The model's page header: the page number under I3, then a blank line.
-void writeModelPageHeader(records::Listing& listing);
+void writeModelPageHeader(common::Listing& listing);
 
 }  // namespace model

@@ -65,10 +65,10 @@ void ModelSummary::hourWritten(const HourInput& hour, const HourResult& result, 
     highestStamp_ = hour.stamp;
 }
 
-void ModelSummary::write(records::RunSummary& lines, records::Diagnostics& diagnostics,
+void ModelSummary::write(common::RunSummary& lines, common::Diagnostics& diagnostics,
                          const std::string& meteorologicalFile) const {
     if (executeStarted_ && !stoppedByError_ && hoursModelled_ == 0) {
-        records::InputError at;
+        common::InputError at;
         at.unit = 0;
         at.fileName = meteorologicalFile;
         at.message = "no case-hour was modelled: the hourly data end before their first complete case-hour";

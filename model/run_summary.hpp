@@ -32,7 +32,7 @@ public:
     // The summary's lines.  When EXECUTE ended normally without modelling a
     // case-hour, the warning that says so comes first; `meteorologicalFile`
     // is the hourly file's name, for it.
-    void write(records::RunSummary& lines, records::Diagnostics& diagnostics,
+    void write(common::RunSummary& lines, common::Diagnostics& diagnostics,
                const std::string& meteorologicalFile) const;
 
     std::int32_t hoursRead() const { return hoursRead_; }

@@ -17,15 +17,15 @@ namespace model {
 
 namespace {
 
-DeckError deckError(std::string deckName, const records::InputError& error) {
+DeckError deckError(std::string deckName, const common::InputError& error) {
     return {std::move(deckName), error.message, error.line, error.endOfFile, error.card, error.field};
 }
 
 // A card the record reader could not take where the deck has no error path
 // (the keyword card, the PR023 follow-up card): the model ends with a
 // run-time error there.
-DeckError deckError(std::string deckName, const records::RuntimeError& error, const std::istream& deck,
-                    const records::TextInput& input) {
+DeckError deckError(std::string deckName, const common::RuntimeError& error, const std::istream& deck,
+                    const common::TextInput& input) {
     DeckError result;
     result.deckName = std::move(deckName);
     result.message = error.text();
@@ -41,8 +41,8 @@ DeckError deckError(std::string deckName, const records::RuntimeError& error, co
 
 SiteLoad loadSite(std::istream& deck, std::ostream& listingSink, std::string deckName) {
     std::istringstream noConsole;
-    records::ProgramIo io{deck, listingSink, noConsole, {}};
-    records::Program program(io);
+    common::ProgramIo io{deck, listingSink, noConsole, {}};
+    common::Program program(io);
     ModelRun run(program);
     bool hasTerrain = false;
     const SectionReaders readers{readParameters,
@@ -58,9 +58,9 @@ SiteLoad loadSite(std::istream& deck, std::ostream& listingSink, std::string dec
     std::optional<DeckError> failed;
     try {
         runModelDeck(run, readers);
-    } catch (const records::ProgramStop& stop) {
+    } catch (const common::ProgramStop& stop) {
         if (stop.inputError) failed = deckError(std::move(deckName), *stop.inputError);
-    } catch (const records::RuntimeError& error) {
+    } catch (const common::RuntimeError& error) {
         if (error.unit() != program.deck().unit()) throw;
         // Where the record reader says which record and field it could not
         // take, the error is told as the model tells it.

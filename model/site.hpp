@@ -34,7 +34,7 @@ struct DeckError {
     // record and there is no card.
     bool endOfFile = false;
     std::string card;
-    std::optional<records::InputField> field;
+    std::optional<common::InputField> field;
 };
 
 using SiteLoad = std::variant<Site, DeckError>;

@@ -16,35 +16,35 @@ constexpr auto sourceCardLayout = R"~(3F10.3, A4)~"_layout;
 constexpr auto stackCardLayout = R"~(A4, 6X, 5F10.3)~"_layout;
 constexpr auto receptorCardLayout = R"~(A4, 6X, 3F10.0, 8A4)~"_layout;
 
-[[noreturn]] void stacksReadError(records::Listing& listing, records::InputError error) {
-    error.message = records::writeMessage(listing, R"~(/, /, " *** READ ERROR IN STACKS ***")~"_layout);
+[[noreturn]] void stacksReadError(common::Listing& listing, common::InputError error) {
+    error.message = common::writeMessage(listing, R"~(/, /, " *** READ ERROR IN STACKS ***")~"_layout);
     listing.write(
         R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "FORMAT ERROR IN STACKS SECTION.")~"_layout);
-    records::stopProgram(std::move(error));
+    common::stopProgram(std::move(error));
 }
 
-[[noreturn]] void tooManyStacks(records::Listing& listing, records::InputError error) {
-    error.message = records::writeMessage(listing, R"~(/, /, "   THE NUMBER OF STACKS EXCEEDS THE MAXIMUM OF 35.")~"_layout);
+[[noreturn]] void tooManyStacks(common::Listing& listing, common::InputError error) {
+    error.message = common::writeMessage(listing, R"~(/, /, "   THE NUMBER OF STACKS EXCEEDS THE MAXIMUM OF 35.")~"_layout);
     listing.write(
         R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "ERROR IN NUMBER OF STACKS SPECIFIED.")~"_layout);
-    records::stopProgram(std::move(error));
+    common::stopProgram(std::move(error));
 }
 
-[[noreturn]] void pointsReadError(records::Listing& listing, records::InputError error) {
-    error.message = records::writeMessage(listing, R"~(/, /, " **** READ ERROR IN POINTS ****")~"_layout);
+[[noreturn]] void pointsReadError(common::Listing& listing, common::InputError error) {
+    error.message = common::writeMessage(listing, R"~(/, /, " **** READ ERROR IN POINTS ****")~"_layout);
     listing.write(
         R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "A FORMAT ERROR IN THE POINTS SECTION.")~"_layout);
-    records::stopProgram(std::move(error));
+    common::stopProgram(std::move(error));
 }
 
-[[noreturn]] void tooManyPoints(records::Listing& listing, records::InputError error) {
-    error.message = records::writeMessage(listing, R"~(/, /, "   THE NUMBER OF POINTS EXCEEDS THE MAXIMUM OF 400.")~"_layout);
+[[noreturn]] void tooManyPoints(common::Listing& listing, common::InputError error) {
+    error.message = common::writeMessage(listing, R"~(/, /, "   THE NUMBER OF POINTS EXCEEDS THE MAXIMUM OF 400.")~"_layout);
     listing.write(
         R"~(/, /, " *FATAL ERROR*", /, /, " EXECUTION TERMINATING DUE TO ", "A USER SPECIFICATION OF MORE TOO MANY RECEPTOR POINTS.")~"_layout);
-    records::stopProgram(std::move(error));
+    common::stopProgram(std::move(error));
 }
 
-void writeStackSet(records::Listing& listing, const StackSet& stacks, const SourceCard& source) {
+void writeStackSet(common::Listing& listing, const StackSet& stacks, const SourceCard& source) {
     listing.write(R"~(/, /, 10X, "MODELED STACK PARAMETERS:", /, /, /)~"_layout);
     listing.write(
         R"~(10X, "X,Y COORDINATE OF ALL SOURCES (USER UNITS) IS (", F10.2, " , ", F10.2, " )  OR  (", F10.2, " , ", F10.2, ") METERS", /, 10X, "BASE HEIGHT OF ALL SOURCES ", "(USER UNITS) IS ", F10.3, " OR ", F10.3, " METERS", /, 10X, "POLLUTANT IS ", A4)~"_layout,
@@ -60,7 +60,7 @@ void writeStackSet(records::Listing& listing, const StackSet& stacks, const Sour
     }
 }
 
-void writeReceptorHeading(records::Listing& listing) {
+void writeReceptorHeading(common::Listing& listing) {
     listing.write(
         R"~(/, /, 10X, "RECEPTOR POINT INFORMATION (ALL COORDINATES IN", " USER UNITS):", /, /, /, 10X, "RECEPTOR", 4X, "X-COORD", 4X, "Y-COORD", 4X, "HEIGHT", 5X, "NAME", /)~"_layout);
 }
@@ -68,27 +68,27 @@ void writeReceptorHeading(records::Listing& listing) {
 }  // namespace
 
 void readStacks(ModelRun& run) {
-    records::TextInput& deck = run.deck();
+    common::TextInput& deck = run.deck();
     StackSet& stacks = run.stacks;
     SourceCard& source = run.sourceCard;
     std::int32_t stored = 0;
 
     // A deck that ends before the source card keeps the source card last read.
-    const records::ReadResult sourceCard = deck.read(sourceCardLayout);
+    const common::ReadResult sourceCard = deck.read(sourceCardLayout);
     sourceCard.assign(0, source.x);
     sourceCard.assign(1, source.y);
     sourceCard.assign(2, source.baseHeight);
     sourceCard.assign(3, stacks.pollutant);
     if (sourceCard.conversionError())
-        stacksReadError(run.listing(), records::atFailedRead(deck, sourceCard, sourceCardLayout));
+        stacksReadError(run.listing(), common::atFailedRead(deck, sourceCard, sourceCardLayout));
 
     if (sourceCard.ok()) {
         while (true) {
-            const records::ReadResult card = deck.read(stackCardLayout);
+            const common::ReadResult card = deck.read(stackCardLayout);
             if (card.endOfFile()) break;
-            if (card.conversionError()) stacksReadError(run.listing(), records::atFailedRead(deck, card, stackCardLayout));
+            if (card.conversionError()) stacksReadError(run.listing(), common::atFailedRead(deck, card, stackCardLayout));
             if (card.text(0) == "9999") break;
-            if (stored == maxStacks) tooManyStacks(run.listing(), records::atLastCard(deck));
+            if (stored == maxStacks) tooManyStacks(run.listing(), common::atLastCard(deck));
             const auto k = static_cast<std::size_t>(stored);
             stacks.codeName[k] = card.text(0);
             stacks.stackHeight[k] = card.real(1);
@@ -112,8 +112,8 @@ void readStacks(ModelRun& run) {
 }
 
 void readPoints(ModelRun& run) {
-    records::Listing& listing = run.listing();
-    records::TextInput& deck = run.deck();
+    common::Listing& listing = run.listing();
+    common::TextInput& deck = run.deck();
     const ModelParameters& p = run.parameters;
     const StackSet& stacks = run.stacks;
     ReceptorSet& receptors = run.receptors;
@@ -126,11 +126,11 @@ void readPoints(ModelRun& run) {
     listing.reserveLines(10);
 
     while (true) {
-        const records::ReadResult card = deck.read(receptorCardLayout);
+        const common::ReadResult card = deck.read(receptorCardLayout);
         if (card.endOfFile()) break;
-        if (card.conversionError()) pointsReadError(listing, records::atFailedRead(deck, card, receptorCardLayout));
+        if (card.conversionError()) pointsReadError(listing, common::atFailedRead(deck, card, receptorCardLayout));
         if (card.text(0) == "9999") break;
-        if (receptors.receptorCount == maxReceptors) tooManyPoints(listing, records::atLastCard(deck));
+        if (receptors.receptorCount == maxReceptors) tooManyPoints(listing, common::atLastCard(deck));
         const auto r = static_cast<std::size_t>(receptors.receptorCount);
         receptors.receptorCount += 1;
         const float x = card.real(1);
@@ -142,8 +142,8 @@ void readPoints(ModelRun& run) {
         if (const auto problem = implausibleReceptor(receptors.receptorX[r] - stacks.sourceX,
                                                      receptors.receptorY[r] - stacks.sourceY)) {
             // x and y together.
-            records::InputError at = records::atLastCard(deck);
-            at.field = records::InputField{11, 20, "F10.0, F10.0"};
+            common::InputError at = common::atLastCard(deck);
+            at.field = common::InputField{11, 20, "F10.0, F10.0"};
             at.message = *problem;
             run.program.diagnostics().warning(at);
         }

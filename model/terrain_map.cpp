@@ -56,8 +56,8 @@ struct MapFrame {
     // Column and row (1 to 55, row 1 at the top) of a point, or nothing when
     // it falls outside the map.
     std::optional<std::array<std::size_t, 2>> cell(Point point) const {
-        const std::int32_t column = records::truncateToInteger((point.x - xMin) / sx * 54.0f + 1.5f);
-        const std::int32_t fromBottom = records::truncateToInteger((point.y - yMin) / sy * 54.0f + 1.5f);
+        const std::int32_t column = common::truncateToInteger((point.x - xMin) / sx * 54.0f + 1.5f);
+        const std::int32_t fromBottom = common::truncateToInteger((point.y - yMin) / sy * 54.0f + 1.5f);
         if (column < 1 || column > mapSize || fromBottom < 1 || fromBottom > mapSize) return std::nullopt;
         return std::array<std::size_t, 2>{static_cast<std::size_t>(column),
                                           static_cast<std::size_t>(56 - fromBottom)};
@@ -113,24 +113,24 @@ TerrainMap drawMap(const MapFrame& frame, const TerrainTable& terrain, const Sta
 
 }  // namespace
 
-void writeTerrainTable(records::Listing& listing, const TerrainTable& terrain) {
+void writeTerrainTable(common::Listing& listing, const TerrainTable& terrain) {
     const std::array<float, terrainContours> elevation = contourElevations(terrain);
-    std::array<records::Value, terrainContours + 1> values;
+    std::array<common::Value, terrainContours + 1> values;
     for (std::size_t j = 0; j < elevation.size(); ++j) values[j] = elevation[j];
     listing.write(
         R"~(/, /, 10X, "TERRAIN INFORMATION:", /, /, /, 18X, "TABLE OF ", "DISTANCES (KM) FROM THE SOURCE TO ELEVATION CONTOURS AS A ", "FUNCTION OF WIND DIRECTION", /, /, /, 60X, "ELEVATION IN USER UNITS:", /, /, " WIND DIR.  ", 20F6.0, /)~"_layout,
-        std::span<const records::Value>(values.data(), terrainContours));
+        std::span<const common::Value>(values.data(), terrainContours));
 
-    static constexpr records::CompiledLayout line = R"~(3X, I3, 6X, 20F6.2)~"_layout;
+    static constexpr common::CompiledLayout line = R"~(3X, I3, 6X, 20F6.2)~"_layout;
     for (std::size_t i = 0; i < terrainDirections; ++i) {
         const std::size_t count = usableContours(terrain, i);
         values[0] = static_cast<std::int32_t>(10 * (i + 1));
         for (std::size_t j = 0; j < count; ++j) values[1 + j] = terrain.contourDistance[i][j];
-        listing.write(line, std::span<const records::Value>(values.data(), 1 + count));
+        listing.write(line, std::span<const common::Value>(values.data(), 1 + count));
     }
 }
 
-void writeTerrainMap(records::Listing& listing, const TerrainTable& terrain, const StackSet& stacks,
+void writeTerrainMap(common::Listing& listing, const TerrainTable& terrain, const StackSet& stacks,
                      const ReceptorSet& receptors) {
     const std::array<float, terrainContours> elevation = contourElevations(terrain);
     const MapFrame frame = mapFrame(terrain);
@@ -142,15 +142,15 @@ void writeTerrainMap(records::Listing& listing, const TerrainTable& terrain, con
         R"~("1", "  MAP OF USER-SPECIFIED TERRAIN:  LETTERS (SOME ", "OVERWRITTEN) DENOTE ELEVATIONS (SEE TABLE); ", """", "+", """", " = SOURCE;", " ", """", "*", """", " = A RECEPTOR POINT", /, 6X, "DISTANCES FROM SOURCE ", "(0,0):  XMIN = ", F9.2, " M,     XMAX = ", F9.2, " M,     YMIN = ", F9.2, " M,     ", "YMAX = ", F9.2, " M")~"_layout,
         frame.xMin, frame.xMax, frame.yMin, frame.yMax);
 
-    static constexpr records::CompiledLayout plainRow = R"~(6X, 55(A1, 1X))~"_layout;
-    static constexpr records::CompiledLayout contourRow = R"~(6X, 55(A1, 1X), "   CONTOUR")~"_layout;
-    static constexpr records::CompiledLayout codesRow = R"~(6X, 55(A1, 1X), "   CODES")~"_layout;
-    static constexpr records::CompiledLayout legendRow = R"~(6X, 55(A1, 1X), 2X, A1, 1X, F8.2)~"_layout;
-    std::array<records::Value, mapSize + 2> values;
+    static constexpr common::CompiledLayout plainRow = R"~(6X, 55(A1, 1X))~"_layout;
+    static constexpr common::CompiledLayout contourRow = R"~(6X, 55(A1, 1X), "   CONTOUR")~"_layout;
+    static constexpr common::CompiledLayout codesRow = R"~(6X, 55(A1, 1X), "   CODES")~"_layout;
+    static constexpr common::CompiledLayout legendRow = R"~(6X, 55(A1, 1X), 2X, A1, 1X, F8.2)~"_layout;
+    std::array<common::Value, mapSize + 2> values;
     for (std::size_t r = 1; r <= mapSize; ++r) {
         for (std::size_t c = 0; c < mapSize; ++c) values[c] = std::string(1, map[r - 1][c]);
         std::size_t count = mapSize;
-        const records::CompiledLayout* layout = &plainRow;
+        const common::CompiledLayout* layout = &plainRow;
         if (r == 11) {
             layout = &contourRow;
         } else if (r == 12) {
@@ -161,7 +161,7 @@ void writeTerrainMap(records::Listing& listing, const TerrainTable& terrain, con
             values[mapSize + 1] = elevation[r - 14];
             count = mapSize + 2;
         }
-        listing.write(*layout, std::span<const records::Value>(values.data(), count));
+        listing.write(*layout, std::span<const common::Value>(values.data(), count));
     }
 }
 

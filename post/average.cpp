@@ -21,35 +21,35 @@ struct AverageWork {
     std::array<std::array<float, maxReceptors>, maxWindow> window{};
     std::array<float, maxReceptors> sums{};
     std::array<float, maxReceptors> averages{};
-    records::ConcentrationHeader header{};
+    common::ConcentrationHeader header{};
     std::array<float, maxReceptors> record{};
     std::int32_t written = 0;
 };
 
 }  // namespace
 
-void runAverage(records::Program& run) {
-    records::Listing& listing = run.listing();
+void runAverage(common::Program& run) {
+    common::Listing& listing = run.listing();
     listing.write(R"~(/, /, "   AVERAGE", /, /, /)~"_layout);
     auto work = std::make_unique<AverageWork>();
 
     static constexpr auto cardLayout = R"~(2I5)~"_layout;
-    records::TextInput& deck = run.deck();
-    const records::ReadResult card = deck.read(cardLayout);
+    common::TextInput& deck = run.deck();
+    const common::ReadResult card = deck.read(cardLayout);
     if (!card.ok())
-        records::stopWithMessage(listing, records::atFailedRead(deck, card, cardLayout),
+        common::stopWithMessage(listing, common::atFailedRead(deck, card, cardLayout),
                                  R"~(/, "   ILLEGAL CARD FORMAT FOR DATA.")~"_layout);
-    const records::InputError cardAt = records::atLastCard(deck);
+    const common::InputError cardAt = common::atLastCard(deck);
     const std::int32_t hours = card.integer(0);  // NHRS
     const std::int32_t nr = card.integer(1);
     listing.write(R"~(10X, "# OF HOURS = ", I5, ", # OF RECEPTORS = ", I5)~"_layout, hours, nr);
     if (hours <= 1) listing.write(R"~(/, "   NUMBER OF HOURS TOO SMALL.")~"_layout);
     // The window holds 1 to 24 records of 1 to 400 receptors.
     if (hours < 1 || hours > maxWindow)
-        records::stopWithMessage(listing, records::withField(cardAt, cardLayout, 0),
+        common::stopWithMessage(listing, common::withField(cardAt, cardLayout, 0),
                                  R"~(/, "   NUMBER OF HOURS OUT OF RANGE (1-24).")~"_layout);
     if (nr < 1 || nr > maxReceptors)
-        records::stopWithMessage(listing, records::withField(cardAt, cardLayout, 1),
+        common::stopWithMessage(listing, common::withField(cardAt, cardLayout, 1),
                                  R"~(/, "   NUMBER OF RECEPTORS OUT OF RANGE (1-400).")~"_layout);
     const auto receptors = static_cast<std::size_t>(nr);
     const float divisor = static_cast<float>(hours);
@@ -58,7 +58,7 @@ void runAverage(records::Program& run) {
     for (std::int32_t k = 1; k <= hours - 1; ++k) {
         std::array<float, maxReceptors>& slot = work->window[static_cast<std::size_t>(k)];
         if (!readRecord(run.files(), analysedFile, work->header, std::span(slot).first(receptors)))
-            records::stopWithMessage(listing, records::atFileEnd(analysedFile, k - 1),
+            common::stopWithMessage(listing, common::atFileEnd(analysedFile, k - 1),
                                      R"~(/, "   UNEXPECTED END OF FILE.")~"_layout);
         for (std::size_t r = 0; r < receptors; ++r) work->sums[r] = work->sums[r] + slot[r];
     }

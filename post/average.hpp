@@ -8,6 +8,6 @@ namespace post {
 
 // The command "AVER": reads its cards from the input deck, runs the analysis
 // and returns; a fatal error writes its message and ends the program.
-void runAverage(records::Program& run);
+void runAverage(common::Program& run);
 
 }  // namespace post

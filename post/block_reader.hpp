@@ -19,7 +19,7 @@ public:
     // Blocks of `blockRecords` records (1 or more) of which the first
     // `receptors` values (1 to 400) are read.  The file is opened by the
     // first read.
-    BlockReader(records::FileSet& files, std::int32_t blockRecords, std::int32_t receptors);
+    BlockReader(common::FileSet& files, std::int32_t blockRecords, std::int32_t receptors);
 
     // Reads the next block, handing each record to
     // add(position, header, values) as soon as it is read: position 1 to
@@ -30,7 +30,7 @@ public:
     bool readBlock(Add&& add) {
         for (std::int32_t position = 1; position <= blockRecords_; ++position) {
             if (!readRecord()) return false;
-            add(position, static_cast<const records::ConcentrationHeader&>(header_),
+            add(position, static_cast<const common::ConcentrationHeader&>(header_),
                 std::span<const float>(values_.data(), receptors_));
         }
         return true;
@@ -45,20 +45,20 @@ public:
 private:
     bool readRecord();
 
-    records::FileSet& files_;
-    records::UnformattedInput* file_ = nullptr;
+    common::FileSet& files_;
+    common::UnformattedInput* file_ = nullptr;
     std::int32_t blockRecords_;
     std::size_t receptors_;
     bool anyRecord_ = false;
     long recordsRead_ = 0;
-    records::ConcentrationHeader header_{};
+    common::ConcentrationHeader header_{};
     std::array<float, maxReceptors> values_{};
 };
 
 // The warning when the analysed file ends before the hours `command` asks
 // for (`hoursAsked`, as the command counts them): how many records it held
 // and how many hours the complete blocks covered.
-void warnFileEndsEarly(records::Program& run, const char* command, float hoursAsked, float hoursAnalysed,
+void warnFileEndsEarly(common::Program& run, const char* command, float hoursAsked, float hoursAnalysed,
                        const BlockReader& blocks);
 
 }  // namespace post

@@ -19,19 +19,19 @@ inline constexpr int averagesFile = 9;
 inline constexpr int sumsFile = 10;
 
 // A command's receptor count NR is 1 to this.
-inline constexpr std::int32_t maxReceptors = records::maxConcentrationReceptors;
+inline constexpr std::int32_t maxReceptors = common::maxConcentrationReceptors;
 
 // Reads the next record of file `fileNumber`: its header and its first
 // values.size() values.  Returns false at the end of the file.
-inline bool readRecord(records::FileSet& files, int fileNumber, records::ConcentrationHeader& header,
+inline bool readRecord(common::FileSet& files, int fileNumber, common::ConcentrationHeader& header,
                        std::span<float> values) {
-    return records::readConcentrationRecord(files.unformattedInput(fileNumber), header, values);
+    return common::readConcentrationRecord(files.unformattedInput(fileNumber), header, values);
 }
 
 // Appends one record of `header` and `values` to file `fileNumber`.
-inline void writeRecord(records::FileSet& files, int fileNumber, const records::ConcentrationHeader& header,
+inline void writeRecord(common::FileSet& files, int fileNumber, const common::ConcentrationHeader& header,
                         std::span<const float> values) {
-    records::writeConcentrationRecord(files.unformattedOutput(fileNumber), header, values);
+    common::writeConcentrationRecord(files.unformattedOutput(fileNumber), header, values);
 }
 
 }  // namespace post

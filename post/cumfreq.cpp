@@ -50,23 +50,23 @@ struct CumfreqWork {
 };
 
 // The message, the termination line, and the stop with `at` at fault.
-[[noreturn]] void fail(records::Listing& listing, records::InputError at, records::LayoutFor<> message) {
-    at.message = records::writeMessage(listing, message);
+[[noreturn]] void fail(common::Listing& listing, common::InputError at, common::LayoutFor<> message) {
+    at.message = common::writeMessage(listing, message);
     listing.write(R"~(/, "   EXECUTION TERMINATED DUE TO FATAL ERROR IN CUMFREQ.")~"_layout);
-    records::stopProgram(std::move(at));
+    common::stopProgram(std::move(at));
 }
 
-CumfreqCards readCards(records::Program& run, CumfreqWork& work, bool& allHours) {
-    records::Listing& listing = run.listing();
+CumfreqCards readCards(common::Program& run, CumfreqWork& work, bool& allHours) {
+    common::Listing& listing = run.listing();
     CumfreqCards cards;
 
     listing.write(R"~(/, /, /, "   CUMFREQ", /, /, /)~"_layout);
     listing.write(R"~(/, 9X, "HOURIN", 4X, "DAYSIN", 4X, "RFACT", 8X, "NHR", 2X, "NLEV  NR")~"_layout);
     static constexpr auto cardLayout = R"~(30X, 3F10.0, I10, 2I5)~"_layout;
-    records::TextInput& deck = run.deck();
-    const records::ReadResult card = deck.read(cardLayout);
+    common::TextInput& deck = run.deck();
+    const common::ReadResult card = deck.read(cardLayout);
     if (!card.ok())
-        fail(listing, records::atFailedRead(deck, card, cardLayout), R"~(/, "   FIRST DATA LINE FORMAT ERROR.")~"_layout);
+        fail(listing, common::atFailedRead(deck, card, cardLayout), R"~(/, "   FIRST DATA LINE FORMAT ERROR.")~"_layout);
     cards.hoursIn = card.real(0);
     cards.daysIn = card.real(1);
     cards.rfact = card.real(2);
@@ -80,11 +80,11 @@ CumfreqCards readCards(records::Program& run, CumfreqWork& work, bool& allHours)
     listing.write(R"~(/, 5X, 3F10.0, I10, 2I5)~"_layout, cards.hoursIn, cards.daysIn, cards.rfact, cards.blockRecords,
                   cards.levels, cards.receptors);
     if (cards.levels < 1 || cards.levels > maxLevels)
-        fail(listing, records::atField(deck, cardLayout, 4), R"~(/, "   NLEV OUT OF RANGE (1-20).")~"_layout);
+        fail(listing, common::atField(deck, cardLayout, 4), R"~(/, "   NLEV OUT OF RANGE (1-20).")~"_layout);
     if (cards.receptors < 1 || cards.receptors > maxReceptors)
-        fail(listing, records::atField(deck, cardLayout, 5), R"~(/, "   NR OUT OF RANGE (1-400).")~"_layout);
+        fail(listing, common::atField(deck, cardLayout, 5), R"~(/, "   NR OUT OF RANGE (1-400).")~"_layout);
 
-    const records::ReadResult levels = run.deck().readRequired(R"~(10X, 6F10.1, 10X)~"_layout, cards.levels);
+    const common::ReadResult levels = run.deck().readRequired(R"~(10X, 6F10.1, 10X)~"_layout, cards.levels);
     RowValues echo;
     for (std::int32_t k = 0; k < cards.levels; ++k) {
         work.level[static_cast<std::size_t>(k)] = levels.real(static_cast<std::size_t>(k));
@@ -97,7 +97,7 @@ CumfreqCards readCards(records::Program& run, CumfreqWork& work, bool& allHours)
     return cards;
 }
 
-void writeColumnHeading(records::Listing& listing, bool lastGroup, std::int32_t columns) {
+void writeColumnHeading(common::Listing& listing, bool lastGroup, std::int32_t columns) {
     if (!lastGroup) {
         listing.write(R"~(/, 4X, "RECEPTOR   I", 5("   LEVEL   I"))~"_layout);
         return;
@@ -121,14 +121,14 @@ void writeColumnHeading(records::Listing& listing, bool lastGroup, std::int32_t 
     }
 }
 
-void listTables(records::Listing& listing, const CumfreqCards& cards, CumfreqWork& work) {
+void listTables(common::Listing& listing, const CumfreqCards& cards, CumfreqWork& work) {
     const std::int32_t nr = cards.receptors;
     const std::int32_t classCount = cards.levels + 2;  // NCLS
     const auto meanColumn = static_cast<std::size_t>(classCount - 1);
-    static constexpr records::CompiledLayout levelRow = R"~(15X, "I", 5(1X, F10.1, "I"))~"_layout;
-    static constexpr records::CompiledLayout ruler = R"~(15X, "+", 5(3A4))~"_layout;
-    static constexpr records::CompiledLayout classRow = R"~(6X, I4, 5X, "I", 5(F10.4, " I"))~"_layout;
-    static constexpr records::CompiledLayout cumulativeRow = R"~(4X, "CUM FREQ", 3X, "I", 5(F10.4, " I"))~"_layout;
+    static constexpr common::CompiledLayout levelRow = R"~(15X, "I", 5(1X, F10.1, "I"))~"_layout;
+    static constexpr common::CompiledLayout ruler = R"~(15X, "+", 5(3A4))~"_layout;
+    static constexpr common::CompiledLayout classRow = R"~(6X, I4, 5X, "I", 5(F10.4, " I"))~"_layout;
+    static constexpr common::CompiledLayout cumulativeRow = R"~(4X, "CUM FREQ", 3X, "I", 5(F10.4, " I"))~"_layout;
     RowValues row;
     RowValues rulerValues;
 
@@ -223,8 +223,8 @@ void classify(CumfreqWork& work, std::size_t receptors, std::size_t levels, bool
 
 }  // namespace
 
-void runCumfreq(records::Program& run) {
-    records::Listing& listing = run.listing();
+void runCumfreq(common::Program& run) {
+    common::Listing& listing = run.listing();
     auto work = std::make_unique<CumfreqWork>();
     bool allHours = false;
     const CumfreqCards cards = readCards(run, *work, allHours);
@@ -235,7 +235,7 @@ void runCumfreq(records::Program& run) {
     const float rfact = cards.rfact;
     const bool ascending = inAscendingOrder(work->level, levels);
 
-    auto add = [sum = work->sums.data(), rfact, divisor](std::int32_t, const records::ConcentrationHeader&,
+    auto add = [sum = work->sums.data(), rfact, divisor](std::int32_t, const common::ConcentrationHeader&,
                                                          std::span<const float> values) {
         const float* value = values.data();
         for (std::size_t r = 0; r < values.size(); ++r) sum[r] = sum[r] + value[r] * rfact / divisor;
@@ -256,7 +256,7 @@ void runCumfreq(records::Program& run) {
     }
 
     if (work->hours <= 0.0f)
-        fail(listing, records::atFile(analysedFile), R"~(/, "   INPUT FILE TOO SHORT.")~"_layout);
+        fail(listing, common::atFile(analysedFile), R"~(/, "   INPUT FILE TOO SHORT.")~"_layout);
     const std::size_t classCount = levels + 2;
     for (std::size_t r = 0; r < receptors; ++r) work->classes[r][classCount - 1] = work->averageSums[r];
     for (std::size_t r = 0; r < receptors; ++r)

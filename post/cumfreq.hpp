@@ -8,6 +8,6 @@ namespace post {
 
 // The command "CUMF": reads its cards from the input deck, runs the analysis
 // and returns; a fatal error writes its message and ends the program.
-void runCumfreq(records::Program& run);
+void runCumfreq(common::Program& run);
 
 }  // namespace post

@@ -15,21 +15,21 @@
 
 namespace post {
 
-void writePageHeader(records::Listing& listing) {
+void writePageHeader(common::Listing& listing) {
     listing.write(
         R"~("1", "      POST-PROCESSING ANALYSIS PROGRAM     VERSION ", "2.3      LEVEL 851125", 22X, "PAGE", 1X, I3, /)~"_layout,
         listing.pageNumber());
 }
 
-void runCommands(records::Program& run) {
-    records::Listing& listing = run.listing();
+void runCommands(common::Program& run) {
+    common::Listing& listing = run.listing();
     listing.resetPages();
     listing.setPageHeader(writePageHeader);
 
     listing.write(R"~("1", 21X, "POSTKOBU3.2           (DATED 89226)", /)~"_layout);
     listing.startPage();
 
-    using Handler = void (*)(records::Program&);
+    using Handler = void (*)(common::Program&);
     static constexpr std::array<std::string_view, 5> keywords{"CUMF", "AVER", "TOPV", "PEAK", "SEQA"};
     static constexpr std::array<std::string_view, 5> commands{"CUMFREQ", "AVERAGE", "TOPVAL", "PEAK", "SEQADD"};
     static constexpr std::array<Handler, 5> handlers{runCumfreq, runAverage, runTopval, runPeak, runSeqadd};
@@ -42,7 +42,7 @@ void runCommands(records::Program& run) {
     run.summary().set("commands run", "0");
     while (true) {
         // Only the keyword's four columns count: the rest of the card is free.
-        const records::ReadResult card = run.deck().readOrEnd(keywordCard, -1, records::CardCheck::charactersOnly);
+        const common::ReadResult card = run.deck().readOrEnd(keywordCard, -1, common::CardCheck::charactersOnly);
         if (card.endOfFile()) return;
         // Every command reads the analysed file from its first record.
         run.files().rewind(analysedFile);
@@ -52,14 +52,14 @@ void runCommands(records::Program& run) {
         std::size_t position = 0;
         while (position < keywords.size() && keywords[position] != keyword) ++position;
         if (position == keywords.size()) {
-            const records::TextInput& deck = run.deck();
-            if (const auto hint = records::keywordHint(deck.lastRecord(), keywordsAndEnds)) {
-                records::InputError at = records::atLastCard(deck);
+            const common::TextInput& deck = run.deck();
+            if (const auto hint = common::keywordHint(deck.lastRecord(), keywordsAndEnds)) {
+                common::InputError at = common::atLastCard(deck);
                 at.message = hint->text;
                 at.field = hint->field;
                 run.diagnostics().warning(at);
             }
-            records::stopWithMessage(listing, records::atField(deck, keywordCard, 0),
+            common::stopWithMessage(listing, common::atField(deck, keywordCard, 0),
                                      R"~(/, "   KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~"_layout, keyword);
         }
         ++commandCount;
@@ -69,6 +69,6 @@ void runCommands(records::Program& run) {
     }
 }
 
-int runPostProcessor(records::ProgramIo& io) { return records::runProgram(io, runCommands); }
+int runPostProcessor(common::ProgramIo& io) { return common::runProgram(io, runCommands); }
 
 }  // namespace post

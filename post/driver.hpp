@@ -7,12 +7,12 @@ namespace post {
 
 // The program's entry: runs the input deck's commands and ends through the
 // program stop (status 0) or a run-time error of the record layer (status 1).
-int runPostProcessor(records::ProgramIo& io);
+int runPostProcessor(common::ProgramIo& io);
 
 // The page header of every page of the listing.
-void writePageHeader(records::Listing& listing);
+void writePageHeader(common::Listing& listing);
 
 // Banner, first page, and the commands of the deck up to "END " or its end.
-void runCommands(records::Program& run);
+void runCommands(common::Program& run);
 
 }  // namespace post

@@ -24,7 +24,7 @@ const std::string usage = std::string(
     "A name that is missing is asked for on the console (\"UNIT 8? \") and read\n"
     "from standard input.\n"
     "\n") +
-    records::exitStatusHelp +
+    common::exitStatusHelp +
     "\n"
     "  postkobu --help      this text\n"
     "  postkobu --version   the version\n";
@@ -32,10 +32,10 @@ const std::string usage = std::string(
 }  // namespace
 
 int main(int argc, char** argv) {
-    records::setUpStandardStreams();
+    common::setUpStandardStreams();
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (auto status = records::answerStandardOption(arguments, "postkobu", usage, std::cout)) return *status;
-    records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
+    if (auto status = common::answerStandardOption(arguments, "postkobu", usage, std::cout)) return *status;
+    common::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
     io.program = "postkobu";
     io.consoleIsTerminal = ::isatty(STDIN_FILENO) == 1;
     return post::runPostProcessor(io);

@@ -44,7 +44,7 @@ struct PeakWork {
     float hourCounter = 0.0f;
     std::int32_t blockCount = 0;
     std::array<std::array<float, maxReceptors>, maxBlockRecords - 1> hold{};
-    std::array<records::ConcentrationHeader, maxBlockRecords> weather{};
+    std::array<common::ConcentrationHeader, maxBlockRecords> weather{};
     std::array<float, maxReceptors> current{};
     std::array<float, maxReceptors> average{};
     std::array<float, maxReceptors> highest{};
@@ -58,20 +58,20 @@ bool allBlank(std::string_view text) { return text.find_first_not_of(' ') == std
 constexpr auto card1Layout = R"~(10X, I5, 3F10.0, I10)~"_layout;
 constexpr auto card2Layout = R"~(10X, F10.0, 2A4, 2X, L10, I5, F10.0)~"_layout;
 
-[[noreturn]] void illegalDataLine(records::Listing& listing, records::InputError at) {
-    records::stopWithMessage(listing, std::move(at), R"~(2X, "ILLEGAL DATA LINE.")~"_layout);
+[[noreturn]] void illegalDataLine(common::Listing& listing, common::InputError at) {
+    common::stopWithMessage(listing, std::move(at), R"~(2X, "ILLEGAL DATA LINE.")~"_layout);
 }
 
-PeakCards readCards(records::Program& run) {
-    records::Listing& listing = run.listing();
-    records::TextInput& deck = run.deck();
+PeakCards readCards(common::Program& run) {
+    common::Listing& listing = run.listing();
+    common::TextInput& deck = run.deck();
     PeakCards cards;
 
     listing.write(R"~(/, /, /, "   PEAK", /, /, /)~"_layout);
     listing.write(R"~(/, /, 12X, "NHR", 7X, "THR", 5X, "HOURIN", 4X, "DAYSIN", 7X, "NH", /)~"_layout);
-    const records::ReadResult card1 = deck.read(card1Layout);
-    if (!card1.ok()) illegalDataLine(listing, records::atFailedRead(deck, card1, card1Layout));
-    const records::InputError card1At = records::atLastCard(deck);
+    const common::ReadResult card1 = deck.read(card1Layout);
+    if (!card1.ok()) illegalDataLine(listing, common::atFailedRead(deck, card1, card1Layout));
+    const common::InputError card1At = common::atLastCard(deck);
     cards.blockRecords = card1.integer(0);
     cards.threshold = card1.real(1);
     cards.hoursIn = card1.real(2);
@@ -83,9 +83,9 @@ PeakCards readCards(records::Program& run) {
                   cards.hoursPerRecord);
 
     listing.write(R"~(/, /, /, 13X, "RFACT", 3X, "UNITS", 8X, "LPRINT", 3X, "NR  SCALE", /)~"_layout);
-    const records::ReadResult card2 = deck.read(card2Layout);
-    if (!card2.ok()) illegalDataLine(listing, records::atFailedRead(deck, card2, card2Layout));
-    const records::InputError card2At = records::atLastCard(deck);
+    const common::ReadResult card2 = deck.read(card2Layout);
+    if (!card2.ok()) illegalDataLine(listing, common::atFailedRead(deck, card2, card2Layout));
+    const common::InputError card2At = common::atLastCard(deck);
     cards.rfact = card2.real(0);
     cards.units1 = card2.text(1);
     cards.units2 = card2.text(2);
@@ -100,14 +100,14 @@ PeakCards readCards(records::Program& run) {
                   cards.receptors, cards.scale);
 
     if (cards.receptors < 1 || cards.receptors > maxReceptors)
-        records::stopWithMessage(listing, records::withField(card2At, card2Layout, 4),
+        common::stopWithMessage(listing, common::withField(card2At, card2Layout, 4),
                                  R"~(2X, "# OF RECEPTORS SPECIFIED IS OUT OF RANGE (1-400): ", I5)~"_layout,
                                  cards.receptors);
     if (cards.blockRecords < 1 || cards.blockRecords > maxBlockRecords)
-        records::stopWithMessage(listing, records::withField(card1At, card1Layout, 0),
+        common::stopWithMessage(listing, common::withField(card1At, card1Layout, 0),
                                  R"~(2X, "NHR IS OUT OF RANGE (1-24): ", I4)~"_layout, cards.blockRecords);
     if (cards.threshold <= 0.0f)
-        records::stopWithMessage(listing, records::withField(card1At, card1Layout, 1),
+        common::stopWithMessage(listing, common::withField(card1At, card1Layout, 1),
                                  R"~(2X, "THR IS OUT OF BOUNDS ( >0 ): ", E11.4)~"_layout, cards.threshold);
 
     cards.scale = cards.rfact * cards.scale;
@@ -122,16 +122,16 @@ PeakCards readCards(records::Program& run) {
 // One exceedance: the record, the block's hours and weather when LPRINT is
 // on, and the block average.  Both reservations come first, so the lines of
 // one exceedance are never split between pages.
-void listExceedance(records::Listing& listing, const PeakCards& cards, const PeakWork& work, std::int32_t receptor,
+void listExceedance(common::Listing& listing, const PeakCards& cards, const PeakWork& work, std::int32_t receptor,
                     std::int32_t day, std::int32_t hour) {
     const std::int32_t nhr = cards.blockRecords;
     const auto r = static_cast<std::size_t>(receptor - 1);
     // Exceedances can be many: their layouts are looked up once.
-    static constexpr records::CompiledLayout exceedance = R"~(/, 2X, F10.4, 1X, 2A4, " EXCEEDED AT DAY ", I4, " HOUR ", I2, 2X, "AT RECEPTOR ", I3)~"_layout;
-    static constexpr records::CompiledLayout detailHeading1 = R"~("  ****", 1X, "CONCENTRATIONS (", 2A4, ") ", 7X, "WEATHER")~"_layout;
-    static constexpr records::CompiledLayout detailHeading2 = R"~("  RECORD", 7X, "TOTAL", 14X, 4(A4, 1X))~"_layout;
-    static constexpr records::CompiledLayout detail = R"~(5X, I2, 4X, F10.4, 11X, 4I5)~"_layout;
-    static constexpr records::CompiledLayout mean = R"~("  MEAN ", 4X, F10.4)~"_layout;
+    static constexpr common::CompiledLayout exceedance = R"~(/, 2X, F10.4, 1X, 2A4, " EXCEEDED AT DAY ", I4, " HOUR ", I2, 2X, "AT RECEPTOR ", I3)~"_layout;
+    static constexpr common::CompiledLayout detailHeading1 = R"~("  ****", 1X, "CONCENTRATIONS (", 2A4, ") ", 7X, "WEATHER")~"_layout;
+    static constexpr common::CompiledLayout detailHeading2 = R"~("  RECORD", 7X, "TOTAL", 14X, 4(A4, 1X))~"_layout;
+    static constexpr common::CompiledLayout detail = R"~(5X, I2, 4X, F10.4, 11X, 4I5)~"_layout;
+    static constexpr common::CompiledLayout mean = R"~("  MEAN ", 4X, F10.4)~"_layout;
 
     listing.reserveLines(3);
     if (cards.lprint) listing.reserveLines(nhr + 2);
@@ -142,14 +142,14 @@ void listExceedance(records::Listing& listing, const PeakCards& cards, const Pea
         for (std::int32_t h = 1; h <= nhr; ++h) {
             const auto p = static_cast<std::size_t>(h - 1);
             const float value = h < nhr ? work.hold[p][r] : work.current[r];
-            const records::ConcentrationHeader& weather = work.weather[p];
+            const common::ConcentrationHeader& weather = work.weather[p];
             listing.write(detail, h, value, weather.mix, weather.dir, weather.stab, weather.spd);
         }
     }
     listing.write(mean, work.average[r]);
 }
 
-void listSummary(records::Listing& listing, const PeakCards& cards, const PeakWork& work) {
+void listSummary(common::Listing& listing, const PeakCards& cards, const PeakWork& work) {
     const std::int32_t nr = cards.receptors;
     RowValues row;
 
@@ -158,10 +158,10 @@ void listSummary(records::Listing& listing, const PeakCards& cards, const PeakWo
         R"~(/, " TOTAL MAXIMUM CONCENTRATIONS (", 2A4, ") FOR ", I5, " (", I2, "-HOUR) AVERAGING PERIOD(S)", /)~"_layout,
         cards.units1, cards.units2, work.blockCount, cards.blockRecords);
     listing.reserveLines(3);
-    static constexpr records::CompiledLayout receptorRow = R"~("  RECEP +", 8(2X, I3, 3X, "+"))~"_layout;
-    static constexpr records::CompiledLayout ruler = R"~(" -------+", 8(2A4, A1))~"_layout;
-    static constexpr records::CompiledLayout highestRow = R"~("   CONC !", 8(F8.3, "!"))~"_layout;
-    static constexpr records::CompiledLayout dayHourRow = R"~(" DAY/HR !", 8(I4, 2X, I2, "!"), /)~"_layout;
+    static constexpr common::CompiledLayout receptorRow = R"~("  RECEP +", 8(2X, I3, 3X, "+"))~"_layout;
+    static constexpr common::CompiledLayout ruler = R"~(" -------+", 8(2A4, A1))~"_layout;
+    static constexpr common::CompiledLayout highestRow = R"~("   CONC !", 8(F8.3, "!"))~"_layout;
+    static constexpr common::CompiledLayout dayHourRow = R"~(" DAY/HR !", 8(I4, 2X, I2, "!"), /)~"_layout;
     for (std::int32_t first = 1; first <= nr; first += groupWidth) {
         const std::int32_t last = std::min(first + groupWidth - 1, nr);
         listing.reserveLines(5);
@@ -190,8 +190,8 @@ void listSummary(records::Listing& listing, const PeakCards& cards, const PeakWo
     listing.write(R"~(/, 7X, "NUMBER OF ", I2, "-HOUR AVERAGES ABOVE ", F10.4, 1X, 2A4, " FOR ", I5, " HOURS", /, /, " RECEPTORS:", /, " -------+", 8(2A4, A1))~"_layout,
                   row.span());
     listing.reserveLines(5);
-    static constexpr records::CompiledLayout countRow = R"~(1X, I3, "-", I3, "!", 8(3X, I3, 2X, "!"))~"_layout;
-    static constexpr records::CompiledLayout countRuler = R"~(" -------!", 8(2A4, A1))~"_layout;
+    static constexpr common::CompiledLayout countRow = R"~(1X, I3, "-", I3, "!", 8(3X, I3, 2X, "!"))~"_layout;
+    static constexpr common::CompiledLayout countRuler = R"~(" -------!", 8(2A4, A1))~"_layout;
     for (std::int32_t first = 1; first <= nr; first += groupWidth) {
         const std::int32_t last = std::min(first + groupWidth - 1, nr);
         listing.reserveLines(2);
@@ -208,8 +208,8 @@ void listSummary(records::Listing& listing, const PeakCards& cards, const PeakWo
 
 }  // namespace
 
-void runPeak(records::Program& run) {
-    records::Listing& listing = run.listing();
+void runPeak(common::Program& run) {
+    common::Listing& listing = run.listing();
     const PeakCards cards = readCards(run);
     const bool allHours = cards.hoursIn <= 0.0f;
     const std::int32_t nhr = cards.blockRecords;
@@ -224,7 +224,7 @@ void runPeak(records::Program& run) {
     // Positions 1 to NHR - 1 of a block are kept in the hold table, the last
     // in the current record; each value is scaled, divided by NHR and added
     // to the block average in the order of the positions.
-    auto add = [&w, nhr, scale, divisor](std::int32_t h, const records::ConcentrationHeader& header,
+    auto add = [&w, nhr, scale, divisor](std::int32_t h, const common::ConcentrationHeader& header,
                                          std::span<const float> values) {
         const auto p = static_cast<std::size_t>(h - 1);
         w.weather[p] = header;
@@ -242,7 +242,7 @@ void runPeak(records::Program& run) {
         std::fill_n(work->average.begin(), receptors, 0.0f);
         if (!blocks.readBlock(add)) {
             if (!blocks.anyRecord())
-                records::stopWithMessage(listing, records::atFileEnd(analysedFile, 0),
+                common::stopWithMessage(listing, common::atFileEnd(analysedFile, 0),
                                          R"~(2X, "UNEXPECTED END OF FILE.")~"_layout);
             if (!allHours) warnFileEndsEarly(run, "PEAK", cards.hoursIn, work->hourCounter, blocks);
             break;
@@ -251,8 +251,8 @@ void runPeak(records::Program& run) {
         countUp(work->blockCount);
         work->hourCounter += blockHours(nhr, cards.hoursPerRecord);
         const float lastHour = work->hourCounter;
-        const std::int32_t day = plusOne(records::truncateToInteger((lastHour - 1.0f) / 24.0f));
-        const std::int32_t hour = records::truncateToInteger(std::fmod(lastHour - 1.0f, 24.0f)) + 1;
+        const std::int32_t day = plusOne(common::truncateToInteger((lastHour - 1.0f) / 24.0f));
+        const std::int32_t hour = common::truncateToInteger(std::fmod(lastHour - 1.0f, 24.0f)) + 1;
 
         for (std::size_t r = 0; r < receptors; ++r) {
             const float average = work->average[r];

@@ -8,6 +8,6 @@ namespace post {
 
 // The command "PEAK": reads its cards from the input deck, runs the analysis
 // and returns; a fatal error writes its message and ends the program.
-void runPeak(records::Program& run);
+void runPeak(common::Program& run);
 
 }  // namespace post

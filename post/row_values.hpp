@@ -33,10 +33,10 @@ public:
         values_.emplace_back(std::in_place_type<std::string>, value);
         return *this;
     }
-    std::span<const records::Value> span() const { return values_; }
+    std::span<const common::Value> span() const { return values_; }
 
 private:
-    std::vector<records::Value> values_;
+    std::vector<common::Value> values_;
 };
 
 }  // namespace post

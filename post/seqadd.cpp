@@ -22,45 +22,45 @@ constexpr std::int32_t maxInputFiles = 5;
 struct SeqaddWork {
     std::array<float, maxInputFiles> factors{};
     std::array<float, maxReceptors> sums{};
-    records::ConcentrationHeader header{};
+    common::ConcentrationHeader header{};
     std::array<float, maxReceptors> record{};
     std::int32_t hoursSummed = 0;
 };
 
 // The message, the fatal line, and the stop with `at` at fault.
-[[noreturn]] void fail(records::Listing& listing, records::InputError at, records::LayoutFor<> message) {
-    at.message = records::writeMessage(listing, message);
+[[noreturn]] void fail(common::Listing& listing, common::InputError at, common::LayoutFor<> message) {
+    at.message = common::writeMessage(listing, message);
     listing.write(R"~(1X, "   *** FATAL ERROR ***")~"_layout);
-    records::stopProgram(std::move(at));
+    common::stopProgram(std::move(at));
 }
 
 // Where a free-format read failed: its record, or the end of the deck.
-records::InputError atFailedRead(const records::TextInput& deck) {
-    return deck.lastFailure().value_or(records::atLastCard(deck));
+common::InputError atFailedRead(const common::TextInput& deck) {
+    return deck.lastFailure().value_or(common::atLastCard(deck));
 }
 
 }  // namespace
 
-void runSeqadd(records::Program& run) {
-    records::Listing& listing = run.listing();
+void runSeqadd(common::Program& run) {
+    common::Listing& listing = run.listing();
     auto work = std::make_unique<SeqaddWork>();
 
-    static constexpr std::array<records::FreeItem, 2> counts{records::FreeItem::integer, records::FreeItem::integer};
-    records::TextInput& deck = run.deck();
-    const records::ReadResult sizes = deck.readFree(counts);
+    static constexpr std::array<common::FreeItem, 2> counts{common::FreeItem::integer, common::FreeItem::integer};
+    common::TextInput& deck = run.deck();
+    const common::ReadResult sizes = deck.readFree(counts);
     if (!sizes.ok())
         fail(listing, atFailedRead(deck), R"~(/, "   FORMAT ERROR IN READING NUMBER OF FILES, RECEPTORS.")~"_layout);
     const std::int32_t nf = sizes.integer(0);
     const std::int32_t nr = sizes.integer(1);
     if (nf < 1 || nf > maxInputFiles)
-        fail(listing, records::atFreeValue(deck, sizes, 0), R"~(/, "   # OF INPUT FILES NOT BETWEEN 1 AND 5.")~"_layout);
+        fail(listing, common::atFreeValue(deck, sizes, 0), R"~(/, "   # OF INPUT FILES NOT BETWEEN 1 AND 5.")~"_layout);
     if (nr < 1 || nr > maxReceptors)
-        fail(listing, records::atFreeValue(deck, sizes, 1), R"~(/, "   # OF RECEPTORS NOT BETWEEN 1 AND 400.")~"_layout);
+        fail(listing, common::atFreeValue(deck, sizes, 1), R"~(/, "   # OF RECEPTORS NOT BETWEEN 1 AND 400.")~"_layout);
 
-    static constexpr std::array<records::FreeItem, maxInputFiles> reals{
-        records::FreeItem::real, records::FreeItem::real, records::FreeItem::real, records::FreeItem::real,
-        records::FreeItem::real};
-    const records::ReadResult factors = deck.readFree(std::span(reals.data(), static_cast<std::size_t>(nf)));
+    static constexpr std::array<common::FreeItem, maxInputFiles> reals{
+        common::FreeItem::real, common::FreeItem::real, common::FreeItem::real, common::FreeItem::real,
+        common::FreeItem::real};
+    const common::ReadResult factors = deck.readFree(std::span(reals.data(), static_cast<std::size_t>(nf)));
     if (!factors.ok()) fail(listing, atFailedRead(deck), R"~(/, "   FORMAT ERROR IN READING SCALE FACTORS.")~"_layout);
 
     listing.write(R"~(/, /, "   SEQADD", /, /, /)~"_layout);

@@ -8,6 +8,6 @@ namespace post {
 
 // The command "SEQA": reads its cards from the input deck, runs the analysis
 // and returns; a fatal error writes its message and ends the program.
-void runSeqadd(records::Program& run);
+void runSeqadd(common::Program& run);
 
 }  // namespace post

@@ -49,23 +49,23 @@ struct Ranking {
     std::array<float, maxRanks> value{};
 };
 
-TopvalCards readCards(records::Program& run) {
-    records::Listing& listing = run.listing();
+TopvalCards readCards(common::Program& run) {
+    common::Listing& listing = run.listing();
     TopvalCards cards;
 
     listing.write(R"~(/, /, /, "   TOPVAL", /, /, /)~"_layout);
     listing.write(R"~(/, /, 13X, "LP", 3X, "NH", 3X, "NM", 4X, "DAYSIN", 4X, "HOURIN", /)~"_layout);
     static constexpr auto card1Layout = R"~(10X, 3I5, 2F10.0)~"_layout;
     static constexpr auto card2Layout = R"~(10X, I10, F10.0)~"_layout;
-    records::TextInput& deck = run.deck();
-    const records::ReadResult card1 = deck.read(card1Layout);
-    const records::InputError card1At =
-        card1.ok() ? records::atLastCard(deck) : records::atFailedRead(deck, card1, card1Layout);
-    const records::ReadResult card2 = card1.ok() ? deck.read(card2Layout) : records::ReadResult{};
+    common::TextInput& deck = run.deck();
+    const common::ReadResult card1 = deck.read(card1Layout);
+    const common::InputError card1At =
+        card1.ok() ? common::atLastCard(deck) : common::atFailedRead(deck, card1, card1Layout);
+    const common::ReadResult card2 = card1.ok() ? deck.read(card2Layout) : common::ReadResult{};
     if (!card1.ok() || !card2.ok())
-        records::stopWithMessage(listing, card1.ok() ? records::atFailedRead(deck, card2, card2Layout) : card1At,
+        common::stopWithMessage(listing, card1.ok() ? common::atFailedRead(deck, card2, card2Layout) : card1At,
                                  R"~(/, "   ILLEGAL DATA LINE.")~"_layout);
-    const records::InputError card2At = records::atLastCard(deck);
+    const common::InputError card2At = common::atLastCard(deck);
     cards.blockRecords = card1.integer(0);
     cards.hoursPerRecord = card1.integer(1);
     cards.kept = card1.integer(2);
@@ -82,10 +82,10 @@ TopvalCards readCards(records::Program& run) {
     listing.write(R"~(10X, I10, F10.0)~"_layout, cards.receptors, cards.rfact);
 
     if (cards.receptors < 1 || cards.receptors > maxReceptors)
-        records::stopWithMessage(listing, records::withField(card2At, card2Layout, 0),
+        common::stopWithMessage(listing, common::withField(card2At, card2Layout, 0),
                                  R"~(/, "  NR OUT OF RANGE (1-400): ", I5)~"_layout, cards.receptors);
     if (cards.kept < 1 || cards.kept > topTableEntries / cards.receptors)
-        records::stopWithMessage(listing, records::withField(card1At, card1Layout, 2),
+        common::stopWithMessage(listing, common::withField(card1At, card1Layout, 2),
                                  R"~(/, "   NM*NR OUT OF RANGE ( <=2500): NM = ", I5, ", NR = ", I5)~"_layout,
                                  cards.kept, cards.receptors);
     cards.hoursIn = 24.0f * cards.daysIn + cards.hoursIn;
@@ -142,13 +142,13 @@ Ranking rankReceptors(std::array<float, maxReceptors>& values, std::int32_t rece
     return ranking;
 }
 
-void listTables(records::Listing& listing, const TopvalCards& cards, const TopvalWork& work) {
+void listTables(common::Listing& listing, const TopvalCards& cards, const TopvalWork& work) {
     const std::int32_t nr = cards.receptors;
     const std::int32_t nm = cards.kept;
-    static constexpr records::CompiledLayout columnHeading = R"~(/, 4X, "RECEPTOR   I", 5(3X, "TOP ", I3, " I"))~"_layout;
-    static constexpr records::CompiledLayout ruler = R"~(4X, 6(3A4))~"_layout;
-    static constexpr records::CompiledLayout valueRow = R"~(6X, I3, 6X, "I", 5(F10.4, " I"))~"_layout;
-    static constexpr records::CompiledLayout dayHourRow = R"~(4X, "DAY/HOUR", 3X, "I", 5(2I5, " I"))~"_layout;
+    static constexpr common::CompiledLayout columnHeading = R"~(/, 4X, "RECEPTOR   I", 5(3X, "TOP ", I3, " I"))~"_layout;
+    static constexpr common::CompiledLayout ruler = R"~(4X, 6(3A4))~"_layout;
+    static constexpr common::CompiledLayout valueRow = R"~(6X, I3, 6X, "I", 5(F10.4, " I"))~"_layout;
+    static constexpr common::CompiledLayout dayHourRow = R"~(4X, "DAY/HOUR", 3X, "I", 5(2I5, " I"))~"_layout;
     RowValues row;
     RowValues rulerValues;
 
@@ -187,8 +187,8 @@ void listTables(records::Listing& listing, const TopvalCards& cards, const Topva
 
 }  // namespace
 
-void runTopval(records::Program& run) {
-    records::Listing& listing = run.listing();
+void runTopval(common::Program& run) {
+    common::Listing& listing = run.listing();
     const TopvalCards cards = readCards(run);
     const bool allHours = cards.hoursIn <= 0.0f;
     const std::int32_t nr = cards.receptors;
@@ -197,7 +197,7 @@ void runTopval(records::Program& run) {
     const float divisor = static_cast<float>(cards.blockRecords);
     auto work = std::make_unique<TopvalWork>();
 
-    auto add = [sum = work->sums.data()](std::int32_t, const records::ConcentrationHeader&,
+    auto add = [sum = work->sums.data()](std::int32_t, const common::ConcentrationHeader&,
                                          std::span<const float> values) {
         const float* value = values.data();
         for (std::size_t r = 0; r < values.size(); ++r) sum[r] = sum[r] + value[r];
@@ -208,7 +208,7 @@ void runTopval(records::Program& run) {
         std::fill_n(work->sums.begin(), receptors, 0.0f);
         if (!blocks.readBlock(add)) {
             if (!blocks.anyRecord())
-                records::stopWithMessage(listing, records::atFileEnd(analysedFile, 0),
+                common::stopWithMessage(listing, common::atFileEnd(analysedFile, 0),
                                          R"~(/, "   UNEXPECTED END OF CONCENTRATION FILE.")~"_layout);
             if (!allHours) warnFileEndsEarly(run, "TOPVAL", cards.hoursIn, work->hourCounter, blocks);
             break;
@@ -216,8 +216,8 @@ void runTopval(records::Program& run) {
 
         work->hourCounter += blockHours(cards.blockRecords, cards.hoursPerRecord);
         const float lastHour = work->hourCounter;
-        const std::int32_t day = records::truncateToInteger((lastHour - 1.0f) / 24.0f + 1.0f);
-        const std::int32_t hour = records::truncateToInteger(std::fmod(lastHour - 1.0f, 24.0f) + 1.0f);
+        const std::int32_t day = common::truncateToInteger((lastHour - 1.0f) / 24.0f + 1.0f);
+        const std::int32_t hour = common::truncateToInteger(std::fmod(lastHour - 1.0f, 24.0f) + 1.0f);
         float* average = work->sums.data();
         for (std::size_t r = 0; r < receptors; ++r) average[r] = average[r] / divisor;
         // Most averages do not reach the lowest value kept.

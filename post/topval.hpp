@@ -8,6 +8,6 @@ namespace post {
 
 // The command "TOPV": reads its cards from the input deck, runs the analysis
 // and returns; a fatal error writes its message and ends the program.
-void runTopval(records::Program& run);
+void runTopval(common::Program& run);
 
 }  // namespace post

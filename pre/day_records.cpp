@@ -31,7 +31,7 @@ std::ofstream openForWriting(const std::string& path) {
 
 }  // namespace
 
-void encodeDayRecord(const DayRecord& day, records::RecordBuilder& into) {
+void encodeDayRecord(const DayRecord& day, common::RecordBuilder& into) {
     into.clear();
     into.putInteger(day.year);
     into.putInteger(day.unused);
@@ -50,17 +50,17 @@ void encodeDayRecord(const DayRecord& day, records::RecordBuilder& into) {
 DayRecord decodeDayRecord(std::span<const std::byte> bytes) {
     if (bytes.size() < dayRecordBytes) throw std::logic_error("a day record holds 684 bytes");
     DayRecord day;
-    day.year = records::integerAt(bytes, yearWord);
-    day.unused = records::integerAt(bytes, unusedWord);
-    day.dayValue = records::realAt(bytes, dayWord);
+    day.year = common::integerAt(bytes, yearWord);
+    day.unused = common::integerAt(bytes, unusedWord);
+    day.dayValue = common::realAt(bytes, dayWord);
     for (std::size_t h = 0; h < hoursPerDay; ++h) {
-        day.stabilityClass[h] = records::integerAt(bytes, stabilityWord + h);
-        day.windSpeed[h] = records::realAt(bytes, speedWord + h);
-        day.temperature[h] = records::realAt(bytes, temperatureWord + h);
-        day.unusedHourly[h] = records::integerAt(bytes, unusedHourlyWord + h);
-        day.flowDirection[h] = records::realAt(bytes, directionWord + h);
-        day.mixingHeight[h][0] = records::realAt(bytes, mixingWord + 2 * h);
-        day.mixingHeight[h][1] = records::realAt(bytes, mixingWord + 2 * h + 1);
+        day.stabilityClass[h] = common::integerAt(bytes, stabilityWord + h);
+        day.windSpeed[h] = common::realAt(bytes, speedWord + h);
+        day.temperature[h] = common::realAt(bytes, temperatureWord + h);
+        day.unusedHourly[h] = common::integerAt(bytes, unusedHourlyWord + h);
+        day.flowDirection[h] = common::realAt(bytes, directionWord + h);
+        day.mixingHeight[h][0] = common::realAt(bytes, mixingWord + 2 * h);
+        day.mixingHeight[h][1] = common::realAt(bytes, mixingWord + 2 * h + 1);
     }
     return day;
 }
@@ -90,7 +90,7 @@ void DayRecordWriter::close() {
     closed_ = true;
     file_.close();
     stream_.close();
-    if (stream_.fail()) throw records::RuntimeError(dayRecordUnit, "write error");
+    if (stream_.fail()) throw common::RuntimeError(dayRecordUnit, "write error");
 }
 
 void writeDayRecordFile(const std::string& path, const DayFileHeader& header, std::span<const DayRecord> days) {

@@ -38,7 +38,7 @@ struct DayRecord {
 };
 
 // The 684 bytes of `day`, appended to `into` (which is cleared first).
-void encodeDayRecord(const DayRecord& day, records::RecordBuilder& into);
+void encodeDayRecord(const DayRecord& day, common::RecordBuilder& into);
 
 // The day held in the first 684 bytes of `bytes` (which must hold that many).
 DayRecord decodeDayRecord(std::span<const std::byte> bytes);
@@ -46,7 +46,7 @@ DayRecord decodeDayRecord(std::span<const std::byte> bytes);
 // Writes a day-record weather file: the header record when it is opened, then
 // one record per day; `close` (or the destructor) ends the file with the end
 // byte of the framing.  Failures to open or write are std::runtime_error
-// (records::RuntimeError for the writes, reported as unit 2).
+// (common::RuntimeError for the writes, reported as unit 2).
 class DayRecordWriter {
 public:
     DayRecordWriter(const std::string& path, const DayFileHeader& header);
@@ -59,8 +59,8 @@ public:
 
 private:
     std::ofstream stream_;
-    records::UnformattedOutput file_;
-    records::RecordBuilder builder_;
+    common::UnformattedOutput file_;
+    common::RecordBuilder builder_;
     bool closed_ = false;
 };
 

@@ -21,7 +21,7 @@ const std::string usage = std::string(
     "A name that is missing is asked for on the console (\"UNIT 2? \") and read\n"
     "from standard input.\n"
     "\n") +
-    records::exitStatusHelp +
+    common::exitStatusHelp +
     "\n"
     "  prekobu --help      this text\n"
     "  prekobu --version   the version\n";
@@ -29,10 +29,10 @@ const std::string usage = std::string(
 }  // namespace
 
 int main(int argc, char** argv) {
-    records::setUpStandardStreams();
+    common::setUpStandardStreams();
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (auto status = records::answerStandardOption(arguments, "prekobu", usage, std::cout)) return *status;
-    records::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
+    if (auto status = common::answerStandardOption(arguments, "prekobu", usage, std::cout)) return *status;
+    common::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};
     io.program = "prekobu";
     io.consoleIsTerminal = ::isatty(STDIN_FILENO) == 1;
     return pre::runPreprocessor(io);

@@ -134,7 +134,7 @@ int runMakeWeather(std::span<const std::string> arguments, std::ostream& out, st
     settings.seed = options.seed;
     try {
         writeWeatherFile(options.output, settings);
-    } catch (const records::RuntimeError&) {
+    } catch (const common::RuntimeError&) {
         err << "make-weather: write error on " << options.output << "\n";
         return 1;
     } catch (const std::exception& error) {

@@ -17,7 +17,7 @@ namespace {
 constexpr int dayRecordFile = 2;
 constexpr int hourlyFile = 3;
 
-void writeDay(records::TextOutput& out, const ConvertedDay& day) {
+void writeDay(common::TextOutput& out, const ConvertedDay& day) {
     for (std::int32_t h = 1; h <= hoursPerDay; ++h) {
         const auto i = static_cast<std::size_t>(h - 1);
         out.write(R"~(I2, I3, I2, 1X, F6.0, F6.1, F6.0, F6.0, F6.1)~"_layout, day.year, day.day, h,
@@ -31,7 +31,7 @@ void writeDay(records::TextOutput& out, const ConvertedDay& day) {
 ConvertedDay convertDay(const DayRecord& record) {
     ConvertedDay converted;
     converted.year = record.year;
-    converted.day = records::truncateToInteger(record.dayValue + 0.001f);
+    converted.day = common::truncateToInteger(record.dayValue + 0.001f);
     for (std::size_t i = 0; i < hoursPerDay; ++i) {
         converted.windSpeed[i] = record.windSpeed[i] / 0.44707f;
         converted.airTemperature[i] = record.temperature[i] * 1.8f - 459.67f;
@@ -61,7 +61,7 @@ struct DayCounts {
 // A value as the model reads it back from the hourly record: written in
 // F6.d and read again (a value too wide for the field reads as none).
 float asWritten(float value, int decimals) {
-    return records::parseReal(records::formatFixed(value, 6, decimals), decimals)
+    return common::parseReal(common::formatFixed(value, 6, decimals), decimals)
         .value_or(std::numeric_limits<float>::quiet_NaN());
 }
 
@@ -70,7 +70,7 @@ void countMissing(const ConvertedDay& day, DayCounts& counts) {
         const float direction = asWritten(day.windDirection[i], 0);
         const float speed = asWritten(day.windSpeed[i], 1) * 0.4471f;
         const float mixingHeight = asWritten(day.mixingHeight[i], 0);
-        std::int32_t stability = records::truncateToInteger(asWritten(day.stabilityClass[i], 0));
+        std::int32_t stability = common::truncateToInteger(asWritten(day.stabilityClass[i], 0));
         if (stability == 7) stability = 6;
         const float temperature = (asWritten(day.airTemperature[i], 1) - 32.0f) / 1.8f + 273.15f;
         using model::WeatherField;
@@ -88,7 +88,7 @@ void countMissing(const ConvertedDay& day, DayCounts& counts) {
     }
 }
 
-void summarise(records::RunSummary& summary, const DayCounts& counts) {
+void summarise(common::RunSummary& summary, const DayCounts& counts) {
     static constexpr std::array<const char*, 5> names{"wind direction", "wind speed", "mixing height",
                                                       "stability class", "ambient temperature"};
     summary.set("days converted", std::to_string(counts.days));
@@ -99,7 +99,7 @@ void summarise(records::RunSummary& summary, const DayCounts& counts) {
 
 // Skips and converts the days; returns at the end of the conversion or of
 // the day-record file.
-void convertDays(records::Program& run, records::UnformattedInput& dayFile, std::int32_t daysToSkip,
+void convertDays(common::Program& run, common::UnformattedInput& dayFile, std::int32_t daysToSkip,
                  std::int32_t daysToConvert, DayCounts& counts) {
     std::array<std::byte, dayRecordBytes> bytes{};
     const std::span<std::byte> header(bytes.data(), headerRecordBytes);
@@ -110,7 +110,7 @@ void convertDays(records::Program& run, records::UnformattedInput& dayFile, std:
 
     // The hourly file is opened by its first record: a run that converts
     // nothing leaves it untouched.
-    records::TextOutput* hourly = nullptr;
+    common::TextOutput* hourly = nullptr;
     for (std::int32_t d = 1; d <= daysToConvert; ++d) {
         if (!dayFile.readRecord(bytes)) return;
         const ConvertedDay day = convertDay(decodeDayRecord(bytes));
@@ -124,27 +124,27 @@ void convertDays(records::Program& run, records::UnformattedInput& dayFile, std:
 
 }  // namespace
 
-void convertDayRecords(records::Program& run) {
+void convertDayRecords(common::Program& run) {
     run.listing().write(R"~("1", 21X, "PREKOBU3.2            (DATED 89226)", /)~"_layout);
 
     static constexpr auto controlCard = "I5, I5"_layout;
-    const records::ReadResult card = run.deck().readRequired(controlCard);
-    const records::InputError cardAt = records::atLastCard(run.deck());
+    const common::ReadResult card = run.deck().readRequired(controlCard);
+    const common::InputError cardAt = common::atLastCard(run.deck());
     const std::int32_t daysToSkip = card.integer(0);
     const std::int32_t daysToConvert = card.integer(1);
 
     DayCounts counts;
     summarise(run.summary(), counts);
-    records::UnformattedInput& dayFile = run.files().unformattedInput(dayRecordFile);
+    common::UnformattedInput& dayFile = run.files().unformattedInput(dayRecordFile);
     convertDays(run, dayFile, daysToSkip, daysToConvert, counts);
     if (counts.days > 0) return;
     // Nothing in the listing says so.
     if (daysToConvert <= 0) {
-        records::InputError at = records::withField(cardAt, controlCard, 1);
+        common::InputError at = common::withField(cardAt, controlCard, 1);
         at.message = "no day was converted: the control card asks for " + std::to_string(daysToConvert) + " days";
         run.diagnostics().warning(at);
     } else {
-        records::InputError at = records::atFile(dayRecordFile);
+        common::InputError at = common::atFile(dayRecordFile);
         const long days = dayFile.recordNumber() - 1;
         if (days < 0) {
             at.message = "no day was converted: the file holds no record";
@@ -157,6 +157,6 @@ void convertDayRecords(records::Program& run) {
     }
 }
 
-int runPreprocessor(records::ProgramIo& io) { return records::runProgram(io, convertDayRecords); }
+int runPreprocessor(common::ProgramIo& io) { return common::runProgram(io, convertDayRecords); }
 
 }  // namespace pre

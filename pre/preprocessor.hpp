@@ -12,11 +12,11 @@ namespace pre {
 
 // The program's entry: banner, control card, conversion, program stop
 // (status 0), or a run-time error of the record layer (status 1).
-int runPreprocessor(records::ProgramIo& io);
+int runPreprocessor(common::ProgramIo& io);
 
 // The body run by the entry: banner, control card, header record, the days
 // skipped and the days converted.
-void convertDayRecords(records::Program& run);
+void convertDayRecords(common::Program& run);
 
 // One day in the units of the hourly meteorological file: wind direction the
 // wind blows from (degrees), wind speed (miles per hour), mixing height (m),

@@ -127,9 +127,9 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
     return chart.str();
 }
 
-WindShares windShares(const std::vector<records::ConcentrationHeader>& headers) {
+WindShares windShares(const std::vector<common::ConcentrationHeader>& headers) {
     WindShares share{};
-    for (const records::ConcentrationHeader& header : headers) {
+    for (const common::ConcentrationHeader& header : headers) {
         const double direction = std::fmod(std::fmod(static_cast<double>(header.dir), 360.0) + 360.0, 360.0);
         const auto sector = static_cast<std::size_t>(std::floor((direction + 11.25) / 22.5)) % windSectors;
         std::size_t cls = 0;
@@ -143,9 +143,9 @@ WindShares windShares(const std::vector<records::ConcentrationHeader>& headers) 
     return share;
 }
 
-StabilityShares stabilityShares(const std::vector<records::ConcentrationHeader>& headers) {
+StabilityShares stabilityShares(const std::vector<common::ConcentrationHeader>& headers) {
     StabilityShares shares;
-    for (const records::ConcentrationHeader& header : headers) {
+    for (const common::ConcentrationHeader& header : headers) {
         if (header.stab >= 1 && header.stab <= 6) shares.share[static_cast<std::size_t>(header.stab - 1)] += 1.0;
         else shares.outside += 1.0;
     }
@@ -155,7 +155,7 @@ StabilityShares stabilityShares(const std::vector<records::ConcentrationHeader>&
     return shares;
 }
 
-std::string windRose(const std::vector<records::ConcentrationHeader>& headers) {
+std::string windRose(const std::vector<common::ConcentrationHeader>& headers) {
     constexpr std::size_t sectors = windSectors;
     constexpr std::size_t classes = std::size(windSpeedClasses);
     const WindShares share = windShares(headers);
@@ -223,7 +223,7 @@ std::string windRose(const std::vector<records::ConcentrationHeader>& headers) {
     return rose.str();
 }
 
-std::string stabilityChart(const std::vector<records::ConcentrationHeader>& headers) {
+std::string stabilityChart(const std::vector<common::ConcentrationHeader>& headers) {
     const StabilityShares shares = stabilityShares(headers);
     const std::array<double, 6>& share = shares.share;
     double largest = 0.0;

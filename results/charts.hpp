@@ -25,10 +25,10 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
 
 // The share of records by the direction the wind blows from (16 sectors of
 // 22.5 degrees, north at the top) and by wind speed class (SPD, m/s).
-std::string windRose(const std::vector<records::ConcentrationHeader>& headers);
+std::string windRose(const std::vector<common::ConcentrationHeader>& headers);
 
 // The share of records of each stability class, 1 (A) to 6 (F).
-std::string stabilityChart(const std::vector<records::ConcentrationHeader>& headers);
+std::string stabilityChart(const std::vector<common::ConcentrationHeader>& headers);
 
 // Speed classes of the wind rose: lower bounds in m/s (SPD is a whole number).
 inline constexpr std::int32_t windSpeedClasses[] = {1, 3, 5, 7, 10};
@@ -38,7 +38,7 @@ inline constexpr std::size_t windSectors = 16;
 // centred on 0; DIR 360 is north) and speed class (a speed below 1 m/s
 // counts in the first).
 using WindShares = std::array<std::array<double, std::size(windSpeedClasses)>, windSectors>;
-WindShares windShares(const std::vector<records::ConcentrationHeader>& headers);
+WindShares windShares(const std::vector<common::ConcentrationHeader>& headers);
 
 // The share of records in stability classes 1 to 6, and of the records
 // outside them.
@@ -46,6 +46,6 @@ struct StabilityShares {
     std::array<double, 6> share{};
     double outside = 0.0;
 };
-StabilityShares stabilityShares(const std::vector<records::ConcentrationHeader>& headers);
+StabilityShares stabilityShares(const std::vector<common::ConcentrationHeader>& headers);
 
 }  // namespace results

@@ -42,15 +42,15 @@ model::Site loadDeck(const std::string& path) {
 void loadConcentrations(const std::string& path, std::int32_t deckReceptors, Inputs& inputs) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw InputFailure(fileError(path, "cannot open the concentration file"));
-    records::UnformattedInput file(in, 8);
-    records::ConcentrationRecord record;
+    common::UnformattedInput file(in, 8);
+    common::ConcentrationRecord record;
     Concentrations& values = inputs.values;
     values.receptors = deckReceptors;
     try {
         std::int32_t number = 0;
-        while (const std::optional<std::size_t> length = records::readAnyConcentrationRecord(file, record)) {
+        while (const std::optional<std::size_t> length = common::readAnyConcentrationRecord(file, record)) {
             ++number;
-            const std::int32_t receptors = records::concentrationReceptorsIn(*length);
+            const std::int32_t receptors = common::concentrationReceptorsIn(*length);
             if (receptors < 0)
                 throw InputFailure(fileError(
                     path, "not a concentration file: record " + std::to_string(number) + " is " +
@@ -64,7 +64,7 @@ void loadConcentrations(const std::string& path, std::int32_t deckReceptors, Inp
             values.chi.insert(values.chi.end(), chi.begin(), chi.end());
         }
         values.records = number;
-    } catch (const records::RuntimeError& error) {
+    } catch (const common::RuntimeError& error) {
         throw InputFailure(fileError(path, "not a concentration file: " + error.text()));
     }
     if (values.records == 0) throw InputFailure(fileError(path, "the concentration file holds no records"));
@@ -74,7 +74,7 @@ std::vector<model::HourStamp> loadHours(const std::string& path, const model::Mo
                                         std::int32_t needed) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw InputFailure(fileError(path, "cannot open the hourly meteorological file"));
-    records::TextInput file(in, 7, path);
+    common::TextInput file(in, 7, path);
     std::vector<model::HourStamp> hours;
     model::HourStamp stamp;
     model::HourlyWeather weather;
@@ -104,7 +104,7 @@ std::vector<model::HourStamp> loadHours(const std::string& path, const model::Mo
 void compareWeather(const std::string& path, const model::ModelParameters& parameters, const Inputs& inputs,
                     std::ostream& notes) {
     std::ifstream in(path, std::ios::binary);
-    records::TextInput file(in, 7, path);
+    common::TextInput file(in, 7, path);
     model::HourStamp stamp;
     model::HourlyWeather weather;
     const std::int32_t window = inputs.timeline.window();
@@ -114,12 +114,12 @@ void compareWeather(const std::string& path, const model::ModelParameters& param
         if (model::readMeteorologicalRecord(file, parameters, stamp, weather) != model::ReadOutcome::record) break;
         const std::int32_t record = hour - window;  // from 0
         if (record < 0) continue;
-        const records::ConcentrationHeader& header = inputs.headers[static_cast<std::size_t>(record)];
+        const common::ConcentrationHeader& header = inputs.headers[static_cast<std::size_t>(record)];
         const bool stabilityDiffers = model::isValid(model::WeatherField::stabilityClass,
                                                      static_cast<float>(weather.stabilityClass)) &&
                                       weather.stabilityClass != header.stab;
         const bool directionDiffers = model::isValid(model::WeatherField::windDirection, weather.windDirection) &&
-                                      records::roundToInteger(weather.windDirection) != header.dir;
+                                      common::roundToInteger(weather.windDirection) != header.dir;
         if (stabilityDiffers || directionDiffers) {
             if (differing == 0) first = record + 1;
             ++differing;
@@ -136,13 +136,13 @@ void compareWeather(const std::string& path, const model::ModelParameters& param
 std::string deckDiagnostic(const model::DeckError& error) {
     // In the form of the model's own diagnostics: the card, and a caret
     // under the field at fault.
-    records::InputError at;
+    common::InputError at;
     at.message = error.message;
     at.line = error.line;
     at.endOfFile = error.endOfFile;
     at.card = error.card;
     at.field = error.field;
-    return records::formatDiagnostic(program, records::Severity::error, at, error.deckName);
+    return common::formatDiagnostic(program, common::Severity::error, at, error.deckName);
 }
 
 Inputs loadInputs(const std::string& deckPath, const std::string& concentrationPath,

@@ -35,7 +35,7 @@ struct Inputs {
     std::string meteorologyPath;  // empty without the file
     model::Site site;
     Concentrations values;
-    std::vector<records::ConcentrationHeader> headers;  // MIX, DIR, STAB, SPD of every record
+    std::vector<common::ConcentrationHeader> headers;  // MIX, DIR, STAB, SPD of every record
     Timeline timeline;
     std::int32_t meteorologyHours = 0;  // records of the meteorological file read
 };

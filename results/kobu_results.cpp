@@ -200,7 +200,7 @@ int runResults(const std::vector<std::string>& arguments, std::ostream& out, std
     } catch (const GisFailure& failure) {
         err << "kobu-results: error: " << failure.what() << "\n";
         return 1;
-    } catch (const records::RuntimeError& failure) {
+    } catch (const common::RuntimeError& failure) {
         err << "kobu-results: error: " << failure.what() << "\n";
         return 1;
     } catch (const std::exception& failure) {

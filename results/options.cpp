@@ -121,14 +121,14 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
         return 0;
     } catch (const CLI::ParseError& error) {
         if (version) {
-            out << "kobu-results " << records::suiteVersion << "\n";
+            out << "kobu-results " << common::suiteVersion << "\n";
             return 0;
         }
         err << usageError(error.what());
         return 2;
     }
     if (version) {
-        out << "kobu-results " << records::suiteVersion << "\n";
+        out << "kobu-results " << common::suiteVersion << "\n";
         return 0;
     }
 

@@ -56,7 +56,7 @@ void writePlotFile(std::ostream& out, const RunDescription& run, const model::Si
         else if (!period && series.periods[static_cast<std::size_t>(ranked.period)].isShort()) ++shortValues;
     }
 
-    out << "* kobu-results " << records::suiteVersion << ": plot file of the " << series.title
+    out << "* kobu-results " << common::suiteVersion << ": plot file of the " << series.title
         << (period ? "" : " values, rank " + std::to_string(rank) + " at each receptor") << "\n";
     out << "* Run: deck " << run.deck << ", concentration file " << run.concentrations;
     if (!run.meteorology.empty()) out << ", hourly meteorological file " << run.meteorology;

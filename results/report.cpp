@@ -528,7 +528,7 @@ std::string timeSeriesSection(const ReportInputs& report) {
 }
 
 std::string weatherSection(const ReportInputs& report) {
-    const std::vector<records::ConcentrationHeader>& headers = report.inputs.headers;
+    const std::vector<common::ConcentrationHeader>& headers = report.inputs.headers;
     std::string html = "<h2 id=\"weather\">Wind and stability</h2>";
     html += "<p>From the weather the model wrote with each record (DIR, SPD and STAB: the hour's values after the "
             "replacement of missing data), " +
@@ -557,7 +557,7 @@ std::string reportHtml(const ReportInputs& report) {
             "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
             "<meta name=\"generator\" content=\"kobu-results " +
-            std::string(records::suiteVersion) + "\"><title>" + escape(title) + " \u2014 " +
+            std::string(common::suiteVersion) + "\"><title>" + escape(title) + " \u2014 " +
             escape(baseName(inputs.deckPath)) + "</title><style>" + css + "</style></head><body><main>\n";
     html += "<header class=\"title\"><p class=\"kicker\">Dispersion model results</p><h1>" + escape(title) +
             "</h1><p class=\"subtitle\">Input deck " + escape(baseName(inputs.deckPath)) + " &middot; concentration file " +
@@ -600,7 +600,7 @@ std::string reportHtml(const ReportInputs& report) {
         for (const std::string& file : report.files) html += "<li>" + escape(file) + "</li>";
         html += "</ul></section>\n";
     }
-    html += "<footer>Made by kobu-results " + std::string(records::suiteVersion) +
+    html += "<footer>Made by kobu-results " + std::string(common::suiteVersion) +
             " from the files named above. Concentrations in " + unit +
             ". Dates are the hour a period ends at (hours 01 to 24)." +
             "<div class=\"end-of-report\" id=\"end-of-report\"></div></footer>\n</main></body></html>\n";

@@ -13,15 +13,15 @@ namespace site {
 
 namespace {
 
-using records::literals::operator""_layout;
+using common::literals::operator""_layout;
 
 // "F10.3" and the like.
 std::string fixed(int width, int decimals) { return "F" + std::to_string(width) + "." + std::to_string(decimals); }
 
-std::string format(const std::string& layoutText, std::span<const records::Value> values) {
-    const records::Layout layout(layoutText);
+std::string format(const std::string& layoutText, std::span<const common::Value> values) {
+    const common::Layout layout(layoutText);
     std::string text;
-    records::formatRecords(layout.view(), values, [&text](std::string_view record) { text = record; });
+    common::formatRecords(layout.view(), values, [&text](std::string_view record) { text = record; });
     return text;
 }
 
@@ -30,24 +30,24 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
-void writeCard(records::TextOutput& out, const records::Layout& layout, std::span<const records::Value> values) {
-    records::formatRecords(layout.view(), values, [&out](std::string_view record) { out.writeRecord(record); });
+void writeCard(common::TextOutput& out, const common::Layout& layout, std::span<const common::Value> values) {
+    common::formatRecords(layout.view(), values, [&out](std::string_view record) { out.writeRecord(record); });
 }
 
 // The layout of a card whose reals are written with the decimals chosen
 // for their columns: `head`, then one F`width`.d per column, then `tail`.
-records::Layout cardLayout(const std::string& head, int width, std::span<const int> decimals, const std::string& tail) {
+common::Layout cardLayout(const std::string& head, int width, std::span<const int> decimals, const std::string& tail) {
     std::string text = head;
     for (const int d : decimals) text += (text.empty() ? "" : ", ") + fixed(width, d);
     if (!tail.empty()) text += ", " + tail;
-    return records::Layout(text);
+    return common::Layout(text);
 }
 
 }  // namespace
 
 int fieldDecimals(float value, int width, const std::string& what) {
     for (int decimals = 3; decimals >= 0; --decimals) {
-        const records::Value values[] = {value};
+        const common::Value values[] = {value};
         const std::string text = format(fixed(width, decimals), values);
         if (text.size() == static_cast<std::size_t>(width) && text.front() == ' ' && text.find('*') == std::string::npos)
             return decimals;
@@ -63,11 +63,11 @@ int columnDecimals(std::span<const float> values, int width, const std::string& 
 }
 
 float asWritten(float value, int width, int decimals) {
-    const records::Value values[] = {value};
+    const common::Value values[] = {value};
     std::optional<std::string> record = format(fixed(width, decimals), values);
     long number = 0;
-    const records::Layout reading(fixed(width, 0));
-    const records::ReadResult read = records::parseRecords(
+    const common::Layout reading(fixed(width, 0));
+    const common::ReadResult read = common::parseRecords(
         reading.view(), 1, [&record] { return std::exchange(record, std::nullopt); }, number);
     return read.real(0);
 }
@@ -75,12 +75,12 @@ float asWritten(float value, int width, int decimals) {
 std::string sourceCardText(const SourceCard& source) {
     const int decimals[] = {fieldDecimals(source.x, 10, "the source's x"), fieldDecimals(source.y, 10, "the source's y"),
                             fieldDecimals(source.baseHeight, 10, "the stack base height")};
-    const records::Layout layout = cardLayout("", 10, decimals, "A4");
-    const records::Value values[] = {source.x, source.y, source.baseHeight, padded(source.pollutant, 4)};
+    const common::Layout layout = cardLayout("", 10, decimals, "A4");
+    const common::Value values[] = {source.x, source.y, source.baseHeight, padded(source.pollutant, 4)};
     return format(layout.source(), values);
 }
 
-void writeStacksSection(records::TextOutput& out, const SourceCard& source, std::span<const StackCard> stacks) {
+void writeStacksSection(common::TextOutput& out, const SourceCard& source, std::span<const StackCard> stacks) {
     out.writeRecord("STACKS");
     out.writeRecord(sourceCardText(source));
     // A4, 6X, 5F10.3: code name, stack height, diameter, exit velocity,
@@ -95,16 +95,16 @@ void writeStacksSection(records::TextOutput& out, const SourceCard& source, std:
                             columnDecimals(columns[2], 10, "an exit velocity"),
                             columnDecimals(columns[3], 10, "a stack temperature"),
                             columnDecimals(columns[4], 10, "an emission rate")};
-    const records::Layout layout = cardLayout("A4, 6X", 10, decimals, "");
+    const common::Layout layout = cardLayout("A4, 6X", 10, decimals, "");
     for (const StackCard& stack : stacks) {
-        const records::Value values[] = {padded(stack.name, 4), stack.height,      stack.diameter,
+        const common::Value values[] = {padded(stack.name, 4), stack.height,      stack.diameter,
                                          stack.velocity,        stack.temperature, stack.rate};
         writeCard(out, layout, values);
     }
     out.writeRecord("9999");
 }
 
-void writePointsSection(records::TextOutput& out, std::span<const ReceptorCard> receptors) {
+void writePointsSection(common::TextOutput& out, std::span<const ReceptorCard> receptors) {
     out.writeRecord("POINTS");
     // A4, 6X, 3F10.0, 8A4: code, x, y, height, and the 32-character name,
     // here a blank and up to 31 characters so that it stands apart from the
@@ -118,22 +118,22 @@ void writePointsSection(records::TextOutput& out, std::span<const ReceptorCard> 
     const int decimals[] = {columnDecimals(columns[0], 10, "a receptor's x"),
                             columnDecimals(columns[1], 10, "a receptor's y"),
                             columnDecimals(columns[2], 10, "a receptor's height")};
-    const records::Layout layout = cardLayout("A4, 6X", 10, decimals, "1X, A31");
+    const common::Layout layout = cardLayout("A4, 6X", 10, decimals, "1X, A31");
     std::int32_t number = 0;
     for (const ReceptorCard& receptor : receptors) {
         ++number;
-        const records::Value values[] = {padded("R" + std::to_string(number), 4), receptor.x, receptor.y,
+        const common::Value values[] = {padded("R" + std::to_string(number), 4), receptor.x, receptor.y,
                                          receptor.height, padded(receptor.name, 31)};
         writeCard(out, layout, values);
     }
     out.writeRecord("9999");
 }
 
-void writeTerrainSection(records::TextOutput& out, const TerrainCards& terrain) {
+void writeTerrainSection(common::TextOutput& out, const TerrainCards& terrain) {
     out.writeRecord("TERRAIN");
     const int decimals[] = {fieldDecimals(terrain.beginningHeight, 10, "the first contour's height"),
                             fieldDecimals(terrain.contourIncrement, 10, "the contour increment")};
-    const records::Value header[] = {terrain.beginningHeight, terrain.contourIncrement};
+    const common::Value header[] = {terrain.beginningHeight, terrain.contourIncrement};
     writeCard(out, cardLayout("", 10, decimals, ""), header);
     for (std::size_t i = 0; i < terrain.hundredths.size(); ++i) {
         std::array<float, terrainContours> km{};

@@ -54,8 +54,8 @@ float asWritten(float value, int width, int decimals);
 // The source card "3F10.3, A4" (columns 1-30 and 31-34).
 std::string sourceCardText(const SourceCard& source);
 
-void writeStacksSection(records::TextOutput& out, const SourceCard& source, std::span<const StackCard> stacks);
-void writePointsSection(records::TextOutput& out, std::span<const ReceptorCard> receptors);
-void writeTerrainSection(records::TextOutput& out, const TerrainCards& terrain);
+void writeStacksSection(common::TextOutput& out, const SourceCard& source, std::span<const StackCard> stacks);
+void writePointsSection(common::TextOutput& out, std::span<const ReceptorCard> receptors);
+void writeTerrainSection(common::TextOutput& out, const TerrainCards& terrain);
 
 }  // namespace site

@@ -288,7 +288,7 @@ SiteModel buildSite(const SiteOptions& options, Diagnostics& diagnostics) {
 
 std::string deckSections(const SiteModel& site) {
     std::ostringstream text;
-    records::TextOutput out(text, 0);
+    common::TextOutput out(text, 0);
     if (site.writeStacks) writeStacksSection(out, site.source, site.stacks);
     std::vector<ReceptorCard> cards;
     for (const SiteReceptor& r : site.receptors) cards.push_back(r.card);
@@ -302,7 +302,7 @@ void checkWithModel(const SiteModel& site, const std::string& sections) {
     std::string deck = "PARAMETERS\r\n9999\r\n";
     if (!site.writeStacks) {
         std::ostringstream stacks;
-        records::TextOutput out(stacks, 0);
+        common::TextOutput out(stacks, 0);
         writeStacksSection(out, site.source, {});
         deck += stacks.str();
     }

@@ -25,7 +25,7 @@ constexpr const char* usage =
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (auto status = records::answerStandardOption(arguments, "make-example-dem", usage, std::cout)) return *status;
+    if (auto status = common::answerStandardOption(arguments, "make-example-dem", usage, std::cout)) return *status;
     if (arguments.size() != 1 || arguments[0].starts_with("-")) {
         std::cerr << "make-example-dem: error: give the name of the GeoTIFF to write (try --help)\n";
         return 2;

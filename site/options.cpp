@@ -112,7 +112,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CLI::App app("Writes the TERRAIN and POINTS sections of a kobu input deck (and the STACKS\n"
                  "section with --stacks) from a digital elevation model that GDAL reads.",
                  programName);
-    app.set_version_flag("--version", std::string(programName) + " " + records::suiteVersion, "The version");
+    app.set_version_flag("--version", std::string(programName) + " " + common::suiteVersion, "The version");
     app.set_help_flag("-h,--help", "This text");
     app.footer(footer);
     app.add_option("DEM", options.demPath, "The elevation model (GeoTIFF, ESRI ASCII grid, SRTM HGT, ...)")

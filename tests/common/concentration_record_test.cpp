@@ -17,7 +17,7 @@
 
 #include "common/errors.hpp"
 
-namespace records {
+namespace common {
 
 // Failures show the header and the values, not the bytes of the whole array.
 void PrintTo(const ConcentrationHeader& header, std::ostream* out) {
@@ -30,20 +30,20 @@ void PrintTo(const ConcentrationRecord& record, std::ostream* out) {
     for (float value : record.values()) *out << " " << value;
 }
 
-}  // namespace records
+}  // namespace common
 
 namespace {
 
-using records::ConcentrationHeader;
-using records::ConcentrationRecord;
-using records::UnformattedInput;
-using records::UnformattedOutput;
+using common::ConcentrationHeader;
+using common::ConcentrationRecord;
+using common::UnformattedInput;
+using common::UnformattedOutput;
 
 // A closed file of the given records, as its writer leaves it.
 std::string fileOf(const std::vector<std::pair<ConcentrationHeader, std::vector<float>>>& contents) {
     std::ostringstream out;
     UnformattedOutput file(out, 9);
-    for (const auto& [header, values] : contents) records::writeConcentrationRecord(file, header, values);
+    for (const auto& [header, values] : contents) common::writeConcentrationRecord(file, header, values);
     file.close();
     return out.str();
 }
@@ -79,12 +79,12 @@ TEST(ConcentrationRecord, BytesOfATinyRecord) {
     EXPECT_EQ(fileOf({{header, values}}), expected);
 
     std::array<std::byte, 32> buffer{};
-    const auto bytes = records::encodeConcentrationRecord(header, values, buffer);
+    const auto bytes = common::encodeConcentrationRecord(header, values, buffer);
     ASSERT_EQ(bytes.size(), 24u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), expected.substr(2, 24));
     ConcentrationHeader decoded;
     std::vector<float> back(2);
-    records::decodeConcentrationRecord(bytes, decoded, back);
+    common::decodeConcentrationRecord(bytes, decoded, back);
     EXPECT_EQ(decoded, header);
     EXPECT_EQ(back, values);
 }
@@ -104,13 +104,13 @@ TEST(ConcentrationRecord, WrittenRecordsHaveTheSharedLayoutAndFraming) {
     std::istringstream in(bytes);
     UnformattedInput file(in, 8);
     ConcentrationRecord record;
-    ASSERT_TRUE(records::readConcentrationRecord(file, 1, record));
+    ASSERT_TRUE(common::readConcentrationRecord(file, 1, record));
     EXPECT_EQ(record.header, (ConcentrationHeader{9999, 360, 6, 1}));
     EXPECT_EQ(record.chi[0], -7.0f);
-    ASSERT_TRUE(records::readConcentrationRecord(file, 1, record));
+    ASSERT_TRUE(common::readConcentrationRecord(file, 1, record));
     EXPECT_EQ(record.header, (ConcentrationHeader{-1, 0, 1, 2}));
     EXPECT_EQ(record.chi[0], -7.0f);
-    EXPECT_FALSE(records::readConcentrationRecord(file, 1, record));
+    EXPECT_FALSE(common::readConcentrationRecord(file, 1, record));
 }
 
 TEST(ConcentrationRecord, RoundTripFromNoReceptorsToFourHundred) {
@@ -122,21 +122,21 @@ TEST(ConcentrationRecord, RoundTripFromNoReceptorsToFourHundred) {
             written.chi[static_cast<std::size_t>(r)] = 1.0e-6f * static_cast<float>(r + 1);
         std::ostringstream out;
         UnformattedOutput output(out, 9);
-        records::writeConcentrationRecord(output, written);
-        records::writeConcentrationRecord(output, written);
+        common::writeConcentrationRecord(output, written);
+        common::writeConcentrationRecord(output, written);
         output.close();
-        const std::size_t length = records::concentrationRecordBytes(static_cast<std::size_t>(receptors));
+        const std::size_t length = common::concentrationRecordBytes(static_cast<std::size_t>(receptors));
         EXPECT_EQ(out.str().size(), 1 + 2 * (length + 2 * ((length + 127) / 128)) + 1) << receptors;
 
         std::istringstream in(out.str());
         UnformattedInput input(in, 8);
         ConcentrationRecord told;
-        ASSERT_TRUE(records::readConcentrationRecord(input, receptors, told)) << receptors;
+        ASSERT_TRUE(common::readConcentrationRecord(input, receptors, told)) << receptors;
         EXPECT_EQ(told, written) << receptors;
         ConcentrationRecord found;
-        EXPECT_EQ(records::readAnyConcentrationRecord(input, found), length) << receptors;
+        EXPECT_EQ(common::readAnyConcentrationRecord(input, found), length) << receptors;
         EXPECT_EQ(found, written) << receptors;
-        EXPECT_FALSE(records::readAnyConcentrationRecord(input, found)) << receptors;
+        EXPECT_FALSE(common::readAnyConcentrationRecord(input, found)) << receptors;
     }
 }
 
@@ -146,22 +146,22 @@ TEST(ConcentrationRecord, ReadsTheFirstReceptorsOfLongerRecordsAndMeetsTheEndAga
     std::istringstream in(fileOf(input));
     UnformattedInput file(in, 8);
     ConcentrationHeader header{};
-    std::array<float, records::maxConcentrationReceptors> values{};
+    std::array<float, common::maxConcentrationReceptors> values{};
     values[10] = -1.0f;
     const std::span<float> first10(values.data(), 10);
     for (int k = 1; k <= 3; ++k) {
-        ASSERT_TRUE(records::readConcentrationRecord(file, header, first10));
+        ASSERT_TRUE(common::readConcentrationRecord(file, header, first10));
         EXPECT_EQ(header, (ConcentrationHeader{k, 2 * k, 3, 4}));
         EXPECT_EQ(values[0], static_cast<float>(100 * k + 1));
         EXPECT_EQ(values[9], static_cast<float>(100 * k + 10));
         EXPECT_EQ(values[10], -1.0f);  // beyond the count: untouched
     }
     for (int again = 0; again < 2; ++again) {
-        EXPECT_FALSE(records::readConcentrationRecord(file, header, first10));
+        EXPECT_FALSE(common::readConcentrationRecord(file, header, first10));
         EXPECT_EQ(header, (ConcentrationHeader{3, 6, 3, 4}));
     }
     file.rewind();
-    ASSERT_TRUE(records::readConcentrationRecord(file, header, std::span<float>(values.data(), 25)));
+    ASSERT_TRUE(common::readConcentrationRecord(file, header, std::span<float>(values.data(), 25)));
     EXPECT_EQ(values[24], 125.0f);
 }
 
@@ -170,9 +170,9 @@ TEST(ConcentrationRecord, RecordShorterThanTheCountIsARunTimeError) {
     UnformattedInput file(in, 8);
     ConcentrationRecord record;
     try {
-        records::readConcentrationRecord(file, 3, record);
+        common::readConcentrationRecord(file, 3, record);
         FAIL() << "no error";
-    } catch (const records::RuntimeError& error) {
+    } catch (const common::RuntimeError& error) {
         EXPECT_EQ(error.unit(), 8);
         EXPECT_NE(std::string(error.what()).find("shorter"), std::string::npos) << error.what();
     }
@@ -197,9 +197,9 @@ TEST(ConcentrationRecord, RecordsOfUnknownReceptorCount) {
     before.chi[0] = 7.0f;
     for (const Case& c : cases) {
         ConcentrationRecord record = before;
-        const std::optional<std::size_t> length = records::readAnyConcentrationRecord(file, record);
+        const std::optional<std::size_t> length = common::readAnyConcentrationRecord(file, record);
         ASSERT_EQ(length, c.length);
-        EXPECT_EQ(records::concentrationReceptorsIn(*length), c.receptors) << c.length;
+        EXPECT_EQ(common::concentrationReceptorsIn(*length), c.receptors) << c.length;
         if (c.receptors < 0) {
             EXPECT_EQ(record, before) << c.length;  // left as it was
             continue;
@@ -213,27 +213,27 @@ TEST(ConcentrationRecord, RecordsOfUnknownReceptorCount) {
         }
     }
     ConcentrationRecord record;
-    EXPECT_FALSE(records::readAnyConcentrationRecord(file, record));
+    EXPECT_FALSE(common::readAnyConcentrationRecord(file, record));
 }
 
 TEST(ConcentrationRecord, ValuesBeyondTheLimitAreTheCallersFault) {
     std::vector<float> tooMany(401);
     std::ostringstream out;
     UnformattedOutput output(out, 9);
-    EXPECT_THROW(records::writeConcentrationRecord(output, {}, tooMany), std::logic_error);
+    EXPECT_THROW(common::writeConcentrationRecord(output, {}, tooMany), std::logic_error);
     EXPECT_EQ(out.str(), "K");  // nothing written
     std::istringstream in(fileOf({{{}, std::vector<float>(400)}}));
     UnformattedInput input(in, 8);
     ConcentrationHeader header;
-    EXPECT_THROW(records::readConcentrationRecord(input, header, tooMany), std::logic_error);
+    EXPECT_THROW(common::readConcentrationRecord(input, header, tooMany), std::logic_error);
     ConcentrationRecord record;
-    EXPECT_THROW(records::readConcentrationRecord(input, 401, record), std::logic_error);
+    EXPECT_THROW(common::readConcentrationRecord(input, 401, record), std::logic_error);
     record.receptorCount = 401;
-    EXPECT_THROW(records::writeConcentrationRecord(output, record), std::logic_error);
+    EXPECT_THROW(common::writeConcentrationRecord(output, record), std::logic_error);
     std::array<std::byte, 23> small{};
-    EXPECT_THROW(records::encodeConcentrationRecord(header, std::vector<float>(2), small), std::logic_error);
+    EXPECT_THROW(common::encodeConcentrationRecord(header, std::vector<float>(2), small), std::logic_error);
     std::vector<float> two(2);
-    EXPECT_THROW(records::decodeConcentrationRecord(small, header, two), std::logic_error);
+    EXPECT_THROW(common::decodeConcentrationRecord(small, header, two), std::logic_error);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 
 namespace {
 
-using records::formatExponent;
-using records::formatFixed;
-using records::formatInteger;
-using records::formatLogical;
-using records::formatText;
+using common::formatExponent;
+using common::formatFixed;
+using common::formatInteger;
+using common::formatLogical;
+using common::formatText;
 
 struct FixedCase {
     float value;
@@ -125,7 +125,7 @@ TEST(OutputConversion, AppendingGivesTheSameFieldsAsFormatting) {
         const int decimals = static_cast<int>(b % 9);
         for (int width : {4, 10, 45}) {
             std::string appended = "x";
-            records::appendFixed(appended, value, width, decimals);
+            common::appendFixed(appended, value, width, decimals);
             ASSERT_EQ(appended, "x" + formatFixed(value, width, decimals)) << value << " F" << width << "." << decimals;
         }
         const auto integer = static_cast<std::int32_t>(b);
@@ -180,7 +180,7 @@ TEST(OutputConversion, NonFiniteValuesNeverPrint) {
 }
 
 TEST(InputConversion, Integers) {
-    using records::parseInteger;
+    using common::parseInteger;
     EXPECT_EQ(parseInteger("  12 "), 12);   // blanks ignored
     EXPECT_EQ(parseInteger("1 2  "), 12);
     EXPECT_EQ(parseInteger("1    "), 1);    // left-justified
@@ -199,7 +199,7 @@ TEST(InputConversion, Integers) {
 }
 
 TEST(InputConversion, Reals) {
-    using records::parseReal;
+    using common::parseReal;
     EXPECT_EQ(parseReal("        12", 3), 0.012f);  // implied decimals
     EXPECT_EQ(parseReal("       12.", 3), 12.0f);   // a point overrides d
     EXPECT_EQ(parseReal("  12.5", 0), 12.5f);
@@ -255,7 +255,7 @@ TEST(InputConversion, RealsAreTheNearestRealToTheDecimalValue) {
         const int scale = exponent - fraction - (pointAt < 0 ? decimals : 0);
         const std::string decimal = (field[0] == '-' ? "-" : "") + digits + "e" + std::to_string(scale);
         const float expected = std::strtof(decimal.c_str(), nullptr);
-        const std::optional<float> read = records::parseReal(field, decimals);
+        const std::optional<float> read = common::parseReal(field, decimals);
         if (std::isinf(expected)) {
             EXPECT_FALSE(read) << field;
             continue;
@@ -269,22 +269,22 @@ TEST(InputConversion, RealsAreTheNearestRealToTheDecimalValue) {
 }
 
 TEST(InputConversion, LogicalsAndFreeItems) {
-    using records::parseLogical;
+    using common::parseLogical;
     EXPECT_EQ(parseLogical("          "), false);
     EXPECT_EQ(parseLogical("         T"), true);
     EXPECT_EQ(parseLogical("  .TRUE.  "), true);
     EXPECT_EQ(parseLogical("f"), false);
     EXPECT_FALSE(parseLogical("   X"));
     EXPECT_FALSE(parseLogical("   ."));
-    EXPECT_EQ(records::parseFreeInteger("3"), 3);
-    EXPECT_EQ(records::parseFreeInteger("2.9"), 2);     // real form truncated
-    EXPECT_EQ(records::parseFreeInteger("-2.9"), -2);
-    EXPECT_EQ(records::parseFreeInteger("1E2"), 100);
-    EXPECT_FALSE(records::parseFreeInteger("3E10"));
-    EXPECT_FALSE(records::parseFreeInteger("x"));
-    EXPECT_EQ(records::parseFreeReal("2"), 2.0f);
-    EXPECT_EQ(records::parseFreeReal("-1.5E0"), -1.5f);
-    EXPECT_FALSE(records::parseFreeReal("1..2"));
+    EXPECT_EQ(common::parseFreeInteger("3"), 3);
+    EXPECT_EQ(common::parseFreeInteger("2.9"), 2);     // real form truncated
+    EXPECT_EQ(common::parseFreeInteger("-2.9"), -2);
+    EXPECT_EQ(common::parseFreeInteger("1E2"), 100);
+    EXPECT_FALSE(common::parseFreeInteger("3E10"));
+    EXPECT_FALSE(common::parseFreeInteger("x"));
+    EXPECT_EQ(common::parseFreeReal("2"), 2.0f);
+    EXPECT_EQ(common::parseFreeReal("-1.5E0"), -1.5f);
+    EXPECT_FALSE(common::parseFreeReal("1..2"));
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ namespace {
 using testing_support::diagnosticsOf;
 using testing_support::runWithDeck;
 
-records::InputError at(long line, std::string card, std::optional<records::InputField> field) {
-    records::InputError error;
+common::InputError at(long line, std::string card, std::optional<common::InputField> field) {
+    common::InputError error;
     error.message = "READ ERROR IN POINTS";
     error.line = line;
     error.card = std::move(card);
@@ -29,26 +29,26 @@ records::InputError at(long line, std::string card, std::optional<records::Input
 }
 
 TEST(DiagnosticForm, LocationSeverityTextCardAndCaret) {
-    using records::Severity;
-    EXPECT_EQ(records::formatDiagnostic("kobu", Severity::error, at(12, "R1        12x", records::InputField{11, 10, "F10.0"}),
+    using common::Severity;
+    EXPECT_EQ(common::formatDiagnostic("kobu", Severity::error, at(12, "R1        12x", common::InputField{11, 10, "F10.0"}),
                                         "<stdin>"),
               "kobu: <stdin>:12: error: READ ERROR IN POINTS\n"
               "R1        12x\n"
               "          ^~~~~~~~~~ F10.0 in columns 11-20\n");
     // A control character shows as a blank, so that the caret stays under
     // its column; a field of one column is "column".
-    EXPECT_EQ(records::formatDiagnostic("kobu", Severity::warning, at(3, "\tAB", records::InputField{1, 1, ""}),
+    EXPECT_EQ(common::formatDiagnostic("kobu", Severity::warning, at(3, "\tAB", common::InputField{1, 1, ""}),
                                         "<stdin>"),
               "kobu: <stdin>:3: warning: READ ERROR IN POINTS\n AB\n^ column 1\n");
     // At the end of the file there is no card to show.
-    records::InputError end = at(7, "", std::nullopt);
+    common::InputError end = at(7, "", std::nullopt);
     end.endOfFile = true;
-    EXPECT_EQ(records::formatDiagnostic("postkobu", Severity::error, end, "<stdin>"),
+    EXPECT_EQ(common::formatDiagnostic("postkobu", Severity::error, end, "<stdin>"),
               "postkobu: <stdin>:7: error: READ ERROR IN POINTS\n");
     // A file as a whole, and no file at all.
-    EXPECT_EQ(records::formatDiagnostic("kobu", Severity::error, at(0, "", std::nullopt), "met.txt"),
+    EXPECT_EQ(common::formatDiagnostic("kobu", Severity::error, at(0, "", std::nullopt), "met.txt"),
               "kobu: met.txt: error: READ ERROR IN POINTS\n");
-    EXPECT_EQ(records::formatDiagnostic("kobu", Severity::error, at(0, "", std::nullopt), ""),
+    EXPECT_EQ(common::formatDiagnostic("kobu", Severity::error, at(0, "", std::nullopt), ""),
               "kobu: error: READ ERROR IN POINTS\n");
 }
 
@@ -73,14 +73,14 @@ TEST(DiagnosticForm, CaretStandsWhereTheTerminalShowsTheField) {
         {"a field past the end of the card", "\xc3\xa9", 4, 3, "I3", "  ^~~ I3 in columns 4-6"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(records::caretLine(records::InputField{c.column, c.width, c.descriptor}, c.card), c.caret) << c.what;
+        EXPECT_EQ(common::caretLine(common::InputField{c.column, c.width, c.descriptor}, c.card), c.caret) << c.what;
 }
 
 TEST(DiagnosticForm, FilesAreNamedByTheirUnit) {
     std::ostringstream out;
-    records::Diagnostics diagnostics(&out, "kobu");
+    common::Diagnostics diagnostics(&out, "kobu");
     diagnostics.nameFiles([](int unit) { return unit == 7 ? std::string("met.txt") : std::string(); });
-    records::InputError error;
+    common::InputError error;
     error.message = "x";
     error.unit = 7;
     error.line = 301;
@@ -94,23 +94,23 @@ TEST(DiagnosticForm, FilesAreNamedByTheirUnit) {
 }
 
 // The problems a read finds in one card.
-std::vector<records::CardProblem> problemsOf(const std::string& layout, const std::string& card, int count = -1) {
-    std::vector<records::CardProblem> found;
-    const records::CardObserver observe = [&found](const records::CardUse& use) {
-        for (auto& problem : records::checkCard(use)) found.push_back(problem);
+std::vector<common::CardProblem> problemsOf(const std::string& layout, const std::string& card, int count = -1) {
+    std::vector<common::CardProblem> found;
+    const common::CardObserver observe = [&found](const common::CardUse& use) {
+        for (auto& problem : common::checkCard(use)) found.push_back(problem);
     };
     std::vector<std::string> records{card};
     std::size_t next = 0;
     long number = 0;
-    const records::RecordSupplier supply = [&]() -> std::optional<std::string> {
+    const common::RecordSupplier supply = [&]() -> std::optional<std::string> {
         if (next < records.size()) return records[next++];
         return std::nullopt;
     };
     if (layout == "free") {
-        const records::FreeItem items[] = {records::FreeItem::integer, records::FreeItem::integer};
-        records::parseFree(items, supply, number, &observe);
+        const common::FreeItem items[] = {common::FreeItem::integer, common::FreeItem::integer};
+        common::parseFree(items, supply, number, &observe);
     } else {
-        records::parseRecords(records::Layout(layout), count, supply, number, &observe);
+        common::parseRecords(common::Layout(layout), count, supply, number, &observe);
     }
     return found;
 }
@@ -167,14 +167,14 @@ TEST(CardChecks, CommonMistakesAndTheirColumns) {
 
 TEST(CardChecks, KeywordCardsAreCheckedForTheirCharactersOnly) {
     std::istringstream deck("PARAMETERS follow\nPA\tRA\n");
-    records::TextInput input(deck, 5);
+    common::TextInput input(deck, 5);
     std::vector<std::string> found;
-    input.observeCards([&found](const records::CardUse& use) {
-        for (const auto& problem : records::checkCard(use)) found.push_back(problem.text);
+    input.observeCards([&found](const common::CardUse& use) {
+        for (const auto& problem : common::checkCard(use)) found.push_back(problem.text);
     });
-    input.readRequired("A4"_layout, -1, records::CardCheck::charactersOnly);
+    input.readRequired("A4"_layout, -1, common::CardCheck::charactersOnly);
     EXPECT_TRUE(found.empty());
-    input.readRequired("A4"_layout, -1, records::CardCheck::charactersOnly);
+    input.readRequired("A4"_layout, -1, common::CardCheck::charactersOnly);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_NE(found[0].find("a tab in column 3"), std::string::npos);
 }
@@ -197,7 +197,7 @@ TEST(KeywordHints, LowerCaseAndLeadingBlanks) {
         {"", "", 0, 0},
     };
     for (const Case& c : cases) {
-        const auto hint = records::keywordHint(c.card, keywords);
+        const auto hint = common::keywordHint(c.card, keywords);
         if (std::string(c.text).empty()) {
             EXPECT_FALSE(hint.has_value()) << c.card << ": " << (hint ? hint->text : "");
             continue;
@@ -210,12 +210,12 @@ TEST(KeywordHints, LowerCaseAndLeadingBlanks) {
 }
 
 TEST(RunSummaryText, KeysThenAlignedValues) {
-    records::RunSummary summary;
+    common::RunSummary summary;
     summary.set("commands run", "0");
     summary.add("records read", "5 a.bin");
     summary.add("records read", "3 b.bin");
     summary.set("commands run", "2 PEAK TOPVAL");
-    summary.addSource([](records::RunSummary& lines) { lines.add("warnings", "1"); });
+    summary.addSource([](common::RunSummary& lines) { lines.add("warnings", "1"); });
     summary.collect();
     EXPECT_EQ(summary.text("postkobu"),
               "postkobu: run summary\n"
@@ -225,17 +225,17 @@ TEST(RunSummaryText, KeysThenAlignedValues) {
               "warnings:     1\n");
 }
 
-int entry(records::ProgramIo& io, const std::function<void(records::Program&)>& body) {
-    return records::runProgram(io, body);
+int entry(common::ProgramIo& io, const std::function<void(common::Program&)>& body) {
+    return common::runProgram(io, body);
 }
 
 TEST(ProgramEnd, AFatalInputErrorEndsWithStatusTwoItsDiagnosticAndTheSummary) {
     const auto result = runWithDeck(
-        [](records::ProgramIo& io) {
-            return entry(io, [](records::Program& p) {
+        [](common::ProgramIo& io) {
+            return entry(io, [](common::Program& p) {
                 static constexpr auto card = "A4, 6X, F10.3"_layout;
                 p.deck().read(card);
-                records::stopWithMessage(p.listing(), records::atField(p.deck(), card, 1),
+                common::stopWithMessage(p.listing(), common::atField(p.deck(), card, 1),
                                          R"~(/, " *** BAD VALUE ***")~"_layout);
             });
         },
@@ -257,7 +257,7 @@ TEST(ProgramEnd, AFatalInputErrorEndsWithStatusTwoItsDiagnosticAndTheSummary) {
 
 TEST(ProgramEnd, NormalEndAndRunTimeError) {
     const auto normal = runWithDeck(
-        [](records::ProgramIo& io) { return entry(io, [](records::Program&) { records::stopProgram(); }); }, "", {},
+        [](common::ProgramIo& io) { return entry(io, [](common::Program&) { common::stopProgram(); }); }, "", {},
         "prog");
     EXPECT_EQ(normal.status, 0);
     EXPECT_TRUE(diagnosticsOf(normal.errors, "prog").empty());
@@ -265,8 +265,8 @@ TEST(ProgramEnd, NormalEndAndRunTimeError) {
 
     // A run-time error: one diagnostic where it happened, and no summary.
     const auto failed = runWithDeck(
-        [](records::ProgramIo& io) {
-            return entry(io, [](records::Program& p) { p.deck().readRequired("2I5"_layout); });
+        [](common::ProgramIo& io) {
+            return entry(io, [](common::Program& p) { p.deck().readRequired("2I5"_layout); });
         },
         "    1  12x\n", {}, "prog");
     EXPECT_EQ(failed.status, 1);
@@ -277,11 +277,11 @@ TEST(ProgramEnd, ThePromptCountsItsLineAndWarnsWhenTheConsoleIsNotATerminal) {
     testing_support::TempDir dir;
     const std::string name = dir.file("typed.txt");
     const auto result = runWithDeck(
-        [](records::ProgramIo& io) {
-            return entry(io, [](records::Program& p) {
+        [](common::ProgramIo& io) {
+            return entry(io, [](common::Program& p) {
                 p.files().textOutput(3).writeRecord("x");
                 p.deck().readRequired("I5"_layout);
-                records::stopWithMessage(p.listing(), records::atLastCard(p.deck()), R"~(" STOP")~"_layout);
+                common::stopWithMessage(p.listing(), common::atLastCard(p.deck()), R"~(" STOP")~"_layout);
             });
         },
         "  " + name + "\n    7\n", {}, "prog");
@@ -301,10 +301,10 @@ TEST(ProgramEnd, ThePromptCountsItsLineAndWarnsWhenTheConsoleIsNotATerminal) {
     std::istringstream in("  " + name + "\n");
     std::ostringstream out;
     std::ostringstream errors;
-    records::ProgramIo io{in, out, in, {}, &errors};
+    common::ProgramIo io{in, out, in, {}, &errors};
     io.program = "prog";
     io.consoleIsTerminal = true;
-    EXPECT_EQ(entry(io, [](records::Program& p) { p.files().textOutput(3).writeRecord("x"); }), 0);
+    EXPECT_EQ(entry(io, [](common::Program& p) { p.files().textOutput(3).writeRecord("x"); }), 0);
     EXPECT_TRUE(diagnosticsOf(errors.str(), "prog").empty()) << errors.str();
 }
 

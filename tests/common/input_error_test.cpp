@@ -34,21 +34,21 @@ TEST(InputErrors, FieldOfAValueFollowsTheColumnsOfTheRead) {
         {"2X, (I2, 1X)", 2, 1, 2, "I2"},
     };
     for (const FieldCase& c : cases) {
-        const records::InputField field = records::layoutField(records::Layout(c.layout), c.index);
+        const common::InputField field = common::layoutField(common::Layout(c.layout), c.index);
         EXPECT_EQ(field.column, c.column) << c.layout << " value " << c.index;
         EXPECT_EQ(field.width, c.width) << c.layout << " value " << c.index;
         EXPECT_EQ(field.descriptor, c.descriptor) << c.layout << " value " << c.index;
     }
-    EXPECT_THROW(records::layoutField(records::Layout(R"~("no values")~"), 0), std::logic_error);
-    EXPECT_THROW(records::layoutField(records::Layout("I2, (3X)"), 1), std::logic_error);
+    EXPECT_THROW(common::layoutField(common::Layout(R"~("no values")~"), 0), std::logic_error);
+    EXPECT_THROW(common::layoutField(common::Layout("I2, (3X)"), 1), std::logic_error);
 }
 
 TEST(InputErrors, MessageRecordsMakeOneLine) {
     const std::vector<std::string> records{"", "0", " **** READ ERROR IN POINTS ****", "0  THE  NUMBER (  3) ", "+*"};
-    EXPECT_EQ(records::messageText(records), "READ ERROR IN POINTS THE  NUMBER (  3)");
+    EXPECT_EQ(common::messageText(records), "READ ERROR IN POINTS THE  NUMBER (  3)");
     // Stars that are a value (too wide for its field) stay; a frame of one star goes.
     const std::vector<std::string> value{" NHR IS OUT OF RANGE (1-24): ****", " * FATAL ERROR *"};
-    EXPECT_EQ(records::messageText(value), "NHR IS OUT OF RANGE (1-24): **** FATAL ERROR");
+    EXPECT_EQ(common::messageText(value), "NHR IS OUT OF RANGE (1-24): **** FATAL ERROR");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace {
 
-using records::Listing;
+using common::Listing;
 
 TEST(CarriageControl, SequencesBeforeEachRecord) {
     std::ostringstream out;

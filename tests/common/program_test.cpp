@@ -6,21 +6,21 @@
 
 namespace {
 
-using records::Program;
+using common::Program;
 using testing_support::readFile;
 using testing_support::runWithDeck;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-int entry(records::ProgramIo& io, const std::function<void(Program&)>& body) { return records::runProgram(io, body); }
+int entry(common::ProgramIo& io, const std::function<void(Program&)>& body) { return common::runProgram(io, body); }
 
 TEST(ProgramStop, WritesTheStopTextAfterThePendingLine) {
     auto result = runWithDeck(
-        [](records::ProgramIo& io) {
+        [](common::ProgramIo& io) {
             return entry(io, [](Program& p) {
                 p.listing().write(R"~("1", "X", /)~"_layout);
                 p.listing().write(R"~(" LAST")~"_layout);
-                records::stopProgram();
+                common::stopProgram();
             });
         },
         "");
@@ -30,7 +30,7 @@ TEST(ProgramStop, WritesTheStopTextAfterThePendingLine) {
 
 TEST(ProgramStop, RuntimeErrorNamesTheUnitAndEndsWithStatusOne) {
     auto result = runWithDeck(
-        [](records::ProgramIo& io) {
+        [](common::ProgramIo& io) {
             return entry(io, [](Program& p) {
                 p.listing().write(R"~(" A")~"_layout);
                 p.deck().readRequired("I5"_layout);
@@ -44,7 +44,7 @@ TEST(ProgramStop, RuntimeErrorNamesTheUnitAndEndsWithStatusOne) {
         << result.output;
 
     auto atEnd = runWithDeck(
-        [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.deck().readRequired("A4"_layout); }); }, "");
+        [](common::ProgramIo& io) { return entry(io, [](Program& p) { p.deck().readRequired("A4"_layout); }); }, "");
     EXPECT_EQ(atEnd.status, 1);
     EXPECT_NE(atEnd.output.find("unit 5: end of file"), std::string::npos);
 }
@@ -55,7 +55,7 @@ TEST(FileBinding, ArgumentsInOrderOfFirstUseThenPrompts) {
     const std::string out = dir.file("out.txt");
     const std::string prompted = dir.file("typed.txt");
     auto result = runWithDeck(
-        [](records::ProgramIo& io) {
+        [](common::ProgramIo& io) {
             return entry(io, [](Program& p) {
                 auto& input = p.files().textInput(7);
                 const std::string first = input.readRequired("A8"_layout).text(0);
@@ -78,7 +78,7 @@ TEST(FileBinding, ArgumentsInOrderOfFirstUseThenPrompts) {
 TEST(FileBinding, BlankArgumentPromptsAndMissingInputIsAnError) {
     TempDir dir;
     auto result = runWithDeck(
-        [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.files().textInput(7); }); },
+        [](common::ProgramIo& io) { return entry(io, [](Program& p) { p.files().textInput(7); }); },
         dir.file("absent.txt") + "\n", {"   "});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.output.find("UNIT 7? "), std::string::npos);
@@ -87,7 +87,7 @@ TEST(FileBinding, BlankArgumentPromptsAndMissingInputIsAnError) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("absent.txt")));
 
     auto noAnswer = runWithDeck(
-        [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.files().textInput(7); }); }, "");
+        [](common::ProgramIo& io) { return entry(io, [](Program& p) { p.files().textInput(7); }); }, "");
     EXPECT_EQ(noAnswer.status, 1);
     EXPECT_NE(noAnswer.output.find("unit 7: no file name given"), std::string::npos);
 }
@@ -96,7 +96,7 @@ TEST(FileBinding, AFileInUseIsNeverOpenedAgainForWriting) {
     TempDir dir;
     writeFile(dir.file("conc.bin"), "K\x04" "abcd" "\x04\x82");
     auto result = runWithDeck(
-        [](records::ProgramIo& io) {
+        [](common::ProgramIo& io) {
             return entry(io, [](Program& p) {
                 std::vector<std::byte> record(4);
                 p.files().unformattedInput(8).readRecord(record);
@@ -113,7 +113,7 @@ TEST(FileBinding, AFileInUseIsNeverOpenedAgainForWriting) {
 
 TEST(FileBinding, RewindOfAnUnopenedFileDoesNothing) {
     auto result = runWithDeck(
-        [](records::ProgramIo& io) { return entry(io, [](Program& p) { p.files().rewind(8); }); }, "");
+        [](common::ProgramIo& io) { return entry(io, [](Program& p) { p.files().rewind(8); }); }, "");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "Stop - Program terminated.\r\n");
 }
@@ -122,9 +122,9 @@ TEST(FileBinding, UnformattedFilesWrittenGetTheirEndByteAfterAnError) {
     TempDir dir;
     const std::string path = dir.file("conc.bin");
     auto result = runWithDeck(
-        [](records::ProgramIo& io) {
+        [](common::ProgramIo& io) {
             return entry(io, [](Program& p) {
-                records::RecordBuilder record;
+                common::RecordBuilder record;
                 record.putInteger(1);
                 p.files().unformattedOutput(9).writeRecord(record.bytes());
                 p.deck().readRequired("I5"_layout);  // end of the deck: a run-time error
@@ -140,7 +140,7 @@ TEST(FileBinding, UnformattedFilesWrittenGetTheirEndByteAfterAnError) {
 TEST(FileBinding, WriteErrorsAreRunTimeErrors) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     auto result = runWithDeck(
-        [](records::ProgramIo& io) {
+        [](common::ProgramIo& io) {
             return entry(io, [](Program& p) {
                 auto& out = p.files().textOutput(3);
                 for (int i = 0; i < 100000; ++i) out.writeRecord("a line of the hourly file");

@@ -8,11 +8,11 @@
 
 namespace {
 
-using records::Layout;
-using records::Value;
+using common::Layout;
+using common::Value;
 
 std::vector<std::string> write(std::string_view layout, std::vector<Value> values) {
-    return records::formatRecords(Layout(layout), values);
+    return common::formatRecords(Layout(layout), values);
 }
 
 using Lines = std::vector<std::string>;
@@ -25,11 +25,11 @@ TEST(Layouts, ParseDescriptorsGroupsAndTexts) {
     EXPECT_EQ(layout.valueSteps(), 11);
     EXPECT_EQ(layout.reversionPoint(), 5u);
     // A compiled layout is parsed into the same steps, when the program is compiled.
-    static constexpr records::CompiledLayout compiled = R"~(2X, "a ""q"" b", 3I2, 2(F5.1, 2(A1)), /, E10.5, L2)~"_layout;
+    static constexpr common::CompiledLayout compiled = R"~(2X, "a ""q"" b", 3I2, 2(F5.1, 2(A1)), /, E10.5, L2)~"_layout;
     static_assert(compiled.valueSteps() == 11);
     std::size_t count = 0;
-    records::Primitive step;
-    for (records::LayoutCursor cursor(compiled); cursor.next(step); ++count)
+    common::Primitive step;
+    for (common::LayoutCursor cursor(compiled); cursor.next(step); ++count)
         EXPECT_EQ(step.kind, layout.steps()[count].kind) << count;
     EXPECT_EQ(count, layout.steps().size());
 }
@@ -78,7 +78,7 @@ TEST(Output, ValueOfTheWrongTypeIsAProgrammingError) {
 
 struct Feed {
     explicit Feed(std::deque<std::string> lines) : lines_(std::move(lines)) {}
-    records::RecordSupplier supplier() {
+    common::RecordSupplier supplier() {
         return [this]() -> std::optional<std::string> {
             if (lines_.empty()) return std::nullopt;
             std::string line = lines_.front();
@@ -90,11 +90,11 @@ struct Feed {
     std::deque<std::string> lines_;
 };
 
-records::ReadResult read(std::string_view layout, std::deque<std::string> lines, int count = -1,
+common::ReadResult read(std::string_view layout, std::deque<std::string> lines, int count = -1,
                          std::size_t* left = nullptr) {
     Feed feed(std::move(lines));
     long number = 0;
-    auto result = records::parseRecords(Layout(layout), count, feed.supplier(), number);
+    auto result = common::parseRecords(Layout(layout), count, feed.supplier(), number);
     if (left) *left = feed.left();
     return result;
 }
@@ -165,16 +165,16 @@ TEST(Input, EndOfValuesOnInputFollowsRecordEnds) {
 }
 
 TEST(Input, FreeFormat) {
-    using records::FreeItem;
+    using common::FreeItem;
     const FreeItem ints[] = {FreeItem::integer, FreeItem::integer};
     const FreeItem reals[] = {FreeItem::real, FreeItem::real, FreeItem::real};
     Feed feed({"  2,3  99", "1.5", " -2  4E-1 ,", "5"});
     long number = 0;
-    auto a = records::parseFree(ints, feed.supplier(), number);
+    auto a = common::parseFree(ints, feed.supplier(), number);
     ASSERT_TRUE(a.ok());
     EXPECT_EQ(a.integer(0), 2);
     EXPECT_EQ(a.integer(1), 3);
-    auto b = records::parseFree(reals, feed.supplier(), number);  // starts on a new record
+    auto b = common::parseFree(reals, feed.supplier(), number);  // starts on a new record
     ASSERT_TRUE(b.ok());
     EXPECT_EQ(b.real(0), 1.5f);
     EXPECT_EQ(b.real(1), -2.0f);
@@ -182,12 +182,12 @@ TEST(Input, FreeFormat) {
     EXPECT_EQ(feed.left(), 1u);
 
     Feed truncating({"2.9 400"});
-    auto c = records::parseFree(ints, truncating.supplier(), number);
+    auto c = common::parseFree(ints, truncating.supplier(), number);
     EXPECT_EQ(c.integer(0), 2);
     Feed bad({"2 x"});
-    EXPECT_TRUE(records::parseFree(ints, bad.supplier(), number).conversionError());
+    EXPECT_TRUE(common::parseFree(ints, bad.supplier(), number).conversionError());
     Feed shortFeed({"2"});
-    EXPECT_TRUE(records::parseFree(ints, shortFeed.supplier(), number).endOfFile());
+    EXPECT_TRUE(common::parseFree(ints, shortFeed.supplier(), number).endOfFile());
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 namespace {
 
-using records::UnformattedInput;
-using records::UnformattedOutput;
+using common::UnformattedInput;
+using common::UnformattedOutput;
 
 std::vector<std::byte> bytesOf(std::size_t count, int start = 0) {
     std::vector<std::byte> bytes(count);
@@ -94,7 +94,7 @@ TEST(Framing, RecordsInTwoParts) {
                                                 whole.begin() + static_cast<long>(split + rest.size())))
             << split;
         std::vector<std::byte> next(4), more(17);
-        EXPECT_THROW(reader.readRecord(next, more), records::RuntimeError) << split;  // 21 bytes of 20
+        EXPECT_THROW(reader.readRecord(next, more), common::RuntimeError) << split;  // 21 bytes of 20
     }
 }
 
@@ -119,7 +119,7 @@ TEST(Framing, RecordsOfAnyLengthReportTheirLength) {
     try {
         badFile.readRecordUpTo(part);
         FAIL() << "no error";
-    } catch (const records::RuntimeError& error) {
+    } catch (const common::RuntimeError& error) {
         EXPECT_STREQ(error.what(), "unit 8: segment length bytes differ in record 2");
     }
 }
@@ -155,12 +155,12 @@ TEST(Framing, ReadErrors) {
     for (const std::string& bad : {wrongStart, wrongTrailer, badLength, badLength2, truncated, shorter, oneShort}) {
         std::istringstream in(bad);
         UnformattedInput file(in, 8);
-        EXPECT_THROW(file.readRecord(record), records::RuntimeError);
+        EXPECT_THROW(file.readRecord(record), common::RuntimeError);
     }
 }
 
 TEST(Framing, PackingIsLittleEndian) {
-    records::RecordBuilder builder;
+    common::RecordBuilder builder;
     builder.putInteger(9999);
     builder.putInteger(-1);
     builder.putReal(1.5f);
@@ -169,9 +169,9 @@ TEST(Framing, PackingIsLittleEndian) {
     EXPECT_EQ(std::to_integer<int>(bytes[1]), 0x27);
     EXPECT_EQ(std::to_integer<int>(bytes[4]), 0xFF);
     EXPECT_EQ(std::to_integer<int>(bytes[11]), 0x3F);
-    EXPECT_EQ(records::integerAt(bytes, 0), 9999);
-    EXPECT_EQ(records::integerAt(bytes, 1), -1);
-    EXPECT_EQ(records::realAt(bytes, 2), 1.5f);
+    EXPECT_EQ(common::integerAt(bytes, 0), 9999);
+    EXPECT_EQ(common::integerAt(bytes, 1), -1);
+    EXPECT_EQ(common::realAt(bytes, 2), 1.5f);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "common/listing.hpp"
 #include "common/text_io.hpp"
 
-void calls(records::Listing& listing, records::TextInput& deck) {
+void calls(common::Listing& listing, common::TextInput& deck) {
     const std::int32_t count = 3;
     const float value = 1.5f;
     const std::string name = "NAME";
@@ -45,7 +45,7 @@ void calls(records::Listing& listing, records::TextInput& deck) {
 int main() {
     std::ostringstream out;
     std::istringstream in;
-    records::Listing listing(out);
-    records::TextInput deck(in, 5);
+    common::Listing listing(out);
+    common::TextInput deck(in, 5);
     calls(listing, deck);
 }

@@ -24,11 +24,11 @@ const std::string stop = "Stop - Program terminated.\r\n";
 
 std::vector<std::vector<float>> concentrations(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    records::UnformattedInput file(in, 8);
-    records::ConcentrationHeader header;
+    common::UnformattedInput file(in, 8);
+    common::ConcentrationHeader header;
     std::vector<float> values(receptors);
     std::vector<std::vector<float>> result;
-    while (records::readConcentrationRecord(file, header, values)) result.push_back(values);
+    while (common::readConcentrationRecord(file, header, values)) result.push_back(values);
     return result;
 }
 

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t sizes[] = {16, 20, 684, 1616, 1};
     const std::size_t wanted = sizes[data[0] % 5];
     std::istringstream in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-    records::UnformattedInput file(in, 8);
+    common::UnformattedInput file(in, 8);
     std::vector<std::byte> record(wanted);
     try {
         for (int rewinds = 0; rewinds < 2; ++rewinds) {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             file.rewind();
         }
-    } catch (const records::RuntimeError&) {
+    } catch (const common::RuntimeError&) {
     }
     return 0;
 }

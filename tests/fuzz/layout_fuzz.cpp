@@ -27,15 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             start = next + 1;
         }
     }
-    std::unique_ptr<records::Layout> layout;
+    std::unique_ptr<common::Layout> layout;
     try {
-        layout = std::make_unique<records::Layout>(text);
+        layout = std::make_unique<common::Layout>(text);
     } catch (const std::logic_error&) {
         return 0;
     }
     bool readable = true;
     for (const auto& step : layout->steps())
-        if (step.kind == records::StepKind::text && step.width == 0) readable = false;
+        if (step.kind == common::StepKind::text && step.width == 0) readable = false;
 
     // Read twice the layout's values, then write back what was read.
     long number = 0;
@@ -45,15 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines.pop_front();
         return line;
     };
-    std::vector<records::Value> values;
+    std::vector<common::Value> values;
     if (readable && layout->hasValueSteps()) {
-        const records::ReadResult result = records::parseRecords(*layout, layout->valueSteps() * 2, supplier, number);
+        const common::ReadResult result = common::parseRecords(*layout, layout->valueSteps() * 2, supplier, number);
         values = result.values;
     }
     if (!layout->hasValueSteps()) values.clear();
     std::size_t bytes = 0;
-    records::formatRecords(*layout, values, [&bytes](std::string_view record) { bytes += record.size(); });
-    const records::FreeItem items[] = {records::FreeItem::integer, records::FreeItem::real};
-    records::parseFree(items, supplier, number);
+    common::formatRecords(*layout, values, [&bytes](std::string_view record) { bytes += record.size(); });
+    const common::FreeItem items[] = {common::FreeItem::integer, common::FreeItem::real};
+    common::parseFree(items, supplier, number);
     return 0;
 }

@@ -66,11 +66,11 @@ inline ProgramInput splitInput(const std::uint8_t* data, std::size_t size, std::
 // of the suite must: status 0 (normal end), 1 (run-time error) or 2 (fatal
 // input error), never an escaping exception; a fatal input error and a
 // run-time error each give one error diagnostic.
-inline void runProgram(int (*entry)(records::ProgramIo&), const ProgramInput& input) {
+inline void runProgram(int (*entry)(common::ProgramIo&), const ProgramInput& input) {
     std::istringstream in(input.deck);
     std::ostringstream out;
     std::ostringstream errors;
-    records::ProgramIo io{in, out, in, input.arguments, &errors};
+    common::ProgramIo io{in, out, in, input.arguments, &errors};
     io.program = "fuzz";
     const int status = entry(io);
     if (status != 0 && status != 1 && status != 2) std::abort();

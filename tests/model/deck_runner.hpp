@@ -36,14 +36,14 @@ struct DeckRun {
 
 inline DeckRun runDeck(const std::string& deck) {
     DeckRun run;
-    const auto entry = [&run](records::ProgramIo& io) {
-        return records::runProgram(io, [&run](records::Program& program) {
+    const auto entry = [&run](common::ProgramIo& io) {
+        return common::runProgram(io, [&run](common::Program& program) {
             model::ModelRun state(program);
             const model::SectionReaders readers{
                 model::readParameters, model::echoParameters, model::readPoints, model::readStacks,
                 model::readTerrain, [](model::ModelRun&) {
                     ADD_FAILURE() << "the EXECUTE section is not part of these tests";
-                    records::stopProgram();
+                    common::stopProgram();
                 }};
             const auto keep = [&] {
                 run.parameters = state.parameters;
@@ -92,7 +92,7 @@ using testing_support::transcript;
 // The listing from the page header of page `page` on.
 inline std::string fromPage(const std::string& output, std::int32_t page) {
     const std::string header = "\f\b \r  KOBU   VERSION 3.2   LEVEL 861130                            PAGE" +
-                               records::formatInteger(page, 4);
+                               common::formatInteger(page, 4);
     const auto at = output.find(header);
     if (at == std::string::npos) {
         ADD_FAILURE() << "no page " << page << " in the listing";

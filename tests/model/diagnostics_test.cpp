@@ -331,9 +331,9 @@ TEST(ModelDiagnostics, TheSummaryCountsTheHoursAsTheLoopHandsThemOver) {
     summary.hourRead(hour);
     summary.hourWritten(hour, result, receptors);
 
-    records::RunSummary lines;
+    common::RunSummary lines;
     std::ostringstream out;
-    records::Diagnostics diagnostics(&out, "kobu");
+    common::Diagnostics diagnostics(&out, "kobu");
     summary.write(lines, diagnostics, "met");
     EXPECT_EQ(out.str(), "");
     const std::string text = lines.text("kobu");

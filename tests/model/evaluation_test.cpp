@@ -44,7 +44,7 @@ Hours readHours(const std::string& parameters, bool terrain, int firstHour, int 
     Hours result;
     std::ostringstream deckText;
     {
-        records::TextOutput out(deckText, 5);
+        common::TextOutput out(deckText, 5);
         bench::writeModelDeck(out, parameters, terrain);
     }
     std::string deck = edit != nullptr ? edit(deckText.str()) : deckText.str();
@@ -59,17 +59,17 @@ Hours readHours(const std::string& parameters, bool terrain, int firstHour, int 
     const std::string met = dir.file("met.txt");
     {
         std::ofstream file(met, std::ios::binary);
-        records::TextOutput out(file, 7);
+        common::TextOutput out(file, 7);
         bench::writeMeteorologicalFile(out, hours, firstHour);
     }
     std::istringstream cardIn(card);
-    records::TextInput cardFile(cardIn, 5);
+    common::TextInput cardFile(cardIn, 5);
     const model::HourlyWeather executeCard =
         model::convertWeather(cardFile.read("8X, 12F6.0"_layout), 0, result.run.parameters);
     std::ostringstream consoleOut;
     std::istringstream consoleIn;
-    records::Listing console(consoleOut);
-    records::FileSet files({met}, console, consoleIn);
+    common::Listing console(consoleOut);
+    common::FileSet files({met}, console, consoleIn);
     model::HourReader reader(files, result.run.parameters, result.run.stacks, executeCard);
     HourInput input;
     while (reader.next(input) == model::HourReader::Outcome::hour) result.inputs.push_back(input);
@@ -89,7 +89,7 @@ Written written(const HourResult& result) {
     Written w;
     for (const float c : result.chi) w.chi.push_back(std::bit_cast<std::uint32_t>(c));
     std::ostringstream text;
-    records::Listing listing(text);
+    common::Listing listing(text);
     model::writeCaseListing(listing, result);
     listing.endLine();
     w.listing = text.str();

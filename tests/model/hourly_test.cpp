@@ -20,7 +20,7 @@ struct Read {
 
 Read readMet(const std::string& text, const model::ModelParameters& parameters = {}) {
     std::istringstream in(text);
-    records::TextInput file(in, 7);
+    common::TextInput file(in, 7);
     Read r{};
     r.outcome = model::readMeteorologicalRecord(file, parameters, r.stamp, r.weather);
     return r;
@@ -105,7 +105,7 @@ TEST(MeteorologicalRecord, ThreeOutcomes) {
 
 TEST(EmissionRecord, GivesTheStackValuesOfTheHour) {
     std::istringstream in("85 12 5         12.5      20.0     400.0\n85 12 5   x\n");
-    records::TextInput file(in, 8);
+    common::TextInput file(in, 8);
     model::StackEmission emission;
     HourStamp stamp;
     ASSERT_EQ(model::readEmissionRecord(file, stamp, emission), ReadOutcome::record);

@@ -70,12 +70,12 @@ TEST_P(IdentityTest, ListingAndConcentrationFileAreUnchanged) {
     const std::string conc = dir.file("conc.bin");
     {
         std::ofstream file(met, std::ios::binary);
-        records::TextOutput out(file, 7);
+        common::TextOutput out(file, 7);
         bench::writeMeteorologicalFile(out, c.hours, c.firstHour);
     }
     std::ostringstream deck;
     {
-        records::TextOutput out(deck, 5);
+        common::TextOutput out(deck, 5);
         bench::writeModelDeck(out, c.parameters, c.terrain);
     }
     const std::string deckText = c.editDeck != nullptr ? c.editDeck(deck.str()) : deck.str();

@@ -28,11 +28,11 @@ struct Record {
 // Reads every record of a concentration file written for `receptors` receptors.
 std::vector<Record> readConcentrations(const std::string& path, std::size_t receptors) {
     std::ifstream in(path, std::ios::binary);
-    records::UnformattedInput file(in, 9);
-    records::ConcentrationRecord record;
+    common::UnformattedInput file(in, 9);
+    common::ConcentrationRecord record;
     std::vector<Record> result;
-    while (records::readConcentrationRecord(file, static_cast<std::int32_t>(receptors), record)) {
-        const records::ConcentrationHeader& h = record.header;
+    while (common::readConcentrationRecord(file, static_cast<std::int32_t>(receptors), record)) {
+        const common::ConcentrationHeader& h = record.header;
         result.push_back(Record{h.mix, h.dir, h.stab, h.spd, {record.values().begin(), record.values().end()}});
     }
     return result;

@@ -57,7 +57,7 @@ void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
 // of the STACKS section scaled from hour to hour, with some missing.
 std::string emissionsFor(const std::string& met, int stacks) {
     std::ostringstream text;
-    records::TextOutput out(text, 8);
+    common::TextOutput out(text, 8);
     std::istringstream in(met);
     std::string line;
     int hour = 0;
@@ -102,7 +102,7 @@ Outputs runModel(const LoopCase& c, int threads) {
     const std::string metPath = dir.file("met.txt");
     std::ostringstream metText;
     {
-        records::TextOutput out(metText, 7);
+        common::TextOutput out(metText, 7);
         bench::writeMeteorologicalFile(out, c.hours, c.firstHour);
     }
     std::string met = metText.str();
@@ -110,7 +110,7 @@ Outputs runModel(const LoopCase& c, int threads) {
     testing_support::writeFile(metPath, met);
     std::ostringstream deck;
     {
-        records::TextOutput out(deck, 5);
+        common::TextOutput out(deck, 5);
         bench::writeModelDeck(out, c.parameters, c.terrain);
     }
     const std::string concPath = c.concToDevFull ? std::string("/dev/full") : dir.file("conc.bin");
@@ -121,7 +121,7 @@ Outputs runModel(const LoopCase& c, int threads) {
     std::istringstream in(deck.str());
     std::ostringstream out;
     std::ostringstream errors;
-    records::ProgramIo io{in, out, in, arguments, &errors};
+    common::ProgramIo io{in, out, in, arguments, &errors};
     io.program = "kobu";
     io.threads = threads;
     Outputs outputs;

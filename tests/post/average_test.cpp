@@ -82,7 +82,7 @@ TEST(Average, TwentyFourHourWindowOverFourHundredReceptors) {
     ASSERT_EQ(output.size(), 7u);
     EXPECT_EQ(std::filesystem::file_size(dir.file("avg")), framedFileBytes(7, 400));
     for (int k = 1; k <= 7; ++k) {
-        EXPECT_EQ(output[static_cast<std::size_t>(k - 1)].header, (records::ConcentrationHeader{k + 23, 0, 0, 0}));
+        EXPECT_EQ(output[static_cast<std::size_t>(k - 1)].header, (common::ConcentrationHeader{k + 23, 0, 0, 0}));
         for (int r = 1; r <= 400; ++r) {
             // The sums are whole numbers, exact in 32-bit reals.
             int sum = 0;
@@ -169,17 +169,17 @@ TEST(Average, SecondCommandRereadsFileEightAndAppendsToFileNine) {
     // Two records of the first command (2 receptors), then one of the
     // second (1 receptor: the mean of receptor 1 over records 1 to 4).
     std::ifstream in(dir.file("avg"), std::ios::binary);
-    records::UnformattedInput file(in, 9);
-    records::ConcentrationRecord record;
-    ASSERT_TRUE(records::readConcentrationRecord(file, 2, record));
+    common::UnformattedInput file(in, 9);
+    common::ConcentrationRecord record;
+    ASSERT_TRUE(common::readConcentrationRecord(file, 2, record));
     EXPECT_EQ(record.chi[0], 2.0f);
-    ASSERT_TRUE(records::readConcentrationRecord(file, 2, record));
+    ASSERT_TRUE(common::readConcentrationRecord(file, 2, record));
     EXPECT_EQ(record.header.mix, 4);
     EXPECT_EQ(record.chi[1], 30.0f);
-    ASSERT_TRUE(records::readConcentrationRecord(file, 1, record));
+    ASSERT_TRUE(common::readConcentrationRecord(file, 1, record));
     EXPECT_EQ(record.header.mix, 4);
     EXPECT_EQ(record.chi[0], 2.5f);
-    EXPECT_FALSE(records::readConcentrationRecord(file, 1, record));
+    EXPECT_FALSE(common::readConcentrationRecord(file, 1, record));
     EXPECT_EQ(std::filesystem::file_size(dir.file("avg")), framedFileBytes(2, 2) + framedFileBytes(1, 1) - 2);
 }
 

@@ -19,8 +19,8 @@ struct Files {
     explicit Files(std::vector<std::string> names) : listing(out), files(std::move(names), listing, console) {}
     std::ostringstream out;
     std::istringstream console;
-    records::Listing listing;
-    records::FileSet files;
+    common::Listing listing;
+    common::FileSet files;
 };
 
 // What one readBlock handed over: position, MIX and the values.
@@ -34,7 +34,7 @@ struct Handed {
 std::vector<Handed> readOneBlock(post::BlockReader& blocks, bool& complete) {
     std::vector<Handed> handed;
     complete = blocks.readBlock(
-        [&handed](std::int32_t position, const records::ConcentrationHeader& header, std::span<const float> values) {
+        [&handed](std::int32_t position, const common::ConcentrationHeader& header, std::span<const float> values) {
             handed.push_back({position, header.mix, {values.begin(), values.end()}});
         });
     return handed;

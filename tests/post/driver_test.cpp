@@ -48,7 +48,7 @@ TEST(PostDriver, EndCardsAndSkippedCards) {
 
 TEST(PostDriver, PageNumbersBeyondThreeDigitsShowAsterisks) {
     std::ostringstream out;
-    records::Listing listing(out);
+    common::Listing listing(out);
     listing.setPageHeader(post::writePageHeader);
     for (int page = 1; page <= 998; ++page) listing.countPageWithoutHeader();
     listing.startPage();

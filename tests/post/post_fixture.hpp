@@ -22,7 +22,7 @@
 namespace post_testing {
 
 struct Record {
-    records::ConcentrationHeader header{};
+    common::ConcentrationHeader header{};
     std::vector<float> values;
     bool operator==(const Record&) const = default;
 };
@@ -36,8 +36,8 @@ inline void PrintTo(const Record& record, std::ostream* out) {
 
 inline void writeConcentrationFile(const std::string& path, const std::vector<Record>& records) {
     std::ofstream out(path, std::ios::binary);
-    records::UnformattedOutput file(out, 8);
-    for (const Record& record : records) records::writeConcentrationRecord(file, record.header, record.values);
+    common::UnformattedOutput file(out, 8);
+    for (const Record& record : records) common::writeConcentrationRecord(file, record.header, record.values);
     file.close();
 }
 
@@ -46,11 +46,11 @@ inline void writeConcentrationFile(const std::string& path, const std::vector<Re
 // records hold no more).
 inline std::vector<Record> readConcentrationFile(const std::string& path, std::size_t receptors) {
     std::ifstream in(path, std::ios::binary);
-    records::UnformattedInput file(in, 8);
+    common::UnformattedInput file(in, 8);
     std::vector<Record> result;
     Record record;
     record.values.resize(receptors);
-    while (records::readConcentrationRecord(file, record.header, record.values)) result.push_back(record);
+    while (common::readConcentrationRecord(file, record.header, record.values)) result.push_back(record);
     return result;
 }
 

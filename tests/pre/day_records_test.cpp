@@ -34,13 +34,13 @@ DayRecord distinctDay() {
 
 TEST(DayRecords, ByteLayout) {
     const DayRecord day = distinctDay();
-    records::RecordBuilder builder;
+    common::RecordBuilder builder;
     pre::encodeDayRecord(day, builder);
     const auto bytes = builder.bytes();
     ASSERT_EQ(bytes.size(), 684u);
     // Offsets in bytes, as the file is described; integerAt/realAt count words.
-    auto integerAtByte = [&](std::size_t offset) { return records::integerAt(bytes, offset / 4); };
-    auto realAtByte = [&](std::size_t offset) { return records::realAt(bytes, offset / 4); };
+    auto integerAtByte = [&](std::size_t offset) { return common::integerAt(bytes, offset / 4); };
+    auto realAtByte = [&](std::size_t offset) { return common::realAt(bytes, offset / 4); };
     EXPECT_EQ(integerAtByte(0), 89);
     EXPECT_EQ(integerAtByte(4), -123);
     EXPECT_EQ(realAtByte(8), 46.25f);
@@ -67,15 +67,15 @@ TEST(DayRecords, FileOfHeaderAndDaysInTheFraming) {
     const std::string bytes = testing_support::readFile(dir.file("days.bin"));
     // Start byte, 18 bytes of header, 696 per day, end byte.
     ASSERT_EQ(bytes.size(), 1u + 18u + 2u * 696u + 1u);
-    EXPECT_EQ(static_cast<unsigned char>(bytes.back()), records::fileEndByte);
+    EXPECT_EQ(static_cast<unsigned char>(bytes.back()), common::fileEndByte);
 
     std::ifstream in(dir.file("days.bin"), std::ios::binary);
-    records::UnformattedInput file(in, 2);
+    common::UnformattedInput file(in, 2);
     std::array<std::byte, 684> record{};
     ASSERT_TRUE(file.readRecord(std::span<std::byte>(record.data(), 16)));
-    EXPECT_EQ(records::integerAt(record, 0), 7);
-    EXPECT_EQ(records::integerAt(record, 1), -8);
-    EXPECT_EQ(records::integerAt(record, 3), 24);
+    EXPECT_EQ(common::integerAt(record, 0), 7);
+    EXPECT_EQ(common::integerAt(record, 1), -8);
+    EXPECT_EQ(common::integerAt(record, 3), 24);
     for (const DayRecord& day : days) {
         ASSERT_TRUE(file.readRecord(record));
         EXPECT_EQ(pre::decodeDayRecord(record), day);

@@ -30,16 +30,16 @@ struct Hour {
 
 std::vector<Hour> readAsTheModel(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    records::TextInput file(in, 7, path);
+    common::TextInput file(in, 7, path);
     std::vector<Hour> hours;
     while (true) {
-        const records::ReadResult fields = file.read("I2, I3, I2, 1X, 12F6.0"_layout);
+        const common::ReadResult fields = file.read("I2, I3, I2, 1X, 12F6.0"_layout);
         if (fields.endOfFile()) break;
         EXPECT_TRUE(fields.ok()) << "record " << hours.size() + 1 << ": " << fields.problem;
         if (!fields.ok()) break;
         for (std::size_t optional = 8; optional < 15; ++optional) EXPECT_EQ(fields.real(optional), 0.0f);
         Hour hour{fields.integer(0), fields.integer(1), fields.integer(2), fields.real(3),
-                  fields.real(4) * windSpeedScale, fields.real(5), records::truncateToInteger(fields.real(6)),
+                  fields.real(4) * windSpeedScale, fields.real(5), common::truncateToInteger(fields.real(6)),
                   (fields.real(7) - 32.0f) / 1.8f + 273.15f};
         if (hour.stability == 7) hour.stability = 6;
         hours.push_back(hour);

@@ -53,15 +53,15 @@ inline void writeDays(const std::string& path, const std::vector<pre::DayRecord>
 // The framed bytes of records given raw, with the end byte when `closed`.
 inline std::string framed(const std::vector<std::vector<std::byte>>& recordList, bool closed = true) {
     std::ostringstream out;
-    records::UnformattedOutput file(out, 2);
+    common::UnformattedOutput file(out, 2);
     for (const auto& record : recordList) file.writeRecord(record);
     std::string bytes = out.str();
-    if (closed) bytes += static_cast<char>(records::fileEndByte);
+    if (closed) bytes += static_cast<char>(common::fileEndByte);
     return bytes;
 }
 
 inline std::vector<std::byte> dayBytes(const pre::DayRecord& day) {
-    records::RecordBuilder builder;
+    common::RecordBuilder builder;
     pre::encodeDayRecord(day, builder);
     return {builder.bytes().begin(), builder.bytes().end()};
 }

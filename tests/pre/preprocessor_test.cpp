@@ -193,7 +193,7 @@ TEST(Preprocessor, FilesBindInOrderOfFirstUse) {
 }
 
 TEST(Preprocessor, EndOfFileAtAnyReadIsTheProgramStop) {
-    const std::string start(1, static_cast<char>(records::fileStartByte));
+    const std::string start(1, static_cast<char>(common::fileStartByte));
     const std::string oneDayUnclosed = framed({headerBytes(), dayBytes(plainDay(89, 1.0f))}, false);
     struct Case {
         const char* what;

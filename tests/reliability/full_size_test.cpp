@@ -32,12 +32,12 @@ TEST(FullSize, EveryCaseGivesFiniteConcentrations) {
         ASSERT_EQ(run.status, 0) << name << "\n" << run.output.substr(run.output.size() - 500);
         EXPECT_EQ(run.output.find("MISSING DATA CODE"), std::string::npos) << name;
         std::ifstream in(conc, std::ios::binary);
-        records::UnformattedInput file(in, 9);
-        records::ConcentrationHeader header;
+        common::UnformattedInput file(in, 9);
+        common::ConcentrationHeader header;
         std::vector<float> values(receptors);
         int count = 0;
         double total = 0.0;
-        while (records::readConcentrationRecord(file, header, values)) {
+        while (common::readConcentrationRecord(file, header, values)) {
             ++count;
             for (std::size_t r = 0; r < receptors; ++r) {
                 const float c = values[r];

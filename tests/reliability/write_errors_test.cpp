@@ -53,7 +53,7 @@ TEST_F(WriteErrors, ListingOnAFullDevice) {
     pre::writeWeatherFile(dir.file("days.bin"), pre::WeatherSettings{88, 1, 2, 5});
     struct Case {
         const char* name;
-        int (*entry)(records::ProgramIo&);
+        int (*entry)(common::ProgramIo&);
         std::string deck;
         std::vector<std::string> arguments;
     };
@@ -67,7 +67,7 @@ TEST_F(WriteErrors, ListingOnAFullDevice) {
         std::ofstream listing(full, std::ios::binary);
         std::istringstream deck(c.deck);
         std::ostringstream errors;
-        records::ProgramIo io{deck, listing, deck, c.arguments, &errors};
+        common::ProgramIo io{deck, listing, deck, c.arguments, &errors};
         io.program = c.name;
         EXPECT_EQ(c.entry(io), 1) << c.name;
         // The one diagnostic, in the compiler form; no summary.
@@ -78,7 +78,7 @@ TEST_F(WriteErrors, ListingOnAFullDevice) {
     std::ofstream listing(full, std::ios::binary);
     std::istringstream deck("EXCUTE\n");
     std::ostringstream errors;
-    records::ProgramIo io{deck, listing, deck, {}, &errors};
+    common::ProgramIo io{deck, listing, deck, {}, &errors};
     io.program = "kobu";
     EXPECT_EQ(model::runModel(io), 1);
     EXPECT_EQ(errors.str().rfind("kobu: <stdin>:1: error: KEYWORD NOT AMONG THOSE EXPECTED: EXCU\n", 0), 0u)

@@ -8,7 +8,7 @@
 
 namespace {
 
-records::ConcentrationHeader wind(std::int32_t dir, std::int32_t spd, std::int32_t stab = 4) {
+common::ConcentrationHeader wind(std::int32_t dir, std::int32_t spd, std::int32_t stab = 4) {
     return {800, dir, stab, spd};
 }
 

@@ -52,21 +52,21 @@ inline std::string smallConcentrations(const TempDir& dir) {
 
 // A concentration file of `records` written by the codec.
 inline void writeConcentrations(const std::string& path, const std::vector<std::vector<float>>& records,
-                                records::ConcentrationHeader header = {800, 270, 4, 5}) {
+                                common::ConcentrationHeader header = {800, 270, 4, 5}) {
     std::ostringstream bytes;
-    records::UnformattedOutput file(bytes, 9);
-    for (const std::vector<float>& values : records) records::writeConcentrationRecord(file, header, values);
+    common::UnformattedOutput file(bytes, 9);
+    for (const std::vector<float>& values : records) common::writeConcentrationRecord(file, header, values);
     file.close();
     writeFile(path, bytes.str());
 }
 
 inline std::vector<std::vector<float>> readConcentrations(const std::string& path, std::int32_t receptors) {
     std::istringstream bytes(readFile(path));
-    records::UnformattedInput file(bytes, 8);
+    common::UnformattedInput file(bytes, 8);
     std::vector<std::vector<float>> all;
-    records::ConcentrationHeader header;
+    common::ConcentrationHeader header;
     std::vector<float> values(static_cast<std::size_t>(receptors));
-    while (records::readConcentrationRecord(file, header, values)) all.push_back(values);
+    while (common::readConcentrationRecord(file, header, values)) all.push_back(values);
     return all;
 }
 

@@ -15,9 +15,9 @@ namespace {
 using site_testing::expectCardFits;
 using site_testing::expectSectionsFit;
 
-std::string written(const std::function<void(records::TextOutput&)>& write) {
+std::string written(const std::function<void(common::TextOutput&)>& write) {
     std::ostringstream text;
-    records::TextOutput out(text, 0);
+    common::TextOutput out(text, 0);
     write(out);
     return text.str();
 }
@@ -55,7 +55,7 @@ TEST(DeckSections, TheThreeSectionsInTheModelsColumns) {
         for (std::size_t j = 0; j < 20; ++j)
             terrain.hundredths[i][j] = j <= i % 21 ? static_cast<std::int32_t>(50 * j + i) : site::notReached;
     terrain.hundredths[35].fill(99999);  // the largest distance of F7.2 with a blank before it
-    const std::string sections = written([&](records::TextOutput& out) {
+    const std::string sections = written([&](common::TextOutput& out) {
         site::writeStacksSection(out, source, stacks);
         site::writePointsSection(out, receptors);
         site::writeTerrainSection(out, terrain);
@@ -81,7 +81,7 @@ TEST(DeckSections, ColumnsOfLargeValuesKeepABlankBeforeTheirNumber) {
     // than the card's three.
     const std::vector<site::ReceptorCard> receptors{{512174.25f, 5112985.5f, 321.5f, "R1KM010"},
                                                     {-99999.5f, 99.0f, 28000.25f, "FAR"}};
-    const std::string sections = written([&](records::TextOutput& out) { site::writePointsSection(out, receptors); });
+    const std::string sections = written([&](common::TextOutput& out) { site::writePointsSection(out, receptors); });
     const auto cards = testing_support::lines(sections);
     for (std::size_t k = 1; k + 1 < cards.size(); ++k)
         expectCardFits(cards[k], "A4, 6X, 3F10.0, 8A4", "receptor " + std::to_string(k));

@@ -62,12 +62,12 @@ TEST(EndToEnd, FromTheExampleDemThroughKobuSiteKobuAndPostkobu) {
 
     // 72 hours of concentrations, some of them above zero.
     std::ifstream in(file("concentrations.bin"), std::ios::binary);
-    records::UnformattedInput concentrations(in, 8);
-    records::ConcentrationHeader header;
+    common::UnformattedInput concentrations(in, 8);
+    common::ConcentrationHeader header;
     std::vector<float> values(static_cast<std::size_t>(receptors));
     int hours = 0;
     float largest = 0.0f;
-    while (records::readConcentrationRecord(concentrations, header, values)) {
+    while (common::readConcentrationRecord(concentrations, header, values)) {
         ++hours;
         for (const float v : values) largest = std::max(largest, v);
     }

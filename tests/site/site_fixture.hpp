@@ -115,7 +115,7 @@ struct ModelRun {
 inline ModelRun runModel(const std::string& deck, std::vector<std::string> files = {}) {
     std::istringstream in(deck);
     std::ostringstream out, errors;
-    records::ProgramIo io{in, out, in, std::move(files), &errors};
+    common::ProgramIo io{in, out, in, std::move(files), &errors};
     ModelRun run;
     run.status = model::runModel(io);
     run.listing = out.str();
@@ -149,18 +149,18 @@ inline std::vector<std::vector<std::string>> listedTerrainTable(const std::strin
 inline void expectCardFits(const std::string& card, const std::string& layoutText, const std::string& what) {
     SCOPED_TRACE(what + ": \"" + card + "\" by " + layoutText);
     EXPECT_EQ(card.find('\t'), std::string::npos);
-    const records::Layout layout(layoutText);
+    const common::Layout layout(layoutText);
     std::size_t column = 0;
     for (const auto& step : layout.steps()) {
         const auto width = static_cast<std::size_t>(step.width);
         const std::string field = column < card.size() ? card.substr(column, width) : std::string();
         const std::string trimmed = field.substr(std::min(field.size(), field.find_first_not_of(' ')));
         switch (step.kind) {
-            case records::StepKind::skip:
+            case common::StepKind::skip:
                 EXPECT_EQ(field.find_first_not_of(' '), std::string::npos) << "columns " << column + 1 << "-" << column + width;
                 break;
-            case records::StepKind::fixed:
-            case records::StepKind::exponent: {
+            case common::StepKind::fixed:
+            case common::StepKind::exponent: {
                 EXPECT_EQ(field.size(), width) << "field at column " << column + 1 << " is short";
                 EXPECT_EQ(field.front(), ' ') << "field at column " << column + 1 << " has no blank before its number";
                 EXPECT_EQ(std::count(trimmed.begin(), trimmed.end(), '.'), 1) << "field at column " << column + 1;
@@ -170,7 +170,7 @@ inline void expectCardFits(const std::string& card, const std::string& layoutTex
                 EXPECT_TRUE(!trimmed.empty() && *end == '\0') << "field at column " << column + 1;
                 break;
             }
-            case records::StepKind::integer: {
+            case common::StepKind::integer: {
                 EXPECT_EQ(field.size(), width);
                 EXPECT_FALSE(trimmed.empty());
                 EXPECT_EQ(trimmed.find_first_not_of("-0123456789"), std::string::npos) << "field at column " << column + 1;

@@ -56,12 +56,12 @@ struct ProgramResult {
 // Runs `entry` with `deck` as standard input (the deck and the answers to
 // prompts share it, as on a console) and `arguments` as its file names;
 // `program` names it in its diagnostics.
-inline ProgramResult runWithDeck(const std::function<int(records::ProgramIo&)>& entry, const std::string& deck,
+inline ProgramResult runWithDeck(const std::function<int(common::ProgramIo&)>& entry, const std::string& deck,
                                  std::vector<std::string> arguments = {}, std::string program = {}) {
     std::istringstream in(deck);
     std::ostringstream out;
     std::ostringstream errors;
-    records::ProgramIo io{in, out, in, std::move(arguments), &errors};
+    common::ProgramIo io{in, out, in, std::move(arguments), &errors};
     io.program = std::move(program);
     ProgramResult result;
     result.status = entry(io);
