@@ -9,40 +9,9 @@ namespace model {
 
 namespace {
 
-constexpr auto meteorologicalLayout = "I2, I3, I2, 1X, 12F6.0"_layout;
 constexpr auto emissionLayout = "I2, I3, I2, 3X, 3F10.0"_layout;
 
 }  // namespace
-
-HourlyWeather convertWeather(const common::ReadResult& fields, std::size_t first,
-                             const ModelParameters& parameters) {
-    HourlyWeather weather;
-    const float scale = parameters.windSpeedScale;
-    weather.windDirection = fields.real(first);
-    weather.windSpeed1 = fields.real(first + 1) * scale;
-    weather.mixingHeight = fields.real(first + 2);
-    weather.stabilityClass = common::truncateToInteger(fields.real(first + 3));
-    if (weather.stabilityClass == 7) weather.stabilityClass = 6;
-    weather.airTemperature = (fields.real(first + 4) - 32.0f) / 1.8f + 273.15f;
-    weather.turbulenceIntensityY = fields.real(first + 5);
-    weather.turbulenceIntensityZ = fields.real(first + 6);
-    weather.vptgPlume = fields.real(first + 7);
-    weather.vptgHcrit = fields.real(first + 8);
-    weather.deltaTheta = fields.real(first + 9);
-    weather.wspdExponent = fields.real(first + 10);
-    weather.windSpeed2 = fields.real(first + 11) * scale;
-    return weather;
-}
-
-ReadOutcome readMeteorologicalRecord(common::TextInput& file, const ModelParameters& parameters,
-                                     HourStamp& stamp, HourlyWeather& weather) {
-    const common::ReadResult fields = file.read(meteorologicalLayout);
-    if (fields.endOfFile()) return ReadOutcome::endOfFile;
-    if (!fields.ok()) return ReadOutcome::conversionError;
-    stamp = {fields.integer(0), fields.integer(1), fields.integer(2)};
-    weather = convertWeather(fields, 3, parameters);
-    return ReadOutcome::record;
-}
 
 StackEmissions stackTableEmissions(const StackSet& stacks) {
     StackEmissions emissions{};
@@ -153,7 +122,7 @@ common::InputError missingFieldAt(const common::TextInput& file, std::string_vie
                                                               "STABILITY CLASS", "AMBIENT TEMPERATURE"};
     std::size_t k = 0;
     while (k + 1 < required.size() && required[k] != name) ++k;
-    return common::atField(file, meteorologicalLayout, 3 + k);
+    return common::atField(file, common::meteorologicalRecordLayout, common::firstWeatherField + k);
 }
 
 }  // namespace

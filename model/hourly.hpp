@@ -1,39 +1,36 @@
-// The hourly meteorological file (file 7) and the hourly emissions file
-// (file 8): record layouts, conversions and valid ranges; the reading and
-// resolving of one case-hour after another into self-contained hour inputs.
+// The hourly meteorological file (file 7, its records by the codec of
+// common/meteorological_record.hpp) and the hourly emissions file (file 8,
+// its record layout here); the reading and resolving of one case-hour after
+// another into self-contained hour inputs.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "common/files.hpp"
+#include "common/meteorological_record.hpp"
 #include "common/text_io.hpp"
 #include "model/hourly_weather.hpp"
 #include "model/parameters.hpp"
 #include "model/sources.hpp"
-#include "model/weather_ranges.hpp"
 
 namespace model {
 
-struct HourStamp {
-    std::int32_t year = 0;
-    std::int32_t day = 0;
-    std::int32_t hour = 0;
-    bool operator==(const HourStamp&) const = default;
-};
-
-enum class ReadOutcome { record, endOfFile, conversionError };
+using common::HourStamp;
+using common::ReadOutcome;
 
 // The twelve weather values in the columns 9 to 80 of a meteorological
-// record, converted: wind speeds times PR003, the stability class as the
-// integer part of its field with 7 taken as 6, the temperature from degrees
-// Fahrenheit to kelvin.
-HourlyWeather convertWeather(const common::ReadResult& fields, std::size_t first,
-                             const ModelParameters& parameters);
+// record (fields `first` on of `fields`), converted with the run's PR003.
+inline HourlyWeather convertWeather(const common::ReadResult& fields, std::size_t first,
+                                    const ModelParameters& parameters) {
+    return common::convertWeather(fields, first, parameters.windSpeedScale);
+}
 
 // Reads the next record of the meteorological file.  No range test is made.
-ReadOutcome readMeteorologicalRecord(common::TextInput& file, const ModelParameters& parameters,
-                                     HourStamp& stamp, HourlyWeather& weather);
+inline ReadOutcome readMeteorologicalRecord(common::TextInput& file, const ModelParameters& parameters,
+                                            HourStamp& stamp, HourlyWeather& weather) {
+    return common::readMeteorologicalRecord(file, parameters.windSpeedScale, stamp, weather);
+}
 
 // The emission rate (g/s), exit velocity (m/s) and stack gas temperature
 // (K) of one stack in one hour.
@@ -48,6 +45,9 @@ using StackEmissions = std::array<StackEmission, maxStacks>;
 
 // The values of the STACKS section.
 StackEmissions stackTableEmissions(const StackSet& stacks);
+
+// Emission values are valid when zero or more.
+constexpr bool isValidEmission(float value) { return value >= 0.0f; }
 
 // Reads the next emissions record (one stack's values for one hour).
 ReadOutcome readEmissionRecord(common::TextInput& file, HourStamp& stamp, StackEmission& emission);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/hourly_weather.hpp"
+
 namespace model {
 
 // A value of a coefficient table is A * X**B + C; X is divided into three
@@ -55,7 +57,7 @@ inline bool needsLevelTwo(DilutionMode mode) { return static_cast<std::int32_t>(
 struct ModelParameters {
     float horizontalScale = 1000.0f;                                 // PR001
     float verticalScale = 0.3048f;                                   // PR002
-    float windSpeedScale = 0.4471f;                                  // PR003
+    float windSpeedScale = common::defaultWindSpeedScale;            // PR003
     float anemometerHeight1 = 10.0f;                                 // PR004
     float anemometerHeight2 = 10.0f;
     DilutionMode dilutionWindOption = DilutionMode::stackTop;

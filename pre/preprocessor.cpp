@@ -1,14 +1,13 @@
 #include "pre/preprocessor.hpp"
 
 #include <array>
-#include <limits>
 #include <span>
 #include <string>
 
-#include "common/conversion.hpp"
+#include "common/hourly_weather.hpp"
 #include "common/input_error.hpp"
+#include "common/meteorological_record.hpp"
 #include "common/numbers.hpp"
-#include "model/weather_ranges.hpp"
 
 namespace pre {
 
@@ -17,13 +16,15 @@ namespace {
 constexpr int dayRecordFile = 2;
 constexpr int hourlyFile = 3;
 
+// The hour of index `i` (from 0) of `day`, as the hourly record holds it.
+common::RequiredWeatherValues hourValues(const ConvertedDay& day, std::size_t i) {
+    return {day.windDirection[i], day.windSpeed[i], day.mixingHeight[i], day.stabilityClass[i],
+            day.airTemperature[i]};
+}
+
 void writeDay(common::TextOutput& out, const ConvertedDay& day) {
-    for (std::int32_t h = 1; h <= hoursPerDay; ++h) {
-        const auto i = static_cast<std::size_t>(h - 1);
-        out.write(R"~(I2, I3, I2, 1X, F6.0, F6.1, F6.0, F6.0, F6.1)~"_layout, day.year, day.day, h,
-                  day.windDirection[i], day.windSpeed[i], day.mixingHeight[i], day.stabilityClass[i],
-                  day.airTemperature[i]);
-    }
+    for (std::int32_t h = 1; h <= hoursPerDay; ++h)
+        common::writePreprocessedRecord(out, {day.year, day.day, h}, hourValues(day, static_cast<std::size_t>(h - 1)));
 }
 
 }  // namespace
@@ -58,33 +59,22 @@ struct DayCounts {
     std::int32_t lastStability = 0;
 };
 
-// A value as the model reads it back from the hourly record: written in
-// F6.d and read again (a value too wide for the field reads as none).
-float asWritten(float value, int decimals) {
-    return common::parseReal(common::formatFixed(value, 6, decimals), decimals)
-        .value_or(std::numeric_limits<float>::quiet_NaN());
-}
-
 void countMissing(const ConvertedDay& day, DayCounts& counts) {
+    using common::isValid;
+    using common::WeatherField;
     for (std::size_t i = 0; i < hoursPerDay; ++i) {
-        const float direction = asWritten(day.windDirection[i], 0);
-        const float speed = asWritten(day.windSpeed[i], 1) * 0.4471f;
-        const float mixingHeight = asWritten(day.mixingHeight[i], 0);
-        std::int32_t stability = common::truncateToInteger(asWritten(day.stabilityClass[i], 0));
-        if (stability == 7) stability = 6;
-        const float temperature = (asWritten(day.airTemperature[i], 1) - 32.0f) / 1.8f + 273.15f;
-        using model::WeatherField;
+        const common::HourlyWeather w = common::weatherAsReadBack(hourValues(day, i));
         // Stable hours need no mixing height (the default PR011): stable by the class
         // the model takes, the previous valid one where the hour's is missing.
-        const bool classValid = model::isValid(WeatherField::stabilityClass, static_cast<float>(stability));
-        if (classValid) counts.lastStability = stability;
-        const std::int32_t taken = classValid ? stability : counts.lastStability;
+        const bool classValid = isValid(WeatherField::stabilityClass, static_cast<float>(w.stabilityClass));
+        if (classValid) counts.lastStability = w.stabilityClass;
+        const std::int32_t taken = classValid ? w.stabilityClass : counts.lastStability;
         const bool stable = taken == 5 || taken == 6;
-        if (!model::isValid(WeatherField::windDirection, direction)) ++counts.missing[0];
-        if (!model::isValid(WeatherField::windSpeed1, speed)) ++counts.missing[1];
-        if (!stable && !model::isValid(WeatherField::mixingHeight, mixingHeight)) ++counts.missing[2];
+        if (!isValid(WeatherField::windDirection, w.windDirection)) ++counts.missing[0];
+        if (!isValid(WeatherField::windSpeed1, w.windSpeed1)) ++counts.missing[1];
+        if (!stable && !isValid(WeatherField::mixingHeight, w.mixingHeight)) ++counts.missing[2];
         if (!classValid) ++counts.missing[3];
-        if (!model::isValid(WeatherField::airTemperature, temperature)) ++counts.missing[4];
+        if (!isValid(WeatherField::airTemperature, w.airTemperature)) ++counts.missing[4];
     }
 }
 

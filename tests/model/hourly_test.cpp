@@ -26,84 +26,19 @@ Read readMet(const std::string& text, const model::ModelParameters& parameters =
     return r;
 }
 
-TEST(MeteorologicalRecord, ColumnsAndConversions) {
-    //           1 2  3 4  5  6 7  8  9 10 11 12 (fields)
-    const Read r = readMet("85 12 5   270.   10.  500.   4.9   32.  .100  .050  .020  .035  .001  .200   12.\r\n");
+// The run's PR003 scales both wind speeds of the record.
+TEST(MeteorologicalRecord, TheRunsWindSpeedScale) {
+    model::ModelParameters parameters;
+    parameters.windSpeedScale = 1.0f;
+    const Read r = readMet("85 12 5   270.   10.  500.   4.9   32.                                    12.", parameters);
     ASSERT_EQ(r.outcome, ReadOutcome::record);
-    EXPECT_EQ(r.stamp, (HourStamp{85, 12, 5}));
-    EXPECT_EQ(r.weather.windDirection, 270.0f);
-    EXPECT_EQ(r.weather.windSpeed1, 10.0f * 0.4471f);
-    EXPECT_EQ(r.weather.mixingHeight, 500.0f);
-    EXPECT_EQ(r.weather.stabilityClass, 4);
-    EXPECT_EQ(r.weather.airTemperature, 273.15f);
-    EXPECT_EQ(r.weather.turbulenceIntensityY, 0.1f);
-    EXPECT_EQ(r.weather.turbulenceIntensityZ, 0.05f);
-    EXPECT_EQ(r.weather.vptgPlume, 0.02f);
-    EXPECT_EQ(r.weather.vptgHcrit, 0.035f);
-    EXPECT_EQ(r.weather.deltaTheta, 0.001f);
-    EXPECT_EQ(r.weather.wspdExponent, 0.2f);
-    EXPECT_EQ(r.weather.windSpeed2, 12.0f * 0.4471f);
-}
-
-TEST(MeteorologicalRecord, BlankOptionalColumnsReadAsZero) {
-    const Read r = readMet("85 12 5   270.   10.  500.    4.   50.");
-    ASSERT_EQ(r.outcome, ReadOutcome::record);
-    const float optional[] = {r.weather.turbulenceIntensityY, r.weather.turbulenceIntensityZ, r.weather.vptgPlume,
-                              r.weather.vptgHcrit, r.weather.deltaTheta, r.weather.wspdExponent};
-    const WeatherField fields[] = {WeatherField::turbulenceIntensityY, WeatherField::turbulenceIntensityZ,
-                                   WeatherField::vptgPlume, WeatherField::vptgHcrit, WeatherField::deltaTheta,
-                                   WeatherField::wspdExponent};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(optional[i], 0.0f);
-        EXPECT_TRUE(model::isValid(fields[i], optional[i]));
-    }
-    EXPECT_FALSE(model::isValid(WeatherField::windSpeed2, r.weather.windSpeed2));
-}
-
-TEST(MeteorologicalRecord, StabilityClassAndTemperatureConversions) {
-    const std::pair<const char*, int> classes[] = {{"   4.9", 4}, {"    7.", 6}, {"    0.", 0}, {"    8.", 8}, {"     6", 6}};
-    for (const auto& [field, expected] : classes)
-        EXPECT_EQ(readMet(std::string("85 12 5   270.   10.  500.") + field + "   50.").weather.stabilityClass, expected)
-            << field;
-    EXPECT_TRUE(model::isValid(WeatherField::airTemperature, readMet("85 12 5   270.   10.  500.    4.  -99.").weather.airTemperature));
-    EXPECT_FALSE(model::isValid(WeatherField::airTemperature, readMet("85 12 5   270.   10.  500.    4. -100.").weather.airTemperature));
-}
-
-TEST(MeteorologicalRecord, ValidRanges) {
-    struct Case {
-        WeatherField field;
-        float value;
-        bool valid;
-    };
-    const Case cases[] = {
-        {WeatherField::windDirection, 360.0f, true},  {WeatherField::windDirection, 360.5f, false},
-        {WeatherField::windDirection, 0.0f, true},    {WeatherField::windDirection, -0.1f, false},
-        {WeatherField::windSpeed1, 0.0f, false},      {WeatherField::windSpeed1, 0.5f, true},
-        {WeatherField::windSpeed1, 98.9f, true},      {WeatherField::windSpeed1, 99.0f, false},
-        {WeatherField::mixingHeight, 0.0f, true},     {WeatherField::mixingHeight, -1.0f, false},
-        {WeatherField::airTemperature, 200.0f, false}, {WeatherField::airTemperature, 330.0f, false},
-        {WeatherField::turbulenceIntensityY, 3.14f, true}, {WeatherField::turbulenceIntensityZ, 3.15f, false},
-        {WeatherField::vptgPlume, 8.99f, true},       {WeatherField::vptgHcrit, -0.01f, false},
-        {WeatherField::deltaTheta, 180.0f, true},     {WeatherField::deltaTheta, 181.0f, false},
-        {WeatherField::wspdExponent, -8.99f, true},   {WeatherField::wspdExponent, -9.0f, false},
-        {WeatherField::windSpeed2, 98.9f, true},      {WeatherField::windSpeed2, 0.0f, false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(model::isValid(c.field, c.value), c.valid) << static_cast<int>(c.field) << " " << c.value;
-    EXPECT_TRUE(model::isValidEmission(0.0f));
-    EXPECT_FALSE(model::isValidEmission(-1.0f));
-}
-
-TEST(MeteorologicalRecord, ThreeOutcomes) {
-    EXPECT_EQ(readMet("").outcome, ReadOutcome::endOfFile);
-    EXPECT_EQ(readMet("85 12 5   27x.").outcome, ReadOutcome::conversionError);
-    EXPECT_EQ(readMet("8512 5").outcome, ReadOutcome::record);
-    // Year, day and hour are taken as they stand, without a range test.
-    const Read odd = readMet("-9999 0   270.   10.  500.    4.   50.");
-    EXPECT_EQ(odd.outcome, ReadOutcome::record);
-    EXPECT_EQ(odd.stamp, (HourStamp{-9, 999, 0}));
+    EXPECT_EQ(r.weather.windSpeed1, 10.0f);
+    EXPECT_EQ(r.weather.windSpeed2, 12.0f);
 }
 
 TEST(EmissionRecord, GivesTheStackValuesOfTheHour) {
+    EXPECT_TRUE(model::isValidEmission(0.0f));
+    EXPECT_FALSE(model::isValidEmission(-1.0f));
     std::istringstream in("85 12 5         12.5      20.0     400.0\n85 12 5   x\n");
     common::TextInput file(in, 8);
     model::StackEmission emission;

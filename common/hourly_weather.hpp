@@ -1,10 +1,34 @@
-// The valid ranges of the hourly weather values, after their conversion to
-// metric units: a value outside its range is missing, and the hourly loop
-// substitutes for it.  prekobu counts the values the model will take as
-// missing by these same ranges.  No dependencies: a header of its own.
+// The twelve weather values of one case-hour, in the model's units, and
+// their valid ranges: a value outside its range is missing, and the hourly
+// loop substitutes for it.  These are the values of the hourly
+// meteorological record once converted (common/meteorological_record.hpp);
+// prekobu counts the values the model will take as missing by the same
+// ranges.  No dependencies: plain values, shared with the physics.
 #pragma once
 
-namespace model {
+#include <cstdint>
+
+namespace common {
+
+struct HourlyWeather {
+    float windDirection = 0.0f;         // degrees, from which the wind blows
+    float windSpeed1 = 0.0f;            // m/s
+    float mixingHeight = 0.0f;          // m
+    std::int32_t stabilityClass = 0;    // 1 to 6
+    float airTemperature = 0.0f;        // K
+    float turbulenceIntensityY = 0.0f;
+    float turbulenceIntensityZ = 0.0f;
+    float vptgPlume = 0.0f;             // K/m
+    float vptgHcrit = 0.0f;             // K/m
+    float deltaTheta = 0.0f;            // degrees per m
+    float wspdExponent = 0.0f;
+    float windSpeed2 = 0.0f;            // m/s
+};
+
+// The model's wind speed unit, PR003 when no PARAMETERS card sets it:
+// 0.4471 m/s per unit of the file, which turns the miles per hour prekobu
+// writes into m/s.
+inline constexpr float defaultWindSpeedScale = 0.4471f;
 
 enum class WeatherField {
     windDirection,
@@ -40,7 +64,4 @@ constexpr bool isValid(WeatherField field, float value) {
     return false;
 }
 
-// Emission values are valid when zero or more.
-constexpr bool isValidEmission(float value) { return value >= 0.0f; }
-
-}  // namespace model
+}  // namespace common
