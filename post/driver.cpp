@@ -29,12 +29,21 @@ void runCommands(common::Program& run) {
     listing.write(R"~("1", 21X, "POSTKOBU3.2           (DATED 89226)", /)~"_layout);
     listing.startPage();
 
-    using Handler = void (*)(common::Program&);
-    static constexpr std::array<std::string_view, 5> keywords{"CUMF", "AVER", "TOPV", "PEAK", "SEQA"};
-    static constexpr std::array<std::string_view, 5> commands{"CUMFREQ", "AVERAGE", "TOPVAL", "PEAK", "SEQADD"};
-    static constexpr std::array<Handler, 5> handlers{runCumfreq, runAverage, runTopval, runPeak, runSeqadd};
-    static constexpr std::array<std::string_view, 7> keywordsAndEnds{"CUMF", "AVER", "TOPV", "PEAK",
-                                                                     "SEQA", "END ", "9999"};
+    // The commands: the four columns that name each, its name for the run
+    // summary, and its analysis.
+    struct Command {
+        std::string_view keyword;
+        std::string_view name;
+        void (*run)(common::Program&);
+    };
+    static constexpr std::array<Command, 5> commands{{{"CUMF", "CUMFREQ", runCumfreq},
+                                                      {"AVER", "AVERAGE", runAverage},
+                                                      {"TOPV", "TOPVAL", runTopval},
+                                                      {"PEAK", "PEAK", runPeak},
+                                                      {"SEQA", "SEQADD", runSeqadd}}};
+    static constexpr std::array<std::string_view, 7> keywordsAndEnds{
+        commands[0].keyword, commands[1].keyword, commands[2].keyword, commands[3].keyword, commands[4].keyword,
+        "END ", "9999"};
     static constexpr auto keywordCard = "A4"_layout;
 
     std::int32_t commandCount = 0;
@@ -50,8 +59,8 @@ void runCommands(common::Program& run) {
         if (keyword == "9999") continue;
         if (keyword == "END ") return;
         std::size_t position = 0;
-        while (position < keywords.size() && keywords[position] != keyword) ++position;
-        if (position == keywords.size()) {
+        while (position < commands.size() && commands[position].keyword != keyword) ++position;
+        if (position == commands.size()) {
             const common::TextInput& deck = run.deck();
             if (const auto hint = common::keywordHint(deck.lastRecord(), keywordsAndEnds)) {
                 common::InputError at = common::atLastCard(deck);
@@ -63,9 +72,9 @@ void runCommands(common::Program& run) {
                                      R"~(/, "   KEYWORD NOT AMONG THOSE EXPECTED: ", A4)~"_layout, keyword);
         }
         ++commandCount;
-        commandNames += " " + std::string(commands[position]);
+        commandNames += " " + std::string(commands[position].name);
         run.summary().set("commands run", std::to_string(commandCount) + commandNames);
-        handlers[position](run);
+        commands[position].run(run);
     }
 }
 
