@@ -1,11 +1,18 @@
 #include "common/files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 
 #include "common/errors.hpp"
+#include "common/input_error.hpp"
 
 namespace common {
 
@@ -21,10 +28,62 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+namespace fs = std::filesystem;
+
+// The file `name` leads to: through symbolic links, also one that leads to
+// no file yet, which writing then creates.
+fs::path fileBehind(const std::string& name) {
+    fs::path path(name);
+    std::error_code error;
+    for (int link = 0; link < 40 && fs::is_symlink(path, error); ++link) {
+        const fs::path to = fs::read_symlink(path, error);
+        if (error) break;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    return error ? path : resolved;
+}
+
+// Where a file to be written under `name` is written: the path of a new,
+// empty temporary file beside the file the name leads to (through any
+// symbolic links), or nothing when it is to be written in place: a device,
+// a FIFO or anything else that is not a regular file, or a folder where no
+// file can be made.  The temporary file takes the permissions of the file it
+// will replace, or those a new file gets.
+std::optional<fs::path> temporaryFor(const fs::path& target) {
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) return std::nullopt;
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path temporary =
+            target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                                    std::to_string(serial.fetch_add(1)));
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        if (exists) {
+            // The owner is kept where the system allows it (root), the
+            // permissions always.
+            [[maybe_unused]] const int owner = ::fchown(fd, existing.st_uid, existing.st_gid);
+            [[maybe_unused]] const int mode = ::fchmod(fd, existing.st_mode & 07777);
+        }
+        ::close(fd);
+        return temporary;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 struct FileSet::OpenFile {
     std::string name;
+    // Written under this name until the file is closed; empty when written
+    // in place.
+    fs::path temporary;
+    fs::path target;
     bool forReading = false;
     bool unformatted = false;
     std::vector<char> buffer;
@@ -35,10 +94,31 @@ struct FileSet::OpenFile {
     std::unique_ptr<UnformattedOutput> binaryOut;
 };
 
+namespace {
+
+// True when `name` is the file `open` reads or writes, also where that file
+// is being written under a temporary name and does not exist yet.
+bool sameFile(const std::string& name, const std::string& openName, const fs::path& openTarget) {
+    std::error_code error;
+    if (fs::equivalent(name, openName, error)) return true;
+    return !openTarget.empty() && fileBehind(name) == openTarget;
+}
+
+}  // namespace
+
 FileSet::FileSet(std::vector<std::string> arguments, Listing& console, std::istream& consoleInput)
     : arguments_(std::move(arguments)), console_(console), consoleInput_(consoleInput) {}
 
-FileSet::~FileSet() = default;
+FileSet::~FileSet() {
+    // Files never closed (closeAll was not reached) leave the earlier files
+    // of their names as they were.
+    for (auto& [unit, file] : files_) {
+        if (file->temporary.empty()) continue;
+        file->stream.close();
+        std::error_code error;
+        fs::remove(file->temporary, error);
+    }
+}
 
 std::string FileSet::nameFor(int unit) {
     if (nextArgument_ < arguments_.size()) {
@@ -100,6 +180,11 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
         file->stream.rdbuf()->pubsetbuf(file->buffer.data(), static_cast<std::streamsize>(file->buffer.size()));
     }
     if (forReading) {
+        // A file this run writes is not there to be read before the run ends.
+        for (const auto& [other, open] : files_)
+            if (!open->forReading && sameFile(file->name, open->name, open->target))
+                throw RuntimeError(unit, "file " + file->name + " is being written as unit " +
+                                             std::to_string(other) + " and cannot also be read");
         // A file read first must exist: opening a mistyped name would give an
         // empty, successful run.
         std::error_code error;
@@ -112,15 +197,30 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
         // Writing a file that this run already uses would destroy it (an
         // input given again as the name of an output, say).
         std::error_code error;
-        if (std::filesystem::exists(file->name, error))
-            for (const auto& [other, open] : files_)
-                if (std::filesystem::equivalent(file->name, open->name, error))
-                    throw RuntimeError(unit, "file " + file->name + " is already in use as unit " +
-                                                 std::to_string(other) + " and cannot also be written");
-        file->stream.open(file->name, std::ios::out | std::ios::trunc | std::ios::binary);
+        for (const auto& [other, open] : files_)
+            if (sameFile(file->name, open->name, open->target))
+                throw RuntimeError(unit, "file " + file->name + " is already in use as unit " +
+                                             std::to_string(other) + " and cannot also be written");
+        const fs::path target = fileBehind(file->name);
+        if (auto temporary = temporaryFor(target)) {
+            file->temporary = *temporary;
+            file->target = target;
+            file->stream.open(file->temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+        } else {
+            file->stream.open(file->name, std::ios::out | std::ios::trunc | std::ios::binary);
+        }
     }
     if (!file->stream.is_open()) throw RuntimeError(unit, "cannot open file " + file->name);
-    if (forReading && unformatted) file->binaryIn = std::make_unique<UnformattedInput>(file->stream, unit);
+    if (forReading && unformatted) {
+        file->binaryIn = std::make_unique<UnformattedInput>(file->stream, unit);
+        if (warnOfUnmarkedEnds_ && diagnostics_ != nullptr)
+            file->binaryIn->onEndWithoutMark([this, unit, name = file->name] {
+                InputError at = atFile(unit, name);
+                at.message = "the file ends without its end mark (the byte 130): the run that wrote it may have "
+                             "been cut short, and its last records may be missing";
+                diagnostics_->warning(at);
+            });
+    }
     if (forReading && !unformatted) {
         file->textIn = std::make_unique<TextInput>(file->stream, unit, file->name);
         std::error_code error;
@@ -183,7 +283,20 @@ void FileSet::closeAll() {
             if (file->binaryOut) file->binaryOut->close();
             if (file->textOut) file->textOut->flush();
             file->stream.close();
-            if (!file->forReading && file->stream.fail()) throw RuntimeError(unit, "write error");
+            const bool writeFailed = !file->forReading && file->stream.fail();
+            // Complete or not, the file takes its name, as a file written in
+            // place would hold what was written.
+            if (!file->temporary.empty()) {
+                std::error_code error;
+                fs::rename(file->temporary, file->target, error);
+                if (error) {
+                    const std::string why = error.message();
+                    fs::remove(file->temporary, error);
+                    throw RuntimeError(unit, "cannot write file " + file->name + " (" + why + ")");
+                }
+                file->temporary.clear();
+            }
+            if (writeFailed) throw RuntimeError(unit, "write error");
         } catch (const RuntimeError& error) {
             if (!failure) failure = error;
         }

@@ -2,6 +2,13 @@
 // (the listing) are the console; every other file is opened when the
 // program first uses it, under the next command-line argument not yet used,
 // or under a name typed on the console when the arguments have run out.
+//
+// A file written that is a regular file, or that does not exist yet, is
+// written under a temporary name beside it and takes its own name when the
+// files are closed, at every end of the program that closes them (a normal
+// end, a fatal input error, a run-time error).  Until then the file of that
+// name, left by an earlier run, stays whole: a run killed part way does not
+// destroy it.  Devices, FIFOs and the like are written in place.
 #pragma once
 
 #include <fstream>
@@ -51,10 +58,15 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         return files_.count(unit) > 0;
     }
+    // From now on, an unformatted file read that ends without its end byte
+    // is a warning through the diagnostics, once a file.
+    void warnOfUnmarkedEnds() { warnOfUnmarkedEnds_ = true; }
+
     // Back to the start of a file; nothing when the file was never opened.
     void rewind(int unit);
-    // Closes every file, appending the end byte to unformatted files written.
-    // Throws a run-time error when a file cannot be completed.
+    // Closes every file, appending the end byte to unformatted files written,
+    // and gives each file written under a temporary name its own.  Throws a
+    // run-time error when a file cannot be completed.
     void closeAll();
 
     // The name file `unit` was bound to; empty when it never was.  Kept
@@ -76,6 +88,7 @@ private:
     TextInput* promptDeck_ = nullptr;
     Diagnostics* diagnostics_ = nullptr;
     bool consoleIsTerminal_ = false;
+    bool warnOfUnmarkedEnds_ = false;
     std::map<int, std::unique_ptr<OpenFile>> files_;
     // One stage of a program may open a file while another reads one it
     // opened before (the model's parallel hourly loop): the table of open

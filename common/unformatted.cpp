@@ -108,8 +108,15 @@ std::size_t UnformattedInput::takeRecord(std::span<std::byte> head, std::span<st
         ++pos_;
         started_ = true;
     }
-    if (available(1) == 0 || static_cast<unsigned char>(buffer_[pos_]) == fileEndByte)
-        return noRecord;  // left in place: a later read meets the end again
+    if (available(1) == 0) {
+        if (!endedWithoutMark_) {
+            endedWithoutMark_ = true;
+            if (onEndWithoutMark_) onEndWithoutMark_();
+        }
+        return noRecord;
+    }
+    // The end byte is left in place: a later read meets the end again.
+    if (static_cast<unsigned char>(buffer_[pos_]) == fileEndByte) return noRecord;
     std::size_t length = 0;
     while (true) {
         if (available(1) == 0) fail("file ends inside a record");

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -76,6 +77,13 @@ public:
     }
     void rewind();
 
+    // Called once, the first time the file is found to end where a record
+    // should begin without its end byte: the program that wrote it was
+    // perhaps cut short, and what is there may be only the first records.
+    void onEndWithoutMark(std::function<void()> call) { onEndWithoutMark_ = std::move(call); }
+    // The file ended so at least once.
+    bool endedWithoutMark() const { return endedWithoutMark_; }
+
     int unit() const { return unit_; }
     // Records read since the last rewind (the number of the last record read).
     long recordNumber() const { return record_; }
@@ -101,6 +109,8 @@ private:
     std::istream& in_;
     int unit_;
     bool started_ = false;
+    bool endedWithoutMark_ = false;
+    std::function<void()> onEndWithoutMark_;
     long record_ = 0;
     long recordsRead_ = 0;
     std::vector<char> buffer_;

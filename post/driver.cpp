@@ -49,6 +49,9 @@ void runCommands(common::Program& run) {
     std::int32_t commandCount = 0;
     std::string commandNames;
     run.summary().set("commands run", "0");
+    // A concentration file cut short by a killed run reads as a complete
+    // one of fewer hours: say so.
+    run.files().warnOfUnmarkedEnds();
     while (true) {
         // Only the keyword's four columns count: the rest of the card is free.
         const common::ReadResult card = run.deck().readOrEnd(keywordCard, -1, common::CardCheck::charactersOnly);

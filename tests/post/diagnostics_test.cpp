@@ -1,6 +1,7 @@
 // What a postkobu run says on standard error: the exit status and the one
 // diagnostic of every way a run ends, the warning about a file shorter than
-// the hours asked for, and the run summary.
+// the hours asked for or that ends without its end mark, and the run
+// summary.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -188,6 +189,21 @@ TEST(PostDiagnostics, EachCommandThatCountsHoursWarnsWhenTheFileEndsFirst) {
         EXPECT_EQ(whole.status, 0) << c.command;
         EXPECT_TRUE(diagnosticsOf(whole.errors, "postkobu").empty()) << c.command << "\n" << whole.errors;
     }
+    // A file cut short where a record ends, without its end byte: one warning
+    // however often the file is read, and the records there are analysed.
+    std::string bytes = testing_support::readFile(dir.file("conc"));
+    bytes.pop_back();
+    testing_support::writeFile(dir.file("cut"), bytes);
+    const auto cut = postkobu(cases[0].whole + cases[1].whole, {dir.file("cut")});
+    EXPECT_EQ(cut.status, 0);
+    const auto warned = diagnosticsOf(cut.errors, "postkobu");
+    ASSERT_EQ(warned.size(), 1u) << cut.errors;
+    EXPECT_EQ(warned[0].file, dir.file("cut"));
+    EXPECT_EQ(warned[0].severity, "warning");
+    EXPECT_EQ(warned[0].message, "the file ends without its end mark (the byte 130): the run that wrote it may have "
+                                 "been cut short, and its last records may be missing");
+    EXPECT_EQ(summaryValue(cut.errors, "warnings"), "1");
+
     // A keyword in lower case: the hint, then the error.
     const auto lower = postkobu("peak\n", {});
     EXPECT_EQ(lower.status, 2);
