@@ -1,6 +1,6 @@
 #include "model/threads.hpp"
 
-#include <cstdlib>
+#include <string_view>
 
 namespace model {
 
@@ -13,9 +13,16 @@ constexpr long maxThreads = 1024;
 ThreadSetting threadSetting(const char* value) {
     ThreadSetting setting;
     if (value == nullptr || *value == '\0') return setting;
-    char* end = nullptr;
-    const long threads = std::strtol(value, &end, 10);
-    if (*end != '\0' || end == value || threads < 1 || threads > maxThreads) {
+    // Digits only, the first not 0, at most four: no blank, sign or leading
+    // zero, which a script's arithmetic or a typing slip would leave.
+    const std::string_view text(value);
+    long threads = 0;
+    bool digits = text.size() <= 4 && text.front() != '0';
+    for (const char c : text) {
+        digits = digits && c >= '0' && c <= '9';
+        if (digits) threads = threads * 10 + (c - '0');
+    }
+    if (!digits || threads > maxThreads) {
         setting.warning = std::string("KOBU_THREADS=") + value + " is not a number of threads from 1 to " +
                           std::to_string(maxThreads) + "; every hardware thread is used";
         return setting;

@@ -190,7 +190,8 @@ TEST(ThreadSetting, KobuThreadsTakesAWholeNumberOfThreads) {
     EXPECT_EQ(model::threadSetting("1").threads, 1);
     EXPECT_EQ(model::threadSetting("12").threads, 12);
     EXPECT_TRUE(model::threadSetting("12").warning.empty());
-    for (const char* bad : {"0", "-2", "four", "3x", "2000"}) {
+    EXPECT_EQ(model::threadSetting("1024").threads, 1024);
+    for (const char* bad : {"0", "-2", "four", "3x", "2000", "1025", " 4", "4 ", "+8", "08", "0x10", "12345"}) {
         const model::ThreadSetting setting = model::threadSetting(bad);
         EXPECT_EQ(setting.threads, 0) << bad;
         EXPECT_NE(setting.warning.find(std::string("KOBU_THREADS=") + bad), std::string::npos) << bad;
