@@ -126,6 +126,7 @@ int runProgram(ProgramIo& io, const std::function<void(Program&)>& body) {
     summary.collect();
     for (const FileUse& use : program.files().uses())
         summary.add(use.written ? "records written" : "records read", std::to_string(use.records) + " " + use.name);
+    if (status == fatalInputErrorStatus) summary.leaveOutNothings();
     summary.add("warnings", std::to_string(diagnostics.warnings()));
     summary.add("exit status", std::to_string(status));
     summary.add("wall time", seconds(std::chrono::steady_clock::now() - started));

@@ -22,6 +22,13 @@ void RunSummary::collect() {
     for (const auto& source : sources) source(*this);
 }
 
+void RunSummary::leaveOutNothings() {
+    std::erase_if(lines_, [](const std::pair<std::string, std::string>& line) {
+        const std::string& value = line.second;
+        return value == "none" || value == "0" || value.rfind("0 ", 0) == 0;
+    });
+}
+
 std::string RunSummary::text(std::string_view program) const {
     std::size_t width = 0;
     for (const auto& line : lines_) width = std::max(width, line.first.size());

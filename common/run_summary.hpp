@@ -32,6 +32,10 @@ public:
 
     // Calls the sources.
     void collect();
+    // Leaves out the lines that say nothing happened: a count of 0 (with or
+    // without the name of a file after it) and "none".  After a fatal input
+    // error the summary then tells what was read before it, and no more.
+    void leaveOutNothings();
 
     const std::vector<std::pair<std::string, std::string>>& lines() const { return lines_; }
     // The heading "<program>: run summary" and the lines, LF-ended, each

@@ -150,6 +150,27 @@ TEST(ModelDiagnostics, EveryWayARunEndsHasItsStatusAndOneDiagnostic) {
     }
 }
 
+// After a fatal input error the summary tells what was read before it and
+// leaves out what never happened.
+TEST(ModelDiagnostics, AFatalErrorsSummaryHoldsWhatWasReadAndNoMore) {
+    TempDir dir;
+    writeFile(dir.file("met"), goodHour + goodHour.substr(0, 7) + " 36x.\n");
+    const auto result =
+        kobu(parameters + stacks + points + "EXEC\n" + executeCard, {dir.file("met"), dir.file("conc")});
+    ASSERT_EQ(result.status, 2);
+    const std::string summary = result.errors.substr(result.errors.find("kobu: run summary"));
+    std::vector<std::string> keys;
+    for (const std::string& line : testing_support::errorLines(summary))
+        if (line.find(':') != std::string::npos && line.rfind("kobu:", 0) != 0)
+            keys.push_back(line.substr(0, line.find(':')));
+    EXPECT_EQ(keys, (std::vector<std::string>{"case-hours read", "case-hours modelled", "highest 1-hour concentration",
+                                              "highest receptor", "highest receptor name", "highest receptor x, y (m)",
+                                              "highest year, day, hour", "records read", "records written", "warnings",
+                                              "exit status", "wall time"}))
+        << summary;
+    EXPECT_EQ(summaryValue(result.errors, "case-hours modelled"), "1");
+}
+
 TEST(ModelDiagnostics, AMissingFileIsARunTimeErrorWithoutALocation) {
     TempDir dir;
     const auto result = kobu(parameters + stacks + points + "EXEC\n" + executeCard, {dir.file("absent")});
