@@ -119,7 +119,7 @@ ReceptorLine receptorLine(std::int32_t receptor, const ReceptorGeometry& where, 
 }
 
 template <EvaluationOrder order>
-void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker, HourResult& out) {
+void evaluate(const HourInput& input, const Site& site, HourWorker& worker, HourResult& out) {
     // In the shared order the receptors of the hour are gone through once
     // for all stacks; in the one-by-one order every stack takes every
     // receptor from the start.  The places where the two differ are marked.
@@ -326,7 +326,7 @@ void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker,
 
 }  // namespace
 
-void evaluateHour(const HourInput& hour, const ModelSite& site, HourWorker& worker, HourResult& out,
+void evaluateHour(const HourInput& hour, const Site& site, HourWorker& worker, HourResult& out,
                   EvaluationOrder order) {
     if (order == EvaluationOrder::oneByOne)
         evaluate<EvaluationOrder::oneByOne>(hour, site, worker, out);

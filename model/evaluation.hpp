@@ -3,9 +3,9 @@
 // values of its rows.  It writes nothing; the hourly loop hands the result
 // to the writers of the listing and of the concentration file.
 //
-// Threading.  An evaluation reads the run-wide state (ModelSite: the
-// parameters, the stack and receptor tables and the terrain table, all
-// complete when EXECUTE starts and unchanged while hours are evaluated) and
+// Threading.  An evaluation reads the run's Site (the parameters, the stack
+// and receptor tables and the terrain table, all complete when EXECUTE
+// starts and unchanged while hours are evaluated) and
 // the hour's input, both through const references, and writes only the
 // HourWorker and the HourResult it is given.  It uses no other mutable
 // state: no statics, no record layer, no files.  So any number of hours may
@@ -30,20 +30,10 @@
 #include "model/physics/plume_rise.hpp"
 #include "model/physics/reflection.hpp"
 #include "model/physics/terrain_adjustment.hpp"
+#include "model/site_data.hpp"
 #include "model/sources.hpp"
-#include "model/terrain_table.hpp"
 
 namespace model {
-
-// The run-wide state an evaluation reads.  The stack table gives the
-// heights, diameters, the source point and the base elevation; the hour's
-// emission values come with its input.
-struct ModelSite {
-    const ModelParameters& parameters;
-    const StackSet& stacks;
-    const ReceptorSet& receptors;
-    const TerrainTable& terrain;
-};
 
 // One stack's block of the detailed case listing.
 struct StackBlock {
@@ -130,7 +120,7 @@ enum class EvaluationOrder {
 // `out`.  The per-hour defaults of the wind profile exponent and the
 // potential temperature gradients are applied to the evaluation's own copy
 // of the weather.
-void evaluateHour(const HourInput& hour, const ModelSite& site, HourWorker& worker, HourResult& out,
+void evaluateHour(const HourInput& hour, const Site& site, HourWorker& worker, HourResult& out,
                   EvaluationOrder order = EvaluationOrder::shared);
 
 }  // namespace model

@@ -113,11 +113,11 @@ void writeHourNotes(common::Listing& listing, const HourInput& hour) {
 HourWriter::HourWriter(ModelRun& run)
     : listing_(run.listing()),
       file_(run.files()),
-      flags_(optionalFlags(run.parameters)),
-      detailed_(run.parameters.detailedPrint == 1),
-      receptorCount_(run.receptors.receptorCount),
+      flags_(optionalFlags(run.site.parameters)),
+      detailed_(run.site.parameters.detailedPrint == 1),
+      receptorCount_(run.site.receptors.receptorCount),
       summary_(run.summary),
-      receptors_(run.receptors) {}
+      receptors_(run.site.receptors) {}
 
 void HourWriter::write(const HourInput& hour, const HourResult& result) {
     // The summary counts the hours as they are written, in order, so that

@@ -58,7 +58,7 @@ struct HourBatch {
 // hour's input and result: reading and resolving the hour (in order),
 // evaluating it (which depends on nothing but the hour and the run-wide
 // state), and writing its records (in order).
-void runHoursInOrder(HourReader& reader, const ModelSite& site, HourWriter& writer, Progress& progress) {
+void runHoursInOrder(HourReader& reader, const Site& site, HourWriter& writer, Progress& progress) {
     HourWorker worker;
     HourSlot slot;
     while (true) {
@@ -111,7 +111,7 @@ StepBody<Signature, Body> stepBody(Body body) {
 // an input error, or whose reading met a run-time error, is the last one
 // read, and its end is reached by the writing after every hour before it has
 // been written.
-void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& writer, Progress& progress,
+void runHoursSideBySide(HourReader& reader, const Site& site, HourWriter& writer, Progress& progress,
                         int threads, bool detailed) {
     // The hours in flight: four batches of eight hours for each thread that
     // can run (threads asked for beyond the hardware's get no batches of
@@ -251,7 +251,7 @@ int loopThreads(int requested) {
 
 void runHourlyLoop(ModelRun& run) {
     common::Listing& listing = run.listing();
-    const ModelParameters& p = run.parameters;
+    const ModelParameters& p = run.site.parameters;
     const common::ProgramIo& io = run.program.io();
 
     listing.startPage();
@@ -259,21 +259,20 @@ void runHourlyLoop(ModelRun& run) {
     const common::ReadResult card = run.deck().read(executeCard);
     if (!card.ok()) meteorologicalFormatError(listing, HourStamp{}, common::atFailedRead(run.deck(), card, executeCard));
     if (run.summary != nullptr) run.summary->startExecute(p);
-    HourReader reader(run.files(), p, run.stacks, convertWeather(card, 0, p));
+    HourReader reader(run.files(), p, run.site.stacks, convertWeather(card, 0, p));
     writeMissingDataExplanation(listing);
     HourWriter writer(run);
     Progress progress(io.errorsIsTerminal ? io.errors : nullptr);
 
-    const ModelSite site{p, run.stacks, run.receptors, run.terrain};
     const int threads = loopThreads(io.threads);
 #ifdef KOBU_HAVE_TBB
     if (threads > 1) {
-        runHoursSideBySide(reader, site, writer, progress, threads, p.detailedPrint == 1);
+        runHoursSideBySide(reader, run.site, writer, progress, threads, p.detailedPrint == 1);
         return;
     }
 #endif
     (void)threads;
-    runHoursInOrder(reader, site, writer, progress);
+    runHoursInOrder(reader, run.site, writer, progress);
 }
 
 }  // namespace model

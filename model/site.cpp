@@ -44,15 +44,7 @@ SiteLoad loadSite(std::istream& deck, std::ostream& listingSink, std::string dec
     common::ProgramIo io{deck, listingSink, noConsole, {}};
     common::Program program(io);
     ModelRun run(program);
-    bool hasTerrain = false;
-    const SectionReaders readers{readParameters,
-                                 echoParameters,
-                                 readPoints,
-                                 readStacks,
-                                 [&hasTerrain](ModelRun& r) {
-                                     readTerrain(r);
-                                     hasTerrain = true;
-                                 },
+    const SectionReaders readers{readParameters, echoParameters, readPoints, readStacks, readTerrain,
                                  // The site ends where EXECUTE begins.
                                  [](ModelRun&) {}};
     std::optional<DeckError> failed;
@@ -72,7 +64,7 @@ SiteLoad loadSite(std::istream& deck, std::ostream& listingSink, std::string dec
     program.listing().endLine();
     program.listing().flush();
     if (failed) return *std::move(failed);
-    return Site{run.parameters, run.stacks, run.receptors, run.terrain, hasTerrain};
+    return std::move(run.site);
 }
 
 }  // namespace model

@@ -69,7 +69,7 @@ void writeReceptorHeading(common::Listing& listing) {
 
 void readStacks(ModelRun& run) {
     common::TextInput& deck = run.deck();
-    StackSet& stacks = run.stacks;
+    StackSet& stacks = run.site.stacks;
     SourceCard& source = run.sourceCard;
     std::int32_t stored = 0;
 
@@ -103,7 +103,7 @@ void readStacks(ModelRun& run) {
         }
     }
 
-    const ModelParameters& p = run.parameters;
+    const ModelParameters& p = run.site.parameters;
     stacks.sourceX = p.horizontalScale * source.x;
     stacks.sourceY = p.horizontalScale * source.y;
     stacks.baseElevation = p.verticalScale * source.baseHeight;
@@ -114,9 +114,9 @@ void readStacks(ModelRun& run) {
 void readPoints(ModelRun& run) {
     common::Listing& listing = run.listing();
     common::TextInput& deck = run.deck();
-    const ModelParameters& p = run.parameters;
-    const StackSet& stacks = run.stacks;
-    ReceptorSet& receptors = run.receptors;
+    const ModelParameters& p = run.site.parameters;
+    const StackSet& stacks = run.site.stacks;
+    ReceptorSet& receptors = run.site.receptors;
     receptors.receptorCount = 0;
     bool belowBase = false;
     bool aboveStackTop = false;

@@ -6,7 +6,7 @@
 namespace model {
 
 // Reads one TERRAIN section (the header card and 36 direction card pairs),
-// replaces `run.terrain`, prints the table of contour distances on a new
+// replaces `run.site.terrain`, prints the table of contour distances on a new
 // page and the map of contours, source and receptors on a page of its own.
 void readTerrain(ModelRun& run);
 

@@ -46,10 +46,10 @@ inline DeckRun runDeck(const std::string& deck) {
                     common::stopProgram();
                 }};
             const auto keep = [&] {
-                run.parameters = state.parameters;
-                run.stacks = state.stacks;
-                run.receptors = state.receptors;
-                run.terrain = state.terrain;
+                run.parameters = state.site.parameters;
+                run.stacks = state.site.stacks;
+                run.receptors = state.site.receptors;
+                run.terrain = state.site.terrain;
                 run.pageNumber = state.listing().pageNumber();
                 run.lineCount = state.listing().lineCount();
             };

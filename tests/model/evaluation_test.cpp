@@ -30,18 +30,20 @@ using model::HourInput;
 using model::HourResult;
 using model::HourWorker;
 
-// The run-wide state of a standard-site deck and its case-hours, read and
-// resolved as the hourly loop reads them.
+// The site of a standard-site deck and its case-hours, read and resolved as
+// the hourly loop reads them.
 struct Hours {
     deck_testing::DeckRun run;
     std::vector<HourInput> inputs;
+    bool terrain = false;
 
-    model::ModelSite site() const { return {run.parameters, run.stacks, run.receptors, run.terrain}; }
+    model::Site site() const { return {run.parameters, run.stacks, run.receptors, run.terrain, terrain}; }
 };
 
 Hours readHours(const std::string& parameters, bool terrain, int firstHour, int hours,
                 std::string (*edit)(std::string) = nullptr) {
     Hours result;
+    result.terrain = terrain;
     std::ostringstream deckText;
     {
         common::TextOutput out(deckText, 5);
@@ -112,7 +114,7 @@ class OrdersTest : public ::testing::TestWithParam<OrderCase> {};
 TEST_P(OrdersTest, OneByOneGivesTheSharedOrdersHours) {
     const OrderCase& c = GetParam();
     const Hours hours = readHours(c.parameters, c.terrain, c.firstHour, c.hours, c.edit);
-    const model::ModelSite site = hours.site();
+    const model::Site site = hours.site();
     HourWorker sharedWorker;
     HourWorker oneByOneWorker;
     HourResult shared;
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 // state that two evaluations share is reported here.)
 TEST(ConcurrentHours, WorkersOfTheirOwnGiveTheHoursOfOneWorker) {
     const Hours hours = readHours(bench::k2Parameters() + card("PR025", 1.0f), true, windowStart, windowHours);
-    const model::ModelSite site = hours.site();
+    const model::Site site = hours.site();
     const std::size_t count = hours.inputs.size();
     std::vector<Written> serial;
     {
