@@ -6,8 +6,9 @@
 #include "model/hourly_loop.hpp"
 #include "model/parameter_echo.hpp"
 #include "model/parameters_reader.hpp"
+#include "model/receptors_reader.hpp"
 #include "model/run_summary.hpp"
-#include "model/sources_reader.hpp"
+#include "model/stacks_reader.hpp"
 #include "model/terrain_reader.hpp"
 
 namespace model {

@@ -9,8 +9,9 @@
 #include "model/driver.hpp"
 #include "model/parameter_echo.hpp"
 #include "model/parameters_reader.hpp"
+#include "model/receptors_reader.hpp"
 #include "model/run.hpp"
-#include "model/sources_reader.hpp"
+#include "model/stacks_reader.hpp"
 #include "model/terrain_reader.hpp"
 
 namespace model {
