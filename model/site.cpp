@@ -7,12 +7,7 @@
 
 #include "common/program.hpp"
 #include "model/driver.hpp"
-#include "model/parameter_echo.hpp"
-#include "model/parameters_reader.hpp"
-#include "model/receptors_reader.hpp"
 #include "model/run.hpp"
-#include "model/stacks_reader.hpp"
-#include "model/terrain_reader.hpp"
 
 namespace model {
 
@@ -45,12 +40,10 @@ SiteLoad loadSite(std::istream& deck, std::ostream& listingSink, std::string dec
     common::ProgramIo io{deck, listingSink, noConsole, {}};
     common::Program program(io);
     ModelRun run(program);
-    const SectionReaders readers{readParameters, echoParameters, readPoints, readStacks, readTerrain,
-                                 // The site ends where EXECUTE begins.
-                                 [](ModelRun&) {}};
     std::optional<DeckError> failed;
     try {
-        runModelDeck(run, readers);
+        // The site ends where EXECUTE begins.
+        runModelDeck(run, [](ModelRun&) {});
     } catch (const common::ProgramStop& stop) {
         if (stop.inputError) failed = deckError(std::move(deckName), *stop.inputError);
     } catch (const common::RuntimeError& error) {

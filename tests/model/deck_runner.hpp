@@ -12,11 +12,6 @@
 
 #include "common/conversion.hpp"
 #include "model/driver.hpp"
-#include "model/parameter_echo.hpp"
-#include "model/parameters_reader.hpp"
-#include "model/receptors_reader.hpp"
-#include "model/stacks_reader.hpp"
-#include "model/terrain_reader.hpp"
 #include "support/golden.hpp"
 #include "support/run_program.hpp"
 
@@ -40,12 +35,6 @@ inline DeckRun runDeck(const std::string& deck) {
     const auto entry = [&run](common::ProgramIo& io) {
         return common::runProgram(io, [&run](common::Program& program) {
             model::ModelRun state(program);
-            const model::SectionReaders readers{
-                model::readParameters, model::echoParameters, model::readPoints, model::readStacks,
-                model::readTerrain, [](model::ModelRun&) {
-                    ADD_FAILURE() << "the EXECUTE section is not part of these tests";
-                    common::stopProgram();
-                }};
             const auto keep = [&] {
                 run.parameters = state.site.parameters;
                 run.stacks = state.site.stacks;
@@ -55,7 +44,10 @@ inline DeckRun runDeck(const std::string& deck) {
                 run.lineCount = state.listing().lineCount();
             };
             try {
-                model::runModelDeck(state, readers);
+                model::runModelDeck(state, [](model::ModelRun&) {
+                    ADD_FAILURE() << "the EXECUTE section is not part of these tests";
+                    common::stopProgram();
+                });
             } catch (...) {
                 keep();
                 throw;
