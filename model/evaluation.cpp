@@ -119,7 +119,8 @@ ReceptorLine receptorLine(std::int32_t receptor, const ReceptorGeometry& where, 
 }
 
 template <EvaluationOrder order>
-void evaluate(const HourInput& input, const Site& site, HourWorker& worker, HourResult& out) {
+void evaluate(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site, HourWorker& worker,
+              HourResult& out) {
     // In the shared order the receptors of the hour are gone through once
     // for all stacks; in the one-by-one order every stack takes every
     // receptor from the start.  The places where the two differ are marked.
@@ -128,7 +129,7 @@ void evaluate(const HourInput& input, const Site& site, HourWorker& worker, Hour
     const StackSet& stacks = site.stacks;
     const ReceptorSet& receptors = site.receptors;
     const bool detailed = p.detailedPrint == 1;
-    HourlyWeather w = input.weather;
+    HourlyWeather w = weather;
     const HourSetup hour = setUpHour(w, site.terrain, stacks.baseElevation, p);
     const float exponent = hour.exponent;
     const float sinTheta = hour.sinTheta;
@@ -184,9 +185,9 @@ void evaluate(const HourInput& input, const Site& site, HourWorker& worker, Hour
         const auto si = static_cast<std::size_t>(s - 1);
         const float stackHeight = stacks.stackHeight[si];
         const float diameter = stacks.diameter[si];
-        const float emissionRate = input.emissions[si].emissionRate;
+        const float emissionRate = emissions[si].emissionRate;
         if (emissionRate <= 0.0f) continue;
-        const float exitVelocity = input.emissions[si].exitVelocity;
+        const float exitVelocity = emissions[si].exitVelocity;
         const float utop = stackTopWindSpeed(stackHeight, ceilings, w, p);
         bool printed = false;
 
@@ -196,7 +197,7 @@ void evaluate(const HourInput& input, const Site& site, HourWorker& worker, Hour
         // temperature, every later one from the raised value.  The part of
         // the rise that does not depend on the distance is computed once for
         // each of the two temperatures, when first needed.
-        const float tableTemperature = input.emissions[si].stackTemperature;
+        const float tableTemperature = emissions[si].stackTemperature;
         const float raisedTemperature = riseStackGasTemperature(tableTemperature, w.airTemperature);
         float workingTemperature = tableTemperature;  // one by one: carried from receptor to receptor
         std::optional<PlumeRiseSetup> tableRise;
@@ -326,12 +327,12 @@ void evaluate(const HourInput& input, const Site& site, HourWorker& worker, Hour
 
 }  // namespace
 
-void evaluateHour(const HourInput& hour, const Site& site, HourWorker& worker, HourResult& out,
-                  EvaluationOrder order) {
+void evaluateHour(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site,
+                  HourWorker& worker, HourResult& out, EvaluationOrder order) {
     if (order == EvaluationOrder::oneByOne)
-        evaluate<EvaluationOrder::oneByOne>(hour, site, worker, out);
+        evaluate<EvaluationOrder::oneByOne>(weather, emissions, site, worker, out);
     else
-        evaluate<EvaluationOrder::shared>(hour, site, worker, out);
+        evaluate<EvaluationOrder::shared>(weather, emissions, site, worker, out);
 }
 
 }  // namespace model

@@ -22,7 +22,6 @@
 #include <memory>
 #include <vector>
 
-#include "model/hourly.hpp"
 #include "model/hourly_weather.hpp"
 #include "model/parameters.hpp"
 #include "model/physics/dispersion.hpp"
@@ -116,11 +115,12 @@ enum class EvaluationOrder {
     oneByOne,
 };
 
-// Evaluates the case-hour `hour` (which must not carry an input error) into
+// Evaluates the case-hour of `weather` (after the substitution of missing
+// values) and `emissions` (every stack's values in the hour) at `site` into
 // `out`.  The per-hour defaults of the wind profile exponent and the
 // potential temperature gradients are applied to the evaluation's own copy
 // of the weather.
-void evaluateHour(const HourInput& hour, const Site& site, HourWorker& worker, HourResult& out,
-                  EvaluationOrder order = EvaluationOrder::shared);
+void evaluateHour(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site,
+                  HourWorker& worker, HourResult& out, EvaluationOrder order = EvaluationOrder::shared);
 
 }  // namespace model

@@ -95,15 +95,13 @@ void writeHourNotes(common::Listing& listing, const HourInput& hour) {
 
 // The messages of a fatal error found in reading or resolving a case-hour,
 // written in the hour's place; the program stops.
-[[noreturn]] void stopOnInputError(common::Listing& listing, const HourInput& hour) {
-    const HourInputError& error = hour.error;
+[[noreturn]] void stopOnInputError(common::Listing& listing, const HourInput& hour, const HourInputError& error) {
     switch (error.kind) {
         case HourInputError::Kind::meteorologicalFormat: meteorologicalFormatError(listing, error.lastGood, error.at);
         case HourInputError::Kind::emissionsFormat: emissionsFormatError(listing, error.lastGood, error.at);
         case HourInputError::Kind::timeDisagreement:
             timeDisagreement(listing, hour.stamp, error.emissionsStamp, error.at);
         case HourInputError::Kind::noValidValue: noValidValue(listing, error.field, hour.stamp, error.at);
-        case HourInputError::Kind::none: break;
     }
     common::stopProgram();
 }
@@ -120,18 +118,23 @@ HourWriter::HourWriter(ModelRun& run)
       receptors_(run.site.receptors) {}
 
 void HourWriter::write(const HourInput& hour, const HourResult& result) {
-    // The summary counts the hours as they are written, in order, so that
-    // it counts the same hours on any number of threads (the reading may
-    // have gone further when a run-time error ends the writing).
     if (summary_ != nullptr) summary_->hourRead(hour);
     writeHourNotes(listing_, hour);
-    if (hour.error.kind != HourInputError::Kind::none) stopOnInputError(listing_, hour);
     if (detailed_) {
         writeCaseHourBlock(listing_, hour.caseHour, hour.stamp, hour.weather, flags_);
         writeCaseListing(listing_, result);
     }
     file_.writeConcentrationRecord(hour.weather, result.chi, receptorCount_);
     if (summary_ != nullptr) summary_->hourWritten(hour, result, receptors_);
+}
+
+void HourWriter::stop(const HourInput& hour, const HourInputError& error) {
+    if (summary_ != nullptr) {
+        summary_->hourRead(hour);
+        summary_->stoppedByInputError();
+    }
+    writeHourNotes(listing_, hour);
+    stopOnInputError(listing_, hour, error);
 }
 
 }  // namespace model

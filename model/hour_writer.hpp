@@ -34,15 +34,20 @@ struct OptionalFlags {
     bool anyUnused = false;
 };
 
-// The writer of the case-hours' records, taking the hours in order: the
-// hour's listing records from its input and its result, then its
-// concentration record.  An hour that ended in an input error gets its
-// notes and the error's messages, and the program stops.
+// The writer of the case-hours' records, taking the hours in order.  It
+// hands each hour to the run summary as it writes it, so that the summary
+// counts the same hours on any number of threads (the reading may have gone
+// further when a run-time error ends the writing).
 class HourWriter {
 public:
     explicit HourWriter(ModelRun& run);
 
+    // An evaluated hour: its listing records from its input and its result,
+    // then its concentration record.
     void write(const HourInput& hour, const HourResult& result);
+    // The hour whose reading ended the input in a fatal error: its notes and
+    // the error's messages, and the program stops.
+    [[noreturn]] void stop(const HourInput& hour, const HourInputError& error);
 
 private:
     common::Listing& listing_;

@@ -35,13 +35,29 @@ constexpr EvaluationOrder loopOrder = EvaluationOrder::oneByOne;
 constexpr EvaluationOrder loopOrder = EvaluationOrder::shared;
 #endif
 
-// One hour on its way through the loop: what the reading gave, what the
-// evaluation made of it, and a run-time error met in reading it.
+// One hour on its way through the loop: what the reading gave (the hour,
+// or the fatal error that ends the input in its place), and what the
+// evaluation made of it.
 struct HourSlot {
     HourReader::Outcome outcome = HourReader::Outcome::endOfData;
     HourInput hour;
+    HourInputError error;  // with the outcome inputError
     HourResult result;
 };
+
+void readSlot(HourReader& reader, HourSlot& slot) { slot.outcome = reader.next(slot.hour, slot.error); }
+
+void evaluateSlot(HourSlot& slot, const Site& site, HourWorker& worker) {
+    if (slot.outcome == HourReader::Outcome::hour)
+        evaluateHour(slot.hour.weather, slot.hour.emissions, site, worker, slot.result, loopOrder);
+}
+
+// The hour's records, or the messages of the error that ends the input
+// there and the stop.
+void writeSlot(HourWriter& writer, const HourSlot& slot) {
+    if (slot.outcome == HourReader::Outcome::inputError) writer.stop(slot.hour, slot.error);
+    writer.write(slot.hour, slot.result);
+}
 
 // Hours that go through the pipeline together, in case-hour order: eight
 // hours a hand-over between its steps instead of one, which is what makes
@@ -62,10 +78,10 @@ void runHoursInOrder(HourReader& reader, const Site& site, HourWriter& writer, P
     HourWorker worker;
     HourSlot slot;
     while (true) {
-        slot.outcome = reader.next(slot.hour);
+        readSlot(reader, slot);
         if (slot.outcome == HourReader::Outcome::endOfData) return;
-        if (slot.outcome == HourReader::Outcome::hour) evaluateHour(slot.hour, site, worker, slot.result, loopOrder);
-        writer.write(slot.hour, slot.result);
+        evaluateSlot(slot, site, worker);
+        writeSlot(writer, slot);
         progress.update(slot.hour.caseHour, slot.hour.expectedHours);
     }
 }
@@ -153,7 +169,7 @@ void runHoursSideBySide(HourReader& reader, const Site& site, HourWriter& writer
         while (batch->count < hoursPerBatch && !lastRead) {
             HourSlot& slot = batch->slots[batch->count];
             try {
-                slot.outcome = reader.next(slot.hour);
+                readSlot(reader, slot);
             } catch (...) {
                 batch->failure = std::current_exception();
                 lastRead = true;
@@ -175,11 +191,7 @@ void runHoursSideBySide(HourReader& reader, const Site& site, HourWriter& writer
     const auto evaluate = [&](HourBatch* batch) {
         takenOver(batch);
         HourWorker& worker = workers.local();
-        for (std::size_t k = 0; k < batch->count; ++k) {
-            HourSlot& slot = batch->slots[k];
-            if (slot.outcome == HourReader::Outcome::hour)
-                evaluateHour(slot.hour, site, worker, slot.result, loopOrder);
-        }
+        for (std::size_t k = 0; k < batch->count; ++k) evaluateSlot(batch->slots[k], site, worker);
         handedOver(batch);
         return batch;
     };
@@ -196,7 +208,7 @@ void runHoursSideBySide(HourReader& reader, const Site& site, HourWriter& writer
         } handOver{batch, &writingStep};
         for (std::size_t k = 0; k < batch->count; ++k) {
             HourSlot& slot = batch->slots[k];
-            writer.write(slot.hour, slot.result);
+            writeSlot(writer, slot);
             progress.update(slot.hour.caseHour, slot.hour.expectedHours);
             if (detailed) {
                 std::vector<StackBlock>().swap(slot.result.blocks);

@@ -74,7 +74,8 @@ Hours readHours(const std::string& parameters, bool terrain, int firstHour, int 
     common::FileSet files({met}, console, consoleIn);
     model::HourReader reader(files, result.run.parameters, result.run.stacks, executeCard);
     HourInput input;
-    while (reader.next(input) == model::HourReader::Outcome::hour) result.inputs.push_back(input);
+    model::HourInputError error;
+    while (reader.next(input, error) == model::HourReader::Outcome::hour) result.inputs.push_back(input);
     EXPECT_EQ(result.inputs.size(), static_cast<std::size_t>(hours));
     return result;
 }
@@ -122,8 +123,8 @@ TEST_P(OrdersTest, OneByOneGivesTheSharedOrdersHours) {
     std::size_t lines = 0;
     bool anyConcentration = false;
     for (const HourInput& input : hours.inputs) {
-        model::evaluateHour(input, site, sharedWorker, shared, EvaluationOrder::shared);
-        model::evaluateHour(input, site, oneByOneWorker, oneByOne, EvaluationOrder::oneByOne);
+        model::evaluateHour(input.weather, input.emissions, site, sharedWorker, shared, EvaluationOrder::shared);
+        model::evaluateHour(input.weather, input.emissions, site, oneByOneWorker, oneByOne, EvaluationOrder::oneByOne);
         ASSERT_EQ(written(shared), written(oneByOne)) << "case-hour " << input.caseHour;
         lines += shared.lines.size();
         for (const float value : shared.chi) anyConcentration = anyConcentration || value > 0.0f;
@@ -161,7 +162,7 @@ TEST(ConcurrentHours, WorkersOfTheirOwnGiveTheHoursOfOneWorker) {
         HourWorker worker;
         HourResult result;
         for (const HourInput& input : hours.inputs) {
-            model::evaluateHour(input, site, worker, result);
+            model::evaluateHour(input.weather, input.emissions, site, worker, result);
             serial.push_back(written(result));
         }
     }
@@ -174,7 +175,7 @@ TEST(ConcurrentHours, WorkersOfTheirOwnGiveTheHoursOfOneWorker) {
             HourResult result;
             for (std::size_t i = count; i-- > 0;) {
                 if (i % threads != t) continue;
-                model::evaluateHour(hours.inputs[i], site, worker, result);
+                model::evaluateHour(hours.inputs[i].weather, hours.inputs[i].emissions, site, worker, result);
                 concurrent[i] = written(result);
             }
         });
