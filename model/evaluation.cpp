@@ -118,6 +118,13 @@ ReceptorLine receptorLine(std::int32_t receptor, const ReceptorGeometry& where, 
     return line;
 }
 
+// The two orders are one body with the places where they differ marked,
+// rather than one body over a class for each order holding what differs
+// (which receptors a stack takes, its rise setup, the dilution speed, the
+// spreads): written that way, and measured by bench/run.sh, the model's
+// order took 1.7 more instructions per stack-receptor-hour with Gaussian
+// spreads (K3), most of them in the pairs the Gaussian cut-off skips, and
+// 0.2 more in K1 and K2.
 template <EvaluationOrder order>
 void evaluate(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site, HourWorker& worker,
               HourResult& out) {
