@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/physics/constants.hpp"
 #include "model/physics/stability_class.hpp"
 #include "model/physics/wind_profile.hpp"
 
@@ -68,12 +69,12 @@ struct HourSetup {
 // Applies the per-hour defaults to `w`, then sets up the hour from it.
 HourSetup setUpHour(HourlyWeather& w, const TerrainTable& terrain, float baseElevation, const ModelParameters& p) {
     applyHourlyDefaults(w, p);
-    const float theta = w.windDirection * 0.0174533f;
+    const float theta = w.windDirection * radiansPerDegree;
     const ProfileCeilings ceilings = profileCeilings(w, p);
     return HourSetup{w.wspdExponent,
                      std::sin(theta),
                      std::cos(theta),
-                     p.vptgAboveLid * 9.806f / w.airTemperature,
+                     p.vptgAboveLid * gravity / w.airTemperature,
                      horizontalMode(w.stabilityClass, p),
                      terrainHour(w, terrain, baseElevation, p),
                      plumeRiseHour(w.stabilityClass, w.airTemperature, w.vptgPlume, p),
