@@ -81,13 +81,11 @@ StackEmissions emissionsByHand() {
 // ones with a low lid, which the tallest plumes reach.
 std::vector<HourlyWeather> hoursByHand() {
     const auto hour = [](float direction, float speed, float mixing, std::int32_t stability) {
-        HourlyWeather w;
-        w.windDirection = direction;
-        w.windSpeed1 = speed;
-        w.mixingHeight = mixing;
-        w.stabilityClass = stability;
-        w.airTemperature = 288.0f;
-        return w;
+        return HourlyWeather{.windDirection = direction,
+                             .windSpeed1 = speed,
+                             .mixingHeight = mixing,
+                             .stabilityClass = stability,
+                             .airTemperature = 288.0f};
     };
     return {hour(210.0f, 5.0f, 800.0f, 4), hour(60.0f, 2.0f, 150.0f, 6), hour(200.0f, 3.0f, 1500.0f, 2),
             hour(100.0f, 1.5f, 300.0f, 5)};
