@@ -1,26 +1,19 @@
 // The model's main program: banner, keyword loop, section order, end of run.
 #pragma once
 
-#include <functional>
-
 #include "common/program.hpp"
 #include "model/run.hpp"
 
 namespace model {
 
-// The readers the keyword loop hands the sections to.  Each returns when its
-// section is complete and ends the run itself on a fatal error.
-struct SectionReaders {
-    std::function<void(ModelRun&)> readParameters;  // followed by echoParameters
-    std::function<void(ModelRun&)> echoParameters;
-    std::function<void(ModelRun&)> readPoints;
-    std::function<void(ModelRun&)> readStacks;
-    std::function<void(ModelRun&)> readTerrain;
-    std::function<void(ModelRun&)> runHourlyLoop;
-};
+// The reader of one section of the deck.
+using SectionReader = void (*)(ModelRun&);
 
 // Banner, first page, keyword loop until END, EXECUTE or an error, the final
-// page header and the program stop.
-void runModelDeck(ModelRun& run, const SectionReaders& readers);
+// page header and the program stop.  Each section is read by the model's
+// own reader, which returns when its section is complete and ends the run
+// itself on a fatal error.  EXECUTE is the caller's: kobu runs its hourly
+// loop; a site loaded without a run (loadSite) ends there.
+void runModelDeck(ModelRun& run, SectionReader execute);
 
 }  // namespace model

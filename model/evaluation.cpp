@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/physics/constants.hpp"
 #include "model/physics/stability_class.hpp"
 #include "model/physics/wind_profile.hpp"
 
@@ -68,12 +69,12 @@ struct HourSetup {
 // Applies the per-hour defaults to `w`, then sets up the hour from it.
 HourSetup setUpHour(HourlyWeather& w, const TerrainTable& terrain, float baseElevation, const ModelParameters& p) {
     applyHourlyDefaults(w, p);
-    const float theta = w.windDirection * 0.0174533f;
+    const float theta = w.windDirection * radiansPerDegree;
     const ProfileCeilings ceilings = profileCeilings(w, p);
     return HourSetup{w.wspdExponent,
                      std::sin(theta),
                      std::cos(theta),
-                     p.vptgAboveLid * 9.806f / w.airTemperature,
+                     p.vptgAboveLid * gravity / w.airTemperature,
                      horizontalMode(w.stabilityClass, p),
                      terrainHour(w, terrain, baseElevation, p),
                      plumeRiseHour(w.stabilityClass, w.airTemperature, w.vptgPlume, p),
@@ -118,8 +119,16 @@ ReceptorLine receptorLine(std::int32_t receptor, const ReceptorGeometry& where, 
     return line;
 }
 
+// The two orders are one body with the places where they differ marked,
+// rather than one body over a class for each order holding what differs
+// (which receptors a stack takes, its rise setup, the dilution speed, the
+// spreads): written that way, and measured by bench/run.sh, the model's
+// order took 1.7 more instructions per stack-receptor-hour with Gaussian
+// spreads (K3), most of them in the pairs the Gaussian cut-off skips, and
+// 0.2 more in K1 and K2.
 template <EvaluationOrder order>
-void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker, HourResult& out) {
+void evaluate(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site, HourWorker& worker,
+              HourResult& out) {
     // In the shared order the receptors of the hour are gone through once
     // for all stacks; in the one-by-one order every stack takes every
     // receptor from the start.  The places where the two differ are marked.
@@ -128,7 +137,7 @@ void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker,
     const StackSet& stacks = site.stacks;
     const ReceptorSet& receptors = site.receptors;
     const bool detailed = p.detailedPrint == 1;
-    HourlyWeather w = input.weather;
+    HourlyWeather w = weather;
     const HourSetup hour = setUpHour(w, site.terrain, stacks.baseElevation, p);
     const float exponent = hour.exponent;
     const float sinTheta = hour.sinTheta;
@@ -184,9 +193,9 @@ void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker,
         const auto si = static_cast<std::size_t>(s - 1);
         const float stackHeight = stacks.stackHeight[si];
         const float diameter = stacks.diameter[si];
-        const float emissionRate = input.emissions[si].emissionRate;
+        const float emissionRate = emissions[si].emissionRate;
         if (emissionRate <= 0.0f) continue;
-        const float exitVelocity = input.emissions[si].exitVelocity;
+        const float exitVelocity = emissions[si].exitVelocity;
         const float utop = stackTopWindSpeed(stackHeight, ceilings, w, p);
         bool printed = false;
 
@@ -196,7 +205,7 @@ void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker,
         // temperature, every later one from the raised value.  The part of
         // the rise that does not depend on the distance is computed once for
         // each of the two temperatures, when first needed.
-        const float tableTemperature = input.emissions[si].stackTemperature;
+        const float tableTemperature = emissions[si].stackTemperature;
         const float raisedTemperature = riseStackGasTemperature(tableTemperature, w.airTemperature);
         float workingTemperature = tableTemperature;  // one by one: carried from receptor to receptor
         std::optional<PlumeRiseSetup> tableRise;
@@ -326,12 +335,12 @@ void evaluate(const HourInput& input, const ModelSite& site, HourWorker& worker,
 
 }  // namespace
 
-void evaluateHour(const HourInput& hour, const ModelSite& site, HourWorker& worker, HourResult& out,
-                  EvaluationOrder order) {
+void evaluateHour(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site,
+                  HourWorker& worker, HourResult& out, EvaluationOrder order) {
     if (order == EvaluationOrder::oneByOne)
-        evaluate<EvaluationOrder::oneByOne>(hour, site, worker, out);
+        evaluate<EvaluationOrder::oneByOne>(weather, emissions, site, worker, out);
     else
-        evaluate<EvaluationOrder::shared>(hour, site, worker, out);
+        evaluate<EvaluationOrder::shared>(weather, emissions, site, worker, out);
 }
 
 }  // namespace model

@@ -3,9 +3,9 @@
 // values of its rows.  It writes nothing; the hourly loop hands the result
 // to the writers of the listing and of the concentration file.
 //
-// Threading.  An evaluation reads the run-wide state (ModelSite: the
-// parameters, the stack and receptor tables and the terrain table, all
-// complete when EXECUTE starts and unchanged while hours are evaluated) and
+// Threading.  An evaluation reads the run's Site (the parameters, the stack
+// and receptor tables and the terrain table, all complete when EXECUTE
+// starts and unchanged while hours are evaluated) and
 // the hour's input, both through const references, and writes only the
 // HourWorker and the HourResult it is given.  It uses no other mutable
 // state: no statics, no record layer, no files.  So any number of hours may
@@ -22,7 +22,6 @@
 #include <memory>
 #include <vector>
 
-#include "model/hourly.hpp"
 #include "model/hourly_weather.hpp"
 #include "model/parameters.hpp"
 #include "model/physics/dispersion.hpp"
@@ -30,20 +29,10 @@
 #include "model/physics/plume_rise.hpp"
 #include "model/physics/reflection.hpp"
 #include "model/physics/terrain_adjustment.hpp"
+#include "model/site_data.hpp"
 #include "model/sources.hpp"
-#include "model/terrain_table.hpp"
 
 namespace model {
-
-// The run-wide state an evaluation reads.  The stack table gives the
-// heights, diameters, the source point and the base elevation; the hour's
-// emission values come with its input.
-struct ModelSite {
-    const ModelParameters& parameters;
-    const StackSet& stacks;
-    const ReceptorSet& receptors;
-    const TerrainTable& terrain;
-};
 
 // One stack's block of the detailed case listing.
 struct StackBlock {
@@ -126,11 +115,12 @@ enum class EvaluationOrder {
     oneByOne,
 };
 
-// Evaluates the case-hour `hour` (which must not carry an input error) into
+// Evaluates the case-hour of `weather` (after the substitution of missing
+// values) and `emissions` (every stack's values in the hour) at `site` into
 // `out`.  The per-hour defaults of the wind profile exponent and the
 // potential temperature gradients are applied to the evaluation's own copy
 // of the weather.
-void evaluateHour(const HourInput& hour, const ModelSite& site, HourWorker& worker, HourResult& out,
-                  EvaluationOrder order = EvaluationOrder::shared);
+void evaluateHour(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site,
+                  HourWorker& worker, HourResult& out, EvaluationOrder order = EvaluationOrder::shared);
 
 }  // namespace model

@@ -1,6 +1,7 @@
 #include "model/hourly.hpp"
 
 #include <string_view>
+#include <utility>
 
 #include "common/input_error.hpp"
 #include "common/numbers.hpp"
@@ -141,10 +142,12 @@ std::array<bool, 7> optionalValuesUsed(const ModelParameters& p) {
             needsLevelTwo(p.dilutionWindOption)};
 }
 
-HourReader::Outcome HourReader::next(HourInput& hour) {
+HourReader::Outcome HourReader::next(HourInput& hour, HourInputError& error) {
     using Kind = HourInputError::Kind;
-    const auto fail = [&hour](Kind kind) {
-        hour.error.kind = kind;
+    // The error that ends the input, with the record and field at fault.
+    const auto fail = [&](Kind kind, common::InputError at, HourStamp emissionsStamp = {},
+                          const char* field = "") {
+        error = HourInputError{kind, lastGood_, emissionsStamp, field, std::move(at)};
         return Outcome::inputError;
     };
     hour.caseHour = ++caseHour_;
@@ -152,15 +155,11 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
     hour.sequenceInterrupted = false;
     hour.optionalSubstituted = 0;
     hour.emissionsSubstituted = 0;
-    hour.error = HourInputError{};
-    hour.error.lastGood = lastGood_;
     if (meteorological_ == nullptr) meteorological_ = &files_.textInput(meteorologicalFile);
     common::TextInput& meteorological = *meteorological_;
     switch (readMeteorologicalRecord(meteorological, parameters_, hour.stamp, hour.weather)) {
         case ReadOutcome::endOfFile: return Outcome::endOfData;
-        case ReadOutcome::conversionError:
-            hour.error.at = *meteorological.lastFailure();
-            return fail(Kind::meteorologicalFormat);
+        case ReadOutcome::conversionError: return fail(Kind::meteorologicalFormat, *meteorological.lastFailure());
         case ReadOutcome::record: break;
     }
     // The case-hours the file holds, as far as its size and the bytes of the
@@ -177,16 +176,13 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
             common::TextInput& emissions = *emissions_;
             switch (readEmissionRecord(emissions, emissionStamp, hour.emissions[s])) {
                 case ReadOutcome::endOfFile: return Outcome::endOfData;
-                case ReadOutcome::conversionError:
-                    hour.error.at = *emissions.lastFailure();
-                    return fail(Kind::emissionsFormat);
+                case ReadOutcome::conversionError: return fail(Kind::emissionsFormat, *emissions.lastFailure());
                 case ReadOutcome::record: break;
             }
             if (!(emissionStamp == hour.stamp)) {
-                hour.error.emissionsStamp = emissionStamp;
-                hour.error.at = common::atLastCard(emissions);
-                hour.error.at.field = common::InputField{1, 7, "I2, I3, I2"};
-                return fail(Kind::timeDisagreement);
+                common::InputError at = common::atLastCard(emissions);
+                at.field = common::InputField{1, 7, "I2, I3, I2"};
+                return fail(Kind::timeDisagreement, std::move(at), emissionStamp);
             }
         }
     } else {
@@ -194,9 +190,7 @@ HourReader::Outcome HourReader::next(HourInput& hour) {
     }
     hour.sequenceInterrupted = caseHour_ != 1 && !followsInSequence(hour.stamp, lastGood_);
     if (const char* field = substituteMissingValues(hour, previous_, stackCount_, parameters_)) {
-        hour.error.field = field;
-        hour.error.at = missingFieldAt(meteorological, field);
-        return fail(Kind::noValidValue);
+        return fail(Kind::noValidValue, missingFieldAt(meteorological, field), {}, field);
     }
     lastGood_ = hour.stamp;
     return Outcome::hour;

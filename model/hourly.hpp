@@ -32,18 +32,8 @@ inline ReadOutcome readMeteorologicalRecord(common::TextInput& file, const Model
     return common::readMeteorologicalRecord(file, parameters.windSpeedScale, stamp, weather);
 }
 
-// The emission rate (g/s), exit velocity (m/s) and stack gas temperature
-// (K) of one stack in one hour.
-struct StackEmission {
-    float emissionRate = 0.0f;
-    float exitVelocity = 0.0f;
-    float stackTemperature = 0.0f;
-    bool operator==(const StackEmission&) const = default;
-};
-// Indexed by stack number - 1.
-using StackEmissions = std::array<StackEmission, maxStacks>;
-
-// The values of the STACKS section.
+// The values of the STACKS section, as every hour's emissions when they are
+// not read hourly.
 StackEmissions stackTableEmissions(const StackSet& stacks);
 
 // Emission values are valid when zero or more.
@@ -58,17 +48,17 @@ ReadOutcome readEmissionRecord(common::TextInput& file, HourStamp& stamp, StackE
 bool followsInSequence(const HourStamp& stamp, const HourStamp& lastGood);
 
 // A fatal error of the hourly input, found while reading and resolving a
-// case-hour.  It is reported in the hour's place in the listing, after
-// everything before it has been written.
+// case-hour: the end of the input.  The reader gives it in the hour's
+// place, and the writer reports it there, after every hour before it has
+// been written.
 struct HourInputError {
     enum class Kind {
-        none,
         meteorologicalFormat,  // unconvertible field in file 7; `lastGood`
         emissionsFormat,       // unconvertible field in file 8; `lastGood`
         timeDisagreement,      // the emissions record of `emissionsStamp` is not the meteorological hour's
         noValidValue,          // required `field` missing, and the EXECUTE data card's value out of range
     };
-    Kind kind = Kind::none;
+    Kind kind = Kind::meteorologicalFormat;
     HourStamp lastGood;
     HourStamp emissionsStamp;
     const char* field = "";  // as the message names it
@@ -77,8 +67,9 @@ struct HourInputError {
 };
 
 // One case-hour as the reading and resolving give it to the evaluation and
-// to the writers: everything the hour's evaluation reads besides the
-// run-wide state, so that hours can be evaluated apart from the reading.
+// to the writers: the hour's weather and emissions, everything its
+// evaluation reads besides the site, so that hours can be evaluated apart
+// from the reading, and what the writers report of it.
 struct HourInput {
     std::int32_t caseHour = 0;  // from 1
     HourStamp stamp;
@@ -98,10 +89,6 @@ struct HourInput {
     // The case-hours the meteorological file holds in all, as far as its
     // size tells after this hour (0 when it does not): for progress reports.
     std::int64_t expectedHours = 0;
-    // Set when reading or resolving the hour ended in a fatal error; the
-    // hour is then not evaluated.  `sequenceInterrupted` tells whether the
-    // sequence warning precedes the error's messages.
-    HourInputError error;
 };
 
 // Which of the seven optional weather values the run uses, in the order of
@@ -140,8 +127,11 @@ public:
 
     // The next case-hour into `hour`: `hour` when it is complete,
     // `endOfData` at the end of either file (the case-hour is not
-    // evaluated), `inputError` when it ended in a fatal error (hour.error).
-    Outcome next(HourInput& hour);
+    // evaluated), `inputError` when reading or resolving it ended in the
+    // fatal error `error`, which ends the input.  The hour is then not
+    // evaluated; its `sequenceInterrupted` tells whether the sequence
+    // warning precedes the error's messages.  `error` is set only then.
+    Outcome next(HourInput& hour, HourInputError& error);
 
 private:
     common::FileSet& files_;

@@ -4,7 +4,6 @@
 #include <array>
 #include <exception>
 #include <memory>
-#include <string>
 #include <vector>
 
 #ifdef KOBU_HAVE_TBB
@@ -15,10 +14,9 @@
 #endif
 
 #include "common/input_error.hpp"
-#include "model/case_listing.hpp"
-#include "model/concentration_file.hpp"
 #include "model/evaluation.hpp"
 #include "model/handover.hpp"
+#include "model/hour_writer.hpp"
 #include "model/hourly.hpp"
 #include "model/progress.hpp"
 #include "model/run_summary.hpp"
@@ -27,147 +25,6 @@
 namespace model {
 
 namespace {
-
-// Each fatal error writes its messages and stops the program with the
-// record and field at fault (`at`), the first message as its text.
-[[noreturn]] void meteorologicalFormatError(common::Listing& listing, const HourStamp& lastGood,
-                                            common::InputError at) {
-    at.message = common::writeMessage(
-        listing, R"~("   FORMAT ERROR IN METEOROLOGICAL DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~"_layout,
-        lastGood.year, lastGood.day, lastGood.hour);
-    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "FORMAT ERROR IN INPUT DATA.")~"_layout);
-    common::stopProgram(std::move(at));
-}
-
-[[noreturn]] void emissionsFormatError(common::Listing& listing, const HourStamp& lastGood, common::InputError at) {
-    at.message = common::writeMessage(
-        listing, R"~("   FORMAT ERROR IN EMISSIONS DATA.  LAST GOOD ", "HOUR WAS ", I2, 1X, I3, 1X, I2)~"_layout,
-        lastGood.year, lastGood.day, lastGood.hour);
-    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "FORMAT ERROR IN INPUT DATA.")~"_layout);
-    common::stopProgram(std::move(at));
-}
-
-[[noreturn]] void timeDisagreement(common::Listing& listing, const HourStamp& met, const HourStamp& emissions,
-                                   common::InputError at) {
-    at.message = common::writeMessage(
-        listing,
-        R"~("   HOUR OF METEOROLOGICAL DATA (", I2, 1X, I3, 1X, I2, ") DOES NOT AGREE WITH HOUR OF EMISSIONS DATA (", I2, 1X, I3, 1X, I2, ")")~"_layout,
-        met.year, met.day, met.hour, emissions.year, emissions.day, emissions.hour);
-    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "TIME DISAGREEMENT BETWEEN METEOROLOGICAL AND EMISSIONS DATA.")~"_layout);
-    common::stopProgram(std::move(at));
-}
-
-// A missing required value whose previous good value came from the EXECUTE
-// data card and is itself out of range: nothing valid can be used.
-[[noreturn]] void noValidValue(common::Listing& listing, const char* name, const HourStamp& stamp,
-                               common::InputError at) {
-    at.message = common::writeMessage(
-        listing,
-        R"~("   NO VALID VALUE OF ", A, " FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, "; THE EXECUTE DATA CARD VALUE IS OUT OF RANGE.")~"_layout,
-        std::string(name), stamp.year, stamp.day, stamp.hour);
-    listing.write(R"~(" * FATAL ERROR *", /, /, " EXECUTION TERMINATED DUE TO ", "MISSING DATA WITHOUT A VALID PREVIOUS VALUE.")~"_layout);
-    common::stopProgram(std::move(at));
-}
-
-void writeMissingDataExplanation(common::Listing& listing) {
-    listing.write(
-        R"~(/, " THE CODE FOR MISSING DATA IS PRESENTED AS FOLLOWS:", /, "   A ""1"" IS INCLUDED IF WIND DIRECTION IS MISSING,", /, "   A ""2"" IS INCLUDED IF WIND SPEED IS MISSING,", /, "   A ""3"" IS INCLUDED IF MIXING HEIGHT IS MISSING,", /, "   A ""4"" IS INCLUDED IF STABILITY CLASS IS MISSING,", /, "   A ""5"" IS INCLUDED IF AMBIENT TEMPERATURE IS MISSING.", /, "   IF THERE IS MISSING DATA FOR ANY OF THESE PARAMETERS, THE ", "PREVIOUS GOOD VALUE IS USED.", /, "   IF THERE IS MISSING DATA", " FOR OPTIONAL PARAMETERS, THE DEFAULT VALUE (OBTAINED FROM ", "THE STABILITY CLASS) IS USED.", /, /)~"_layout);
-}
-
-struct OptionalFlags {
-    std::array<std::string, 7> flag;
-    bool anyUnused = false;
-};
-
-OptionalFlags optionalFlags(const ModelParameters& p) {
-    OptionalFlags flags;
-    const std::array<bool, 7> used = optionalValuesUsed(p);
-    for (std::size_t i = 0; i < flags.flag.size(); ++i) {
-        flags.flag[i].assign(1, used[i] ? ' ' : '*');
-        if (!used[i]) flags.anyUnused = true;
-    }
-    return flags;
-}
-
-void writeCaseHourBlock(common::Listing& listing, std::int32_t caseHour, const HourStamp& stamp,
-                        const HourlyWeather& w, const OptionalFlags& flags) {
-    listing.write(R"~(/, /, 1X, 130("-"), /)~"_layout);
-    listing.write(
-        R"~("  CASE-HOUR # ", I4, 10X, "YEAR, DAY, HOUR: ", I2, 1X, I3, 1X, I2, /, 2X, "             WIND     MIXING               AIR    ", "  TURB.     TURB.     VPTG,      VPTG,    DELTA   ", "   WSPD      WIND", /, 2X, "   WIND    SPEED #1   HEIGHT   STABILITY   TEMP   ", "INTENSITY INTENSITY   PLUME      HCRIT    THETA   ", " PROFILE   SPEED #2", /, 2X, "DIRECTION  (M/SEC)      (M)      CLASS     (K)    ", "   (Y)       (Z)     (DEG K/M) (DEG K/M) (DEG/M)  ", " EXPONENT   (M/SEC)", /, /, 5X, F4.0, 5X, F5.2, 5X, F5.0, 8X, I1, 6X, F6.2, 4X, 6(F6.4, A1, 3X), F5.2, A1)~"_layout,
-        caseHour, stamp.year, stamp.day, stamp.hour, w.windDirection, w.windSpeed1, w.mixingHeight, w.stabilityClass,
-        w.airTemperature, w.turbulenceIntensityY, flags.flag[0], w.turbulenceIntensityZ, flags.flag[1], w.vptgPlume,
-        flags.flag[2], w.vptgHcrit, flags.flag[3], w.deltaTheta, flags.flag[4], w.wspdExponent, flags.flag[5],
-        w.windSpeed2, flags.flag[6]);
-    if (flags.anyUnused)
-        listing.write(R"~(/, " * FLAGGED VALUES REPRESENT OPTIONAL METEOROLOGICAL ", "INPUT NOT USED IN THIS RUN")~"_layout);
-}
-
-// The sequence warning and the missing data code of a case-hour, the
-// records before its case-hour block.
-void writeHourNotes(common::Listing& listing, const HourInput& hour) {
-    const HourStamp& stamp = hour.stamp;
-    if (hour.sequenceInterrupted)
-        listing.write(R"~(10X, "WARNING:  HOURLY SEQUENCE OF INPUT DATA HAS BEEN ", "INTERRUPTED AT THE FOLLOWING YEAR/DAY/HOUR: ", I2, 1X, I3, 1X, I2)~"_layout,
-                      stamp.year, stamp.day, stamp.hour);
-    if (hour.missingDataCode != 0)
-        listing.write(R"~("  MISSING DATA CODE FOR YEAR, DAY, HOUR ", I2, 1X, I3, 1X, I2, " IS ", I5)~"_layout,
-                      stamp.year, stamp.day, stamp.hour, hour.missingDataCode);
-}
-
-// The messages of a fatal error found in reading or resolving a case-hour,
-// written in the hour's place; the program stops.
-[[noreturn]] void stopOnInputError(common::Listing& listing, const HourInput& hour) {
-    const HourInputError& error = hour.error;
-    switch (error.kind) {
-        case HourInputError::Kind::meteorologicalFormat: meteorologicalFormatError(listing, error.lastGood, error.at);
-        case HourInputError::Kind::emissionsFormat: emissionsFormatError(listing, error.lastGood, error.at);
-        case HourInputError::Kind::timeDisagreement:
-            timeDisagreement(listing, hour.stamp, error.emissionsStamp, error.at);
-        case HourInputError::Kind::noValidValue: noValidValue(listing, error.field, hour.stamp, error.at);
-        case HourInputError::Kind::none: break;
-    }
-    common::stopProgram();
-}
-
-// The writers of the case-hours' records, taking the hours in order: the
-// hour's listing records from its input and its result, then its
-// concentration record.  An hour that ended in an input error gets its
-// notes and the error's messages, and the program stops.
-class HourWriter {
-public:
-    explicit HourWriter(ModelRun& run)
-        : listing_(run.listing()),
-          file_(run.files()),
-          flags_(optionalFlags(run.parameters)),
-          detailed_(run.parameters.detailedPrint == 1),
-          receptorCount_(run.receptors.receptorCount),
-          summary_(run.summary),
-          receptors_(run.receptors) {}
-
-    void write(const HourInput& hour, const HourResult& result) {
-        // The summary counts the hours as they are written, in order, so that
-        // it counts the same hours on any number of threads (the reading may
-        // have gone further when a run-time error ends the writing).
-        if (summary_ != nullptr) summary_->hourRead(hour);
-        writeHourNotes(listing_, hour);
-        if (hour.error.kind != HourInputError::Kind::none) stopOnInputError(listing_, hour);
-        if (detailed_) {
-            writeCaseHourBlock(listing_, hour.caseHour, hour.stamp, hour.weather, flags_);
-            writeCaseListing(listing_, result);
-        }
-        file_.writeConcentrationRecord(hour.weather, result.chi, receptorCount_);
-        if (summary_ != nullptr) summary_->hourWritten(hour, result, receptors_);
-    }
-
-private:
-    common::Listing& listing_;
-    ConcentrationFileWriter file_;
-    OptionalFlags flags_;
-    bool detailed_;
-    std::int32_t receptorCount_;
-    ModelSummary* summary_;
-    const ReceptorSet& receptors_;
-};
 
 // The order in which the loop evaluates the hours.  The benchmark builds the
 // model once more with KOBU_ONE_BY_ONE_ORDER defined (kobu-one-by-one), to
@@ -178,14 +35,29 @@ constexpr EvaluationOrder loopOrder = EvaluationOrder::oneByOne;
 constexpr EvaluationOrder loopOrder = EvaluationOrder::shared;
 #endif
 
-
-// One hour on its way through the loop: what the reading gave, what the
-// evaluation made of it, and a run-time error met in reading it.
+// One hour on its way through the loop: what the reading gave (the hour,
+// or the fatal error that ends the input in its place), and what the
+// evaluation made of it.
 struct HourSlot {
     HourReader::Outcome outcome = HourReader::Outcome::endOfData;
     HourInput hour;
+    HourInputError error;  // with the outcome inputError
     HourResult result;
 };
+
+void readSlot(HourReader& reader, HourSlot& slot) { slot.outcome = reader.next(slot.hour, slot.error); }
+
+void evaluateSlot(HourSlot& slot, const Site& site, HourWorker& worker) {
+    if (slot.outcome == HourReader::Outcome::hour)
+        evaluateHour(slot.hour.weather, slot.hour.emissions, site, worker, slot.result, loopOrder);
+}
+
+// The hour's records, or the messages of the error that ends the input
+// there and the stop.
+void writeSlot(HourWriter& writer, const HourSlot& slot) {
+    if (slot.outcome == HourReader::Outcome::inputError) writer.stop(slot.hour, slot.error);
+    writer.write(slot.hour, slot.result);
+}
 
 // Hours that go through the pipeline together, in case-hour order: eight
 // hours a hand-over between its steps instead of one, which is what makes
@@ -202,14 +74,14 @@ struct HourBatch {
 // hour's input and result: reading and resolving the hour (in order),
 // evaluating it (which depends on nothing but the hour and the run-wide
 // state), and writing its records (in order).
-void runHoursInOrder(HourReader& reader, const ModelSite& site, HourWriter& writer, Progress& progress) {
+void runHoursInOrder(HourReader& reader, const Site& site, HourWriter& writer, Progress& progress) {
     HourWorker worker;
     HourSlot slot;
     while (true) {
-        slot.outcome = reader.next(slot.hour);
+        readSlot(reader, slot);
         if (slot.outcome == HourReader::Outcome::endOfData) return;
-        if (slot.outcome == HourReader::Outcome::hour) evaluateHour(slot.hour, site, worker, slot.result, loopOrder);
-        writer.write(slot.hour, slot.result);
+        evaluateSlot(slot, site, worker);
+        writeSlot(writer, slot);
         progress.update(slot.hour.caseHour, slot.hour.expectedHours);
     }
 }
@@ -255,7 +127,7 @@ StepBody<Signature, Body> stepBody(Body body) {
 // an input error, or whose reading met a run-time error, is the last one
 // read, and its end is reached by the writing after every hour before it has
 // been written.
-void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& writer, Progress& progress,
+void runHoursSideBySide(HourReader& reader, const Site& site, HourWriter& writer, Progress& progress,
                         int threads, bool detailed) {
     // The hours in flight: four batches of eight hours for each thread that
     // can run (threads asked for beyond the hardware's get no batches of
@@ -297,7 +169,7 @@ void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& w
         while (batch->count < hoursPerBatch && !lastRead) {
             HourSlot& slot = batch->slots[batch->count];
             try {
-                slot.outcome = reader.next(slot.hour);
+                readSlot(reader, slot);
             } catch (...) {
                 batch->failure = std::current_exception();
                 lastRead = true;
@@ -319,11 +191,7 @@ void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& w
     const auto evaluate = [&](HourBatch* batch) {
         takenOver(batch);
         HourWorker& worker = workers.local();
-        for (std::size_t k = 0; k < batch->count; ++k) {
-            HourSlot& slot = batch->slots[k];
-            if (slot.outcome == HourReader::Outcome::hour)
-                evaluateHour(slot.hour, site, worker, slot.result, loopOrder);
-        }
+        for (std::size_t k = 0; k < batch->count; ++k) evaluateSlot(batch->slots[k], site, worker);
         handedOver(batch);
         return batch;
     };
@@ -340,7 +208,7 @@ void runHoursSideBySide(HourReader& reader, const ModelSite& site, HourWriter& w
         } handOver{batch, &writingStep};
         for (std::size_t k = 0; k < batch->count; ++k) {
             HourSlot& slot = batch->slots[k];
-            writer.write(slot.hour, slot.result);
+            writeSlot(writer, slot);
             progress.update(slot.hour.caseHour, slot.hour.expectedHours);
             if (detailed) {
                 std::vector<StackBlock>().swap(slot.result.blocks);
@@ -395,7 +263,7 @@ int loopThreads(int requested) {
 
 void runHourlyLoop(ModelRun& run) {
     common::Listing& listing = run.listing();
-    const ModelParameters& p = run.parameters;
+    const ModelParameters& p = run.site.parameters;
     const common::ProgramIo& io = run.program.io();
 
     listing.startPage();
@@ -403,21 +271,20 @@ void runHourlyLoop(ModelRun& run) {
     const common::ReadResult card = run.deck().read(executeCard);
     if (!card.ok()) meteorologicalFormatError(listing, HourStamp{}, common::atFailedRead(run.deck(), card, executeCard));
     if (run.summary != nullptr) run.summary->startExecute(p);
-    HourReader reader(run.files(), p, run.stacks, convertWeather(card, 0, p));
+    HourReader reader(run.files(), p, run.site.stacks, convertWeather(card, 0, p));
     writeMissingDataExplanation(listing);
     HourWriter writer(run);
     Progress progress(io.errorsIsTerminal ? io.errors : nullptr);
 
-    const ModelSite site{p, run.stacks, run.receptors, run.terrain};
     const int threads = loopThreads(io.threads);
 #ifdef KOBU_HAVE_TBB
     if (threads > 1) {
-        runHoursSideBySide(reader, site, writer, progress, threads, p.detailedPrint == 1);
+        runHoursSideBySide(reader, run.site, writer, progress, threads, p.detailedPrint == 1);
         return;
     }
 #endif
     (void)threads;
-    runHoursInOrder(reader, site, writer, progress);
+    runHoursInOrder(reader, run.site, writer, progress);
 }
 
 }  // namespace model

@@ -4,11 +4,7 @@
 
 #include "model/driver.hpp"
 #include "model/hourly_loop.hpp"
-#include "model/parameter_echo.hpp"
-#include "model/parameters_reader.hpp"
 #include "model/run_summary.hpp"
-#include "model/sources_reader.hpp"
-#include "model/terrain_reader.hpp"
 
 namespace model {
 
@@ -28,9 +24,7 @@ int runModel(common::ProgramIo& io) {
         program.summary().addSource([summary, &program](common::RunSummary& lines) {
             summary->write(lines, program.diagnostics(), program.files().nameOf(meteorologicalFileUnit));
         });
-        const SectionReaders readers{readParameters, echoParameters, readPoints,
-                                     readStacks,     readTerrain,    runHourlyLoop};
-        runModelDeck(run, readers);
+        runModelDeck(run, runHourlyLoop);
     });
 }
 

@@ -32,7 +32,7 @@ void writeCoefficientTable(common::Listing& listing, const CoefficientTable& tab
 
 void echoParameters(ModelRun& run) {
     common::Listing& listing = run.listing();
-    const ModelParameters& p = run.parameters;
+    const ModelParameters& p = run.site.parameters;
 
     listing.write(R"~(/, /, 10X, "MODEL PARAMETERS:", /)~"_layout);
 

@@ -80,7 +80,7 @@ void readCoefficientCards(ModelRun& run, CoefficientTable& table) {
 // bounds, when one is.  PR007, PR008 and PR023 read their follow-up cards
 // here.
 Refusal storeParameter(ModelRun& run, std::int32_t parameter, const std::array<float, 6>& value) {
-    ModelParameters& p = run.parameters;
+    ModelParameters& p = run.site.parameters;
     switch (parameter) {
         case 1:
             p.horizontalScale = value[0];

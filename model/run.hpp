@@ -1,13 +1,12 @@
-// The run-wide state of one model run.
+// One model run: the program it runs in (listing, deck, files), the site its
+// sections read, and what the section readers keep between cards.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "common/program.hpp"
-#include "model/parameters.hpp"
-#include "model/sources.hpp"
-#include "model/terrain_table.hpp"
+#include "model/site_data.hpp"
 
 namespace model {
 
@@ -37,10 +36,9 @@ struct ModelRun {
     // The counts for the run summary; none when the sections are loaded
     // without a run.
     ModelSummary* summary = nullptr;
-    ModelParameters parameters;
-    StackSet stacks;
-    ReceptorSet receptors;
-    TerrainTable terrain;
+    // What the sections read, and every evaluation of an hour then reads.
+    Site site;
+    // What the section readers keep from card to card.
     ParameterCardName currentName;
     ParameterCardName previousName;
     SourceCard sourceCard;

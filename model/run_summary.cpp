@@ -32,7 +32,6 @@ void ModelSummary::startExecute(const ModelParameters& p) {
 
 void ModelSummary::hourRead(const HourInput& hour) {
     ++hoursRead_;
-    if (hour.error.kind != HourInputError::Kind::none) stoppedByError_ = true;
     // The missing data code holds digit k + 1 in its own decimal place for
     // the k-th required value.
     std::int32_t code = hour.missingDataCode;

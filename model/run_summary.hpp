@@ -23,9 +23,10 @@ class ModelSummary {
 public:
     // EXECUTE has started with these parameters.
     void startExecute(const ModelParameters& parameters);
-    // A case-hour has been read and resolved, or ended in a fatal error
-    // (hour.error).
+    // A case-hour has been read and resolved, or ended in a fatal error.
     void hourRead(const HourInput& hour);
+    // The case-hour last read ended the run in a fatal input error.
+    void stoppedByInputError() { stoppedByError_ = true; }
     // A case-hour's records have been written.
     void hourWritten(const HourInput& hour, const HourResult& result, const ReceptorSet& receptors);
 

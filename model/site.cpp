@@ -7,11 +7,7 @@
 
 #include "common/program.hpp"
 #include "model/driver.hpp"
-#include "model/parameter_echo.hpp"
-#include "model/parameters_reader.hpp"
 #include "model/run.hpp"
-#include "model/sources_reader.hpp"
-#include "model/terrain_reader.hpp"
 
 namespace model {
 
@@ -44,20 +40,10 @@ SiteLoad loadSite(std::istream& deck, std::ostream& listingSink, std::string dec
     common::ProgramIo io{deck, listingSink, noConsole, {}};
     common::Program program(io);
     ModelRun run(program);
-    bool hasTerrain = false;
-    const SectionReaders readers{readParameters,
-                                 echoParameters,
-                                 readPoints,
-                                 readStacks,
-                                 [&hasTerrain](ModelRun& r) {
-                                     readTerrain(r);
-                                     hasTerrain = true;
-                                 },
-                                 // The site ends where EXECUTE begins.
-                                 [](ModelRun&) {}};
     std::optional<DeckError> failed;
     try {
-        runModelDeck(run, readers);
+        // The site ends where EXECUTE begins.
+        runModelDeck(run, [](ModelRun&) {});
     } catch (const common::ProgramStop& stop) {
         if (stop.inputError) failed = deckError(std::move(deckName), *stop.inputError);
     } catch (const common::RuntimeError& error) {
@@ -72,7 +58,7 @@ SiteLoad loadSite(std::istream& deck, std::ostream& listingSink, std::string dec
     program.listing().endLine();
     program.listing().flush();
     if (failed) return *std::move(failed);
-    return Site{run.parameters, run.stacks, run.receptors, run.terrain, hasTerrain};
+    return std::move(run.site);
 }
 
 }  // namespace model

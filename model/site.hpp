@@ -10,19 +10,9 @@
 #include <variant>
 
 #include "common/errors.hpp"
-#include "model/parameters.hpp"
-#include "model/sources.hpp"
-#include "model/terrain_table.hpp"
+#include "model/site_data.hpp"
 
 namespace model {
-
-struct Site {
-    ModelParameters parameters;
-    StackSet stacks;
-    ReceptorSet receptors;  // with their names
-    TerrainTable terrain;   // all zero without a TERRAIN section
-    bool hasTerrain = false;
-};
 
 // The deck's fatal error, as the model would have reported it in its
 // listing before stopping.

@@ -1,4 +1,5 @@
-// The stacks of the STACKS section and the receptors of the POINTS section.
+// The stacks of the STACKS section, the receptors of the POINTS section, and
+// the emission values of the stacks in one hour.
 #pragma once
 
 #include <array>
@@ -24,6 +25,17 @@ struct StackSet {
     std::array<float, maxStacks> stackTemperature{};  // K
     std::array<float, maxStacks> emissionRate{};      // g/s
 };
+
+// The emission rate (g/s), exit velocity (m/s) and stack gas temperature
+// (K) of one stack in one hour.
+struct StackEmission {
+    float emissionRate = 0.0f;
+    float exitVelocity = 0.0f;
+    float stackTemperature = 0.0f;
+    bool operator==(const StackEmission&) const = default;
+};
+// Indexed by stack number - 1.
+using StackEmissions = std::array<StackEmission, maxStacks>;
 
 // Per-receptor arrays are indexed by receptor number - 1.
 struct ReceptorSet {

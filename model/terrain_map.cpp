@@ -10,6 +10,7 @@
 
 #include "common/layout.hpp"
 #include "common/numbers.hpp"
+#include "model/physics/constants.hpp"
 
 namespace model {
 
@@ -40,7 +41,7 @@ struct Point {
 
 Point contourPoint(std::int32_t direction, float distance) {
     const float d = 1000.0f * distance;
-    const float theta = static_cast<float>(270 - 10 * direction) / 57.2958f;
+    const float theta = static_cast<float>(270 - 10 * direction) / degreesPerRadian;
     return {d * std::cos(theta), d * std::sin(theta)};
 }
 

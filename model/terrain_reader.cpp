@@ -36,7 +36,7 @@ constexpr auto secondDirectionCard = R"~(10X, 10F7.2)~"_layout;
 void readTerrain(ModelRun& run) {
     common::Listing& listing = run.listing();
     common::TextInput& deck = run.deck();
-    TerrainTable& terrain = run.terrain;
+    TerrainTable& terrain = run.site.terrain;
     terrain = TerrainTable{};
     listing.startPage();
 
@@ -103,7 +103,8 @@ void readTerrain(ModelRun& run) {
     }
 
     writeTerrainTable(listing, terrain);
-    writeTerrainMap(listing, terrain, run.stacks, run.receptors);
+    writeTerrainMap(listing, terrain, run.site.stacks, run.site.receptors);
+    run.site.hasTerrain = true;
 }
 
 }  // namespace model

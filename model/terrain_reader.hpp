@@ -6,8 +6,9 @@
 namespace model {
 
 // Reads one TERRAIN section (the header card and 36 direction card pairs),
-// replaces `run.terrain`, prints the table of contour distances on a new
-// page and the map of contours, source and receptors on a page of its own.
+// replaces `run.site.terrain` (and sets `run.site.hasTerrain`), prints the
+// table of contour distances on a new page and the map of contours, source
+// and receptors on a page of its own.
 void readTerrain(ModelRun& run);
 
 }  // namespace model

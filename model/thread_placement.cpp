@@ -13,7 +13,8 @@ namespace model {
 
 namespace {
 
-#ifdef __linux__
+// Only the thread spreader sets masks; without oneTBB there is none.
+#if defined(__linux__) && defined(KOBU_HAVE_TBB)
 cpu_set_t maskOf(const std::vector<int>& processors) {
     cpu_set_t mask;
     CPU_ZERO(&mask);

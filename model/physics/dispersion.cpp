@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "model/physics/constants.hpp"
 #include "model/physics/stability_class.hpp"
 
 namespace model {
@@ -54,7 +55,7 @@ float pasquillGiffordSigmaY(std::int32_t stabilityClass, float x) {
                                                  {6.25f, 0.54287f},
                                                  {4.1667f, 0.36191f}}};
     const Angle& a = angle[static_cast<std::size_t>(builtInClass(stabilityClass) - 1)];
-    const float th = (a.t1 - a.t2 * std::log(xk)) / 57.2958f;
+    const float th = (a.t1 - a.t2 * std::log(xk)) / degreesPerRadian;
     return 465.116f * xk * std::sin(th) / std::cos(th);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/parameters.hpp"
+#include "model/physics/constants.hpp"
 
 namespace model {
 
@@ -168,8 +169,7 @@ inline SigmaY sigmaYFromAmbient(float ambient, float x, float deltaTheta, float 
     result.ambient = ambient;
     result.buoyancy = dispersion_detail::buoyancyComponent(rise, parameters);
     if (parameters.directionShear == 1) {
-        // 0.01745 turns degrees into radians.
-        result.shear = parameters.shearCoefficient * deltaTheta * 0.01745f * rise * x;
+        result.shear = parameters.shearCoefficient * deltaTheta * shearRadiansPerDegree * rise * x;
     }
     result.total = std::sqrt(result.ambient * result.ambient + result.buoyancy * result.buoyancy +
                              result.shear * result.shear);
@@ -184,7 +184,7 @@ inline float sigmaYBound(float ambient, float x, float deltaTheta, float riseBou
     }
     float shear = 0.0f;
     if (parameters.directionShear == 1) {
-        shear = std::fabs(parameters.shearCoefficient * deltaTheta * 0.01745f) * riseBound * std::fabs(x);
+        shear = std::fabs(parameters.shearCoefficient * deltaTheta * shearRadiansPerDegree) * riseBound * std::fabs(x);
     }
     return std::sqrt(ambient * ambient + buoyancy * buoyancy + shear * shear) * 1.001f;
 }

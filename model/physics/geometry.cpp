@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/physics/constants.hpp"
 #include "model/physics/stability_class.hpp"
 
 namespace model {
@@ -11,9 +12,8 @@ HorizontalMode horizontalMode(std::int32_t stabilityClass, const ModelParameters
     const SectorMode sectors = parameters.sectorOption;
     mode.gaussian = sectors == SectorMode::offCenterline || (sectors == SectorMode::stableOnly && stabilityClass < 5);
     if (!mode.gaussian) {
-        // W / 114.5916 is half the sector width in radians.
         const float width = parameters.sectorWidth[stabilityIndex(stabilityClass)];
-        mode.sectorTangent = std::tan(width / 114.5916f);
+        mode.sectorTangent = std::tan(width / degreesPerHalfRadian);
     }
     return mode;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/parameters.hpp"
+#include "model/physics/constants.hpp"
 
 namespace model {
 
@@ -25,7 +26,7 @@ inline ReceptorGeometry receptorGeometry(float sourceX, float sourceY, float rec
 // averaged over a sector whose half-width has the tangent given.
 struct HorizontalMode {
     bool gaussian = true;
-    float sectorTangent = 0.0f;  // tan(W / 114.5916), sector averaging only
+    float sectorTangent = 0.0f;  // tan(W / degreesPerHalfRadian), sector averaging only
 };
 
 HorizontalMode horizontalMode(std::int32_t stabilityClass, const ModelParameters& parameters);
@@ -75,15 +76,15 @@ inline float gaussianFactor(float y, float sigmaYTotal) {
     }
     const float ratio = y / sigmaYTotal;
     const float e = 0.5f * (ratio * ratio);
-    if (e > 9.21f) {
+    if (e > negligibleExponent) {
         return 0.0f;
     }
-    return 0.3989423f / sigmaYTotal * std::exp(-e);
+    return inverseSqrtTwoPi / sigmaYTotal * std::exp(-e);
 }
 
 inline bool beyondGaussianCutOff(float y, float sigmaYBound) {
     const float ratio = y / sigmaYBound;
-    return 0.5f * (ratio * ratio) > 9.21f * 1.001f;
+    return 0.5f * (ratio * ratio) > negligibleExponent * 1.001f;
 }
 
 inline float sectorFactor(float sectorTangent, float x, float y) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "model/physics/constants.hpp"
+
 namespace model {
 
 namespace {
@@ -26,7 +28,7 @@ PlumeRiseHour plumeRiseHour(std::int32_t stabilityClass, float airTemperature, f
     hour.transitional = parameters.transitionalRise == 1;
     hour.downwash = parameters.stackTipDownwash == 1;
     const bool stableClass = stabilityClass > 4;
-    const float s = stableClass ? 9.806f * vptgPlume / airTemperature : 0.0f;
+    const float s = stableClass ? gravity * vptgPlume / airTemperature : 0.0f;
     hour.stability = s;
     if (stableClass && s > 0.0f) {
         hour.stable = true;
@@ -54,8 +56,7 @@ PlumeRiseSetup plumeRiseSetup(const PlumeRiseHour& hour, float windSpeed, float 
     PlumeRiseSetup setup;
     setup.windSpeed = u;
     setup.stackGasTemperature = ts;
-    // 2.4515 = g / 4.
-    const float flux = 2.4515f * vs * d * d * deltaT / ts;
+    const float flux = quarterGravity * vs * d * d * deltaT / ts;
     setup.flux = flux;
     const float f13 = fluxPower(flux, 0.33333f);
     setup.riseCoefficient = 1.6f * f13;
@@ -81,7 +82,7 @@ PlumeRiseSetup plumeRiseSetup(const PlumeRiseHour& hour, float windSpeed, float 
         setup.downwash = true;
         const float excess = 1.5f - vs / u;
         const float k = 2.0f * (excess > 0.0f ? excess : 0.0f);
-        setup.downwashLoss = d * (std::sqrt(8.0f * k / 3.1459f) + k);
+        setup.downwashLoss = d * (std::sqrt(8.0f * k / downwashDivisor) + k);
     }
     setup.riseBound = (std::fabs(setup.finalRise) + std::fabs(setup.downwashLoss)) * 1.001f;
     return setup;

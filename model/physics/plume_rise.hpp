@@ -22,7 +22,7 @@ struct PlumeRiseHour {
     std::int32_t stabilityClass = 0;
     float airTemperature = 0.0f;    // Ta, K
     bool stable = false;            // class 5 or 6 with a positive stability parameter
-    float stability = 0.0f;         // s = 9.806 x VPTG / Ta, 1/s^2 (stable classes)
+    float stability = 0.0f;         // s = g x VPTG / Ta, 1/s^2 (stable classes)
     float calmDivisor = 0.0f;       // s^0.375
     float rootStability = 0.0f;     // sqrt(s)
     bool transitional = false;      // PR012
@@ -75,7 +75,7 @@ PlumeRise plumeRise(std::int32_t stabilityClass, float windSpeed, float x, float
                     float vptgPlume, const ModelParameters& parameters);
 
 // Fraction (0 to 1) of the plume above the mixing lid.  lidStability is
-// 9.806 * vptgAboveLid / airTemperature (1/s^2).  Reads PR009.
+// gravity * vptgAboveLid / airTemperature (1/s^2).  Reads PR009.
 float penetrationFraction(float mixingHeight, float stackHeight, float flux, float finalRise,
                           float windSpeed, float lidStability, const ModelParameters& parameters);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstddef>
 
+#include "model/physics/constants.hpp"
 #include "model/physics/dispersion.hpp"
 #include "model/physics/terrain_contours.hpp"
 #include "model/physics/vertical_factor.hpp"
@@ -172,7 +173,7 @@ TerrainReflection terrainReflection(const ReflectionTerrain& path, float plumeHe
     TerrainReflection noContact;
     noContact.factor = unreflectedFactor(1.0f, sz);
     noContact.ratio = 1.0f;
-    if (2.15f * sz < hec || path.contourCount < 2) {
+    if (plumeEdgeSigmas * sz < hec || path.contourCount < 2) {
         return noContact;
     }
     const std::int32_t n = path.contourCount;
@@ -204,7 +205,7 @@ TerrainReflection terrainReflection(const ReflectionTerrain& path, float plumeHe
             return noContact;
         }
         spread = substituted ? spreadAt(d) : sigmaZFromAmbient(path.ambientSpread[i], rise, parameters).total;
-        if (2.15f * spread > hc) {
+        if (plumeEdgeSigmas * spread > hc) {
             contact = true;
             break;
         }

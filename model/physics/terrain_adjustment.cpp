@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/physics/constants.hpp"
 #include "model/physics/stability_class.hpp"
 
 namespace model {
@@ -20,7 +21,7 @@ TerrainHour terrainHour(const HourlyWeather& weather, const TerrainTable& terrai
     // the terrain at its own height instead of over it.
     if (hour.stabilityClass > 4) {
         hour.terrainHeight = contourHeight(terrain, hour.contourCount, baseElevation, parameters);
-        const float n2 = 9.806f / weather.airTemperature * weather.vptgHcrit;
+        const float n2 = gravity / weather.airTemperature * weather.vptgHcrit;
         if (n2 > 0.0f) {
             hour.stratified = true;
             hour.froudeScale = std::sqrt(n2) * hour.terrainHeight;

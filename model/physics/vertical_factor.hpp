@@ -6,10 +6,9 @@
 #include <cmath>
 #include <limits>
 
-namespace model {
+#include "model/physics/constants.hpp"
 
-// sqrt(2 pi)
-inline constexpr float sqrtTwoPi = 2.506628f;
+namespace model {
 
 // The vertical factor under a lid at or below the ground.
 inline constexpr float unboundedFactor = std::numeric_limits<float>::infinity();
@@ -48,7 +47,7 @@ namespace vertical_factor_detail {
 inline float imageSum(float t, float q) {
     float v = 1.0f;
     const float a1 = 2.0f * (1.0f - t) / q;
-    if (a1 >= 9.21f) {
+    if (a1 >= negligibleExponent) {
         return v;
     }
     if (a1 < 0.0512f) {
@@ -57,17 +56,17 @@ inline float imageSum(float t, float q) {
         v = v + std::exp(-a1);
     }
     const float a2 = 2.0f * (1.0f + t) / q;
-    if (a2 >= 9.21f) {
+    if (a2 >= negligibleExponent) {
         return v;
     }
     v = v + std::exp(-a2);
     const float a3 = 4.0f * (2.0f - t) / q;
-    if (a3 >= 9.21f) {
+    if (a3 >= negligibleExponent) {
         return v;
     }
     v = v + std::exp(-a3);
     const float a4 = 4.0f * (2.0f + t) / q;
-    if (a4 < 9.21f) {
+    if (a4 < negligibleExponent) {
         v = v + std::exp(-a4);
     }
     return v;
@@ -112,12 +111,12 @@ inline float verticalFactor(float h, float lid, float s) {
         // The same distribution as a Fourier series, for spreads comparable
         // to the lid; it tends to the well-mixed 1 / L.
         v = 1.0f;
-        const float b1 = q * 4.934802f;
-        if (b1 < 9.21f) {
-            v = v + 2.0f * std::cos(3.141593f * t) * std::exp(-b1);
-            const float b2 = q * 19.73921f;
-            if (b2 < 9.21f) {
-                v = v + 2.0f * std::cos(6.283185f * t) * std::exp(-b2);
+        const float b1 = q * halfPiSquared;
+        if (b1 < negligibleExponent) {
+            v = v + 2.0f * std::cos(pi * t) * std::exp(-b1);
+            const float b2 = q * twoPiSquared;
+            if (b2 < negligibleExponent) {
+                v = v + 2.0f * std::cos(twoPi * t) * std::exp(-b2);
             }
         }
         v = v / lid;

@@ -12,10 +12,6 @@
 
 #include "common/conversion.hpp"
 #include "model/driver.hpp"
-#include "model/parameter_echo.hpp"
-#include "model/parameters_reader.hpp"
-#include "model/sources_reader.hpp"
-#include "model/terrain_reader.hpp"
 #include "support/golden.hpp"
 #include "support/run_program.hpp"
 
@@ -39,22 +35,19 @@ inline DeckRun runDeck(const std::string& deck) {
     const auto entry = [&run](common::ProgramIo& io) {
         return common::runProgram(io, [&run](common::Program& program) {
             model::ModelRun state(program);
-            const model::SectionReaders readers{
-                model::readParameters, model::echoParameters, model::readPoints, model::readStacks,
-                model::readTerrain, [](model::ModelRun&) {
-                    ADD_FAILURE() << "the EXECUTE section is not part of these tests";
-                    common::stopProgram();
-                }};
             const auto keep = [&] {
-                run.parameters = state.parameters;
-                run.stacks = state.stacks;
-                run.receptors = state.receptors;
-                run.terrain = state.terrain;
+                run.parameters = state.site.parameters;
+                run.stacks = state.site.stacks;
+                run.receptors = state.site.receptors;
+                run.terrain = state.site.terrain;
                 run.pageNumber = state.listing().pageNumber();
                 run.lineCount = state.listing().lineCount();
             };
             try {
-                model::runModelDeck(state, readers);
+                model::runModelDeck(state, [](model::ModelRun&) {
+                    ADD_FAILURE() << "the EXECUTE section is not part of these tests";
+                    common::stopProgram();
+                });
             } catch (...) {
                 keep();
                 throw;

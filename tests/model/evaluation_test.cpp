@@ -30,18 +30,20 @@ using model::HourInput;
 using model::HourResult;
 using model::HourWorker;
 
-// The run-wide state of a standard-site deck and its case-hours, read and
-// resolved as the hourly loop reads them.
+// The site of a standard-site deck and its case-hours, read and resolved as
+// the hourly loop reads them.
 struct Hours {
     deck_testing::DeckRun run;
     std::vector<HourInput> inputs;
+    bool terrain = false;
 
-    model::ModelSite site() const { return {run.parameters, run.stacks, run.receptors, run.terrain}; }
+    model::Site site() const { return {run.parameters, run.stacks, run.receptors, run.terrain, terrain}; }
 };
 
 Hours readHours(const std::string& parameters, bool terrain, int firstHour, int hours,
                 std::string (*edit)(std::string) = nullptr) {
     Hours result;
+    result.terrain = terrain;
     std::ostringstream deckText;
     {
         common::TextOutput out(deckText, 5);
@@ -72,7 +74,8 @@ Hours readHours(const std::string& parameters, bool terrain, int firstHour, int 
     common::FileSet files({met}, console, consoleIn);
     model::HourReader reader(files, result.run.parameters, result.run.stacks, executeCard);
     HourInput input;
-    while (reader.next(input) == model::HourReader::Outcome::hour) result.inputs.push_back(input);
+    model::HourInputError error;
+    while (reader.next(input, error) == model::HourReader::Outcome::hour) result.inputs.push_back(input);
     EXPECT_EQ(result.inputs.size(), static_cast<std::size_t>(hours));
     return result;
 }
@@ -112,7 +115,7 @@ class OrdersTest : public ::testing::TestWithParam<OrderCase> {};
 TEST_P(OrdersTest, OneByOneGivesTheSharedOrdersHours) {
     const OrderCase& c = GetParam();
     const Hours hours = readHours(c.parameters, c.terrain, c.firstHour, c.hours, c.edit);
-    const model::ModelSite site = hours.site();
+    const model::Site site = hours.site();
     HourWorker sharedWorker;
     HourWorker oneByOneWorker;
     HourResult shared;
@@ -120,8 +123,8 @@ TEST_P(OrdersTest, OneByOneGivesTheSharedOrdersHours) {
     std::size_t lines = 0;
     bool anyConcentration = false;
     for (const HourInput& input : hours.inputs) {
-        model::evaluateHour(input, site, sharedWorker, shared, EvaluationOrder::shared);
-        model::evaluateHour(input, site, oneByOneWorker, oneByOne, EvaluationOrder::oneByOne);
+        model::evaluateHour(input.weather, input.emissions, site, sharedWorker, shared, EvaluationOrder::shared);
+        model::evaluateHour(input.weather, input.emissions, site, oneByOneWorker, oneByOne, EvaluationOrder::oneByOne);
         ASSERT_EQ(written(shared), written(oneByOne)) << "case-hour " << input.caseHour;
         lines += shared.lines.size();
         for (const float value : shared.chi) anyConcentration = anyConcentration || value > 0.0f;
@@ -152,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
 // state that two evaluations share is reported here.)
 TEST(ConcurrentHours, WorkersOfTheirOwnGiveTheHoursOfOneWorker) {
     const Hours hours = readHours(bench::k2Parameters() + card("PR025", 1.0f), true, windowStart, windowHours);
-    const model::ModelSite site = hours.site();
+    const model::Site site = hours.site();
     const std::size_t count = hours.inputs.size();
     std::vector<Written> serial;
     {
         HourWorker worker;
         HourResult result;
         for (const HourInput& input : hours.inputs) {
-            model::evaluateHour(input, site, worker, result);
+            model::evaluateHour(input.weather, input.emissions, site, worker, result);
             serial.push_back(written(result));
         }
     }
@@ -172,7 +175,7 @@ TEST(ConcurrentHours, WorkersOfTheirOwnGiveTheHoursOfOneWorker) {
             HourResult result;
             for (std::size_t i = count; i-- > 0;) {
                 if (i % threads != t) continue;
-                model::evaluateHour(hours.inputs[i], site, worker, result);
+                model::evaluateHour(hours.inputs[i].weather, hours.inputs[i].emissions, site, worker, result);
                 concurrent[i] = written(result);
             }
         });
