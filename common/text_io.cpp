@@ -34,6 +34,13 @@ ReadResult TextInput::readBy(const LayoutView& layout, int count, CardCheck chec
         result = parseRecords(layout, count, next, recordNumber_);
     } else if (check == CardCheck::columns) {
         result = parseRecords(layout, count, next, recordNumber_, &observer_);
+    } else if (check == CardCheck::readColumns) {
+        const CardObserver read = [this](const CardUse& use) {
+            CardUse fields = use;
+            fields.skipped = {};
+            observer_(fields);
+        };
+        result = parseRecords(layout, count, next, recordNumber_, &read);
     } else {
         // Only the characters count: the record is shown as used whole, with
         // no fields.

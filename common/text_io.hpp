@@ -17,9 +17,12 @@
 namespace common {
 
 // What the observer of an input (see TextInput::observeCards) is shown of a
-// read: the whole use of each record, or only its characters (keyword
-// cards, whose columns after the keyword are free).
-enum class CardCheck { columns, charactersOnly };
+// read: the whole use of each record; the same without the columns the
+// layout skips (a card whose skipped columns are known to hold something
+// else, as the EXECUTE data card that is a record of the hourly file); or
+// only its characters (keyword cards, whose columns after the keyword are
+// free).
+enum class CardCheck { columns, readColumns, charactersOnly };
 
 class TextInput {
 public:

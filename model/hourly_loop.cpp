@@ -267,8 +267,10 @@ void runHourlyLoop(ModelRun& run) {
     const common::ProgramIo& io = run.program.io();
 
     listing.startPage();
+    // The card's first eight columns are never read: a record of the hourly
+    // file, its date there, serves as the card.
     static constexpr auto executeCard = R"~(8X, 12F6.0)~"_layout;
-    const common::ReadResult card = run.deck().read(executeCard);
+    const common::ReadResult card = run.deck().read(executeCard, -1, common::CardCheck::readColumns);
     if (!card.ok()) meteorologicalFormatError(listing, HourStamp{}, common::atFailedRead(run.deck(), card, executeCard));
     if (run.summary != nullptr) run.summary->startExecute(p);
     HourReader reader(run.files(), p, run.site.stacks, convertWeather(card, 0, p));

@@ -150,6 +150,22 @@ TEST(ModelDiagnostics, EveryWayARunEndsHasItsStatusAndOneDiagnostic) {
     }
 }
 
+// A record of the hourly file serves as the EXECUTE data card: its date in
+// the columns the card skips is no warning, what lies past column 80 is.
+TEST(ModelDiagnostics, TheExecuteCardsSkippedColumnsAreNeverReadAndNeverWarned) {
+    TempDir dir;
+    writeFile(dir.file("met"), goodHour);
+    const std::string sections = parameters + stacks + points + "EXEC\n";
+    const auto quiet = kobu(sections + goodHour, {dir.file("met"), dir.file("conc")});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_TRUE(testing_support::diagnosticsOf(quiet.errors, "kobu").empty()) << quiet.errors;
+    const std::string longCard = goodHour.substr(0, goodHour.size() - 1) + std::string(80 - goodHour.size() + 1, ' ');
+    const auto past = kobu(sections + longCard + " EXTRA\n", {dir.file("met"), dir.file("conc")});
+    const auto warned = testing_support::diagnosticsOf(past.errors, "kobu");
+    ASSERT_EQ(warned.size(), 1u) << past.errors;
+    EXPECT_EQ(warned[0].message.rfind("characters past the last field are not read", 0), 0u) << warned[0].message;
+}
+
 // After a fatal input error the summary tells what was read before it and
 // leaves out what never happened.
 TEST(ModelDiagnostics, AFatalErrorsSummaryHoldsWhatWasReadAndNoMore) {
