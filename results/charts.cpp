@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "results/svg.hpp"
+#include "results/site_geometry.hpp"
+#include "tools/svg.hpp"
 
 namespace results {
+
+namespace svg = tools::svg;
 
 namespace {
 

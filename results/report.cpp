@@ -8,10 +8,12 @@
 #include "common/command_line.hpp"
 #include "results/charts.hpp"
 #include "results/map_labels.hpp"
-#include "results/svg.hpp"
+#include "tools/svg.hpp"
 #include "results/tables.hpp"
 
 namespace results {
+
+namespace svg = tools::svg;
 
 namespace {
 

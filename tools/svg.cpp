@@ -1,11 +1,11 @@
-#include "results/svg.hpp"
+#include "tools/svg.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
-namespace results::svg {
+namespace tools::svg {
 
 namespace {
 
@@ -327,4 +327,4 @@ double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp
     return y - at.y;
 }
 
-}  // namespace results::svg
+}  // namespace tools::svg

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "results/site_geometry.hpp"
+#include "tools/xy.hpp"
 
-namespace results::svg {
+namespace tools::svg {
 
 // The palette.
 inline constexpr const char* ink = "#1f2933";         // text, frames
@@ -134,4 +134,4 @@ struct LegendSymbol {
 double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp& ramp,
                   const std::vector<LegendSymbol>& symbols, double areaOpacity = 0.0);
 
-}  // namespace results::svg
+}  // namespace tools::svg
