@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "results/site_geometry.hpp"
+#include "tools/number_text.hpp"
 #include "tools/svg.hpp"
 
 namespace results {
@@ -14,13 +15,7 @@ namespace svg = tools::svg;
 
 namespace {
 
-double roundUp125(double value) {
-    if (!(value > 0.0)) return 1.0;
-    const double decade = std::pow(10.0, std::floor(std::log10(value)));
-    for (double step : {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
-        if (step * decade >= value * (1.0 - 1e-9)) return step * decade;
-    return 10.0 * decade;
-}
+double roundUp125(double value) { return tools::roundUp(value, tools::chartSteps); }
 
 std::string percent(double share) {
     char text[16];
@@ -54,7 +49,7 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
     for (double value = 0.0; value <= top * (1.0 + 1e-9); value += step) {
         const double y = yOf(value);
         chart.line({plot.minX, y}, {plot.maxX, y}, svg::gridLine, 0.7);
-        chart.text({plot.minX - 8, y + 4}, svg::compact(value, 4), 11, "end", svg::mutedInk);
+        chart.text({plot.minX - 8, y + 4}, tools::compact(value, 4), 11, "end", svg::mutedInk);
     }
     const XY captionAt{18, (plot.minY + plot.maxY) / 2.0};
     chart.text(captionAt, "\u00b5g/m\u00b3", 12, "middle", svg::mutedInk,
@@ -116,14 +111,14 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
         const double y = yOf(static_cast<double>(*threshold));
         chart.line({plot.minX, y}, {plot.maxX, y}, "#c0392b", 1.2, "stroke-dasharray=\"6 4\"");
         chart.text({plot.minX + 6, y - 5},
-                   "threshold " + svg::compact(static_cast<double>(*threshold), 4) + " \u00b5g/m\u00b3", 11,
+                   "threshold " + tools::compact(static_cast<double>(*threshold), 4) + " \u00b5g/m\u00b3", 11,
                    "start", "#c0392b", "class=\"halo\"");
     }
     const XY peak{xOf(static_cast<double>(highestAt)), yOf(values[highestAt])};
     chart.circle(peak, 4.5, "none", "#c0392b", 1.8);
     const bool right = peak.x > plot.minX + plot.width() * 0.7;
     chart.text({peak.x + (right ? -9 : 9), std::max(peak.y + 4, plot.minY + 12)},
-               svg::significant(values[highestAt], 4) + " \u00b5g/m\u00b3, " +
+               tools::significant(values[highestAt], 4) + " \u00b5g/m\u00b3, " +
                    dateText(timeline.at(static_cast<std::int32_t>(highestAt))),
                12, right ? "end" : "start", "#c0392b", "font-weight=\"bold\"");
     chart.rect(plot, "none", svg::ink, 1);

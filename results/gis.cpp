@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "tools/number_text.hpp"
+
 namespace results {
 
 namespace {
@@ -213,12 +215,7 @@ GridSpec gridOver(const std::vector<XY>& points) {
     }
     const double side = std::max(east - west, north - south);
     if (!(east > west) || !(north > south)) return extent;
-    const double wanted = side / 200.0;
-    const double decade = std::pow(10.0, std::floor(std::log10(wanted)));
-    double cell = 10.0 * decade;
-    for (double step : {1.0, 2.0, 2.5, 5.0}) {
-        if (step * decade <= wanted * (1.0 + 1e-9)) cell = step * decade;
-    }
+    const double cell = tools::roundDown(side / 200.0, tools::oneTwoTwoFiveFive);
     extent.cell = cell;
     // One cell more on every side: the receptors' outline then lies inside
     // the grid, where the contouring has cells on both sides of it.

@@ -8,6 +8,7 @@
 #include "common/command_line.hpp"
 #include "results/charts.hpp"
 #include "results/map_labels.hpp"
+#include "tools/number_text.hpp"
 #include "tools/svg.hpp"
 #include "results/tables.hpp"
 
@@ -23,7 +24,7 @@ const char* const unit = "\u00b5g/m\u00b3";
 // The areas between isopleths, over the map's ground.
 constexpr double bandOpacity = 0.55;
 
-std::string value4(double value) { return svg::significant(value, 4); }
+std::string value4(double value) { return tools::significant(value, 4); }
 
 std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -136,7 +137,7 @@ void drawContourLabels(svg::Document& doc, const svg::MapFrame& frame, const svg
             if (line.size() < 2) continue;
             for (const XY& p : pointsAlong(line)) plan.candidates.push_back(frame.toPage(p));
         }
-        texts.push_back(svg::compact(static_cast<double>(contour.elevationMetres), 4) + " m");
+        texts.push_back(tools::compact(static_cast<double>(contour.elevationMetres), 4) + " m");
         // A digit of the page's sans-serif at 9 px is about 5 px wide; the
         // halo adds 1.5 px on each side.
         plan.width = 5.2 * static_cast<double>(texts.back().size()) + 3.0;

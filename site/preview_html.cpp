@@ -15,6 +15,7 @@
 
 #include "site/kobu_site.hpp"
 #include "site/preview.hpp"
+#include "tools/number_text.hpp"
 
 namespace site {
 
@@ -74,21 +75,11 @@ std::string unitName(double verticalScale) {
     return formatted("user units of %.6g m", verticalScale);
 }
 
-// A length of 1, 2 or 5 times a power of ten near a quarter of `radiusKm`.
-double scaleBarKm(double radiusKm) {
-    const double target = radiusKm / 4.0;
-    const double power = std::pow(10.0, std::floor(std::log10(target)));
-    for (const double m : {5.0, 2.0, 1.0})
-        if (m * power <= target * 1.0001) return m * power;
-    return power;
-}
+// A length of 1, 2 or 5 times a power of ten near a quarter of `radiusKm`
+// (a ten-thousandth below one counts as it).
+double scaleBarKm(double radiusKm) { return tools::roundDown(radiusKm / 4.0, tools::oneTwoFive, 1e-4); }
 
-std::string kmText(double km) {
-    std::string text = formatted("%.3f", km);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
+std::string kmText(double km) { return tools::decimalText(km, 3); }
 
 class Map {
 public:

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "model/sources.hpp"
+#include "tools/number_text.hpp"
 
 namespace site {
 
@@ -37,17 +38,7 @@ double needNumber(const CsvLine& line, std::size_t field, const std::string& wha
 }
 
 // 0.5 -> "0.5", 10 -> "10", 2.25 -> "2.25".
-std::string shortNumber(double value, int mostDecimals = 3) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", mostDecimals, value);
-    std::string s = text;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    return s;
-}
+std::string shortNumber(double value) { return tools::decimalText(value, 3); }
 
 int decimalsOf(double value) {
     const std::string text = shortNumber(value);

@@ -1,5 +1,7 @@
 #include "tools/svg.hpp"
 
+#include "tools/number_text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,14 +12,7 @@ namespace tools::svg {
 namespace {
 
 // 1, 2 or 5 times a power of ten, the largest not above `value`.
-double roundDown125(double value) {
-    if (!(value > 0.0)) return 1.0;
-    const double decade = std::pow(10.0, std::floor(std::log10(value)));
-    double best = decade;
-    for (double step : {2.0, 5.0})
-        if (step * decade <= value * (1.0 + 1e-9)) best = step * decade;
-    return best;
-}
+double roundDown125(double value) { return value > 0.0 ? roundDown(value, oneTwoFive) : 1.0; }
 
 std::string levelText(double value) {
     char text[32];
@@ -69,36 +64,7 @@ std::string escape(std::string_view text) {
     return out;
 }
 
-std::string number(double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string out = text;
-    if (out.find('.') != std::string::npos) {
-        while (out.back() == '0') out.pop_back();
-        if (out.back() == '.') out.pop_back();
-    }
-    if (out == "-0") out = "0";
-    return out;
-}
-
-std::string significant(double value, int digits) {
-    if (value == 0.0 || !std::isfinite(value)) return "0";
-    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
-    const int decimals = std::max(0, digits - 1 - exponent);
-    char text[64];
-    if (decimals > 8) std::snprintf(text, sizeof text, "%.*g", digits, value);
-    else std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string compact(double value, int digits) {
-    std::string text = significant(value, digits);
-    if (text.find('.') != std::string::npos && text.find('e') == std::string::npos) {
-        while (text.back() == '0') text.pop_back();
-        if (text.back() == '.') text.pop_back();
-    }
-    return text;
-}
+std::string number(double value) { return decimalText(value, 2); }
 
 Box Box::around(const std::vector<XY>& points) {
     Box box;

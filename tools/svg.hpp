@@ -30,11 +30,6 @@ std::string escape(std::string_view text);
 // A coordinate or length for the page: at most two decimals, no trailing
 // zeros ("12.5", "-3", "0.25").
 std::string number(double value);
-// A value for people with `digits` significant digits, without an exponent
-// for ordinary magnitudes ("437.3", "0.0123", "12 000" is written "12000").
-std::string significant(double value, int digits);
-// The same without trailing zeros after the decimal point ("300", "2.5").
-std::string compact(double value, int digits);
 
 struct Box {
     double minX = 0.0;
