@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "tools/number_text.hpp"
+#include "tools/text.hpp"
 
 namespace results {
 
@@ -340,7 +341,7 @@ void LayerSet::addStacks(const model::Site& site, const Placement& placement) {
     const model::StackSet& stacks = site.stacks;
     for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s) {
         OGRFeature feature(layer->GetLayerDefn());
-        const std::string code = trimmed(stacks.codeName[s]);
+        const std::string code = tools::withoutTrailingBlanks(stacks.codeName[s]);
         feature.SetField(0, static_cast<int>(s + 1));
         feature.SetField(1, code.c_str());
         feature.SetField(2, decimalValue(stacks.stackHeight[s]));

@@ -8,9 +8,10 @@
 #include "common/command_line.hpp"
 #include "results/charts.hpp"
 #include "results/map_labels.hpp"
+#include "results/tables.hpp"
 #include "tools/number_text.hpp"
 #include "tools/svg.hpp"
-#include "results/tables.hpp"
+#include "tools/text.hpp"
 
 namespace results {
 
@@ -358,7 +359,7 @@ std::string inputsSection(const ReportInputs& report) {
     std::string html = "<h2 id=\"inputs\">The run in brief</h2><table class=\"facts\">";
     char text[256];
     std::snprintf(text, sizeof text, "%s; %d stacks on one base at x = %.1f m, y = %.1f m (deck metres), base %.1f m",
-                  trimmed(stacks.pollutant).c_str(), stacks.stackCount, static_cast<double>(stacks.sourceX),
+                  tools::withoutTrailingBlanks(stacks.pollutant).c_str(), stacks.stackCount, static_cast<double>(stacks.sourceX),
                   static_cast<double>(stacks.sourceY), static_cast<double>(stacks.baseElevation));
     html += factsRow("Input deck", escape(baseName(inputs.deckPath)) + " &mdash; " + escape(text));
     float lowest = 0.0f, highest = 0.0f;
@@ -428,7 +429,7 @@ std::string inputsSection(const ReportInputs& report) {
                       static_cast<double>(stacks.stackHeight[s]), static_cast<double>(stacks.diameter[s]),
                       static_cast<double>(stacks.exitVelocity[s]), static_cast<double>(stacks.stackTemperature[s]),
                       static_cast<double>(stacks.emissionRate[s]));
-        html += "<tr><td>" + std::to_string(s + 1) + "</td><td>" + escape(trimmed(stacks.codeName[s])) + "</td>" + text +
+        html += "<tr><td>" + std::to_string(s + 1) + "</td><td>" + escape(tools::withoutTrailingBlanks(stacks.codeName[s])) + "</td>" + text +
                 "</tr>";
     }
     html += "</table></div>";
@@ -550,7 +551,7 @@ std::string weatherSection(const ReportInputs& report) {
 std::string reportHtml(const ReportInputs& report) {
     const Inputs& inputs = report.inputs;
     const model::Site& site = inputs.site;
-    const std::string pollutant = trimmed(site.stacks.pollutant);
+    const std::string pollutant = tools::withoutTrailingBlanks(site.stacks.pollutant);
     const std::string title = (pollutant.empty() ? std::string("Concentrations") : pollutant) + " from " +
                               std::to_string(site.stacks.stackCount) + " stacks at " +
                               std::to_string(site.receptors.receptorCount) + " receptors";

@@ -3,7 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <system_error>
+
+#include "tools/text.hpp"
 
 namespace tools {
 
@@ -23,6 +27,17 @@ void dropTrailingZeros(std::string& text) {
 }
 
 }  // namespace
+
+std::optional<double> parsedNumber(std::string_view typed) {
+    const std::string text = trimmed(typed);
+    std::string_view view(text);
+    if (!view.empty() && view.front() == '+') view.remove_prefix(1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+    if (view.empty() || error != std::errc() || end != view.data() + view.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 std::string decimalText(double value, int mostDecimals) {
     std::string text = fmt::format("{:.{}f}", value, mostDecimals);

@@ -6,11 +6,18 @@
 // record layer's layouts, or the shortest form that reads back exactly.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tools {
+
+// A number as people type one (on a command line, in a CSV file): blanks
+// and tabs around it, a "+" or "-" before it, a decimal point or an
+// exponent as they like; nothing else, and a finite value.
+std::optional<double> parsedNumber(std::string_view text);
 
 // `value` with at most `mostDecimals` decimals, trailing zeros and a
 // trailing point left out, and no minus sign on a zero: "12.5", "-3",
