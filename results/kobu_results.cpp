@@ -6,7 +6,6 @@
 #include <optional>
 #include <variant>
 
-#include "common/errors.hpp"
 #include "results/design_values.hpp"
 #include "results/gis.hpp"
 #include "results/inputs.hpp"
@@ -56,13 +55,13 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     const Inputs inputs = loadInputs(options.deck, options.concentrations, options.meteorology, options.window, err);
     const model::Site& site = inputs.site;
 
-    std::unique_ptr<Crs> crs;
+    std::optional<tools::Crs> crs;
     if (options.epsg) {
         std::string why;
-        crs = Crs::fromEpsg(*options.epsg, why);
+        crs = projectedCrs(*options.epsg, why);
         if (!crs) throw InputFailure("kobu-results: error: --crs: " + why + "\n");
     } else {
-        crs = std::make_unique<Crs>(Crs::local());
+        crs = localCrs();
     }
 
     const DesignValues values = computeDesignValues(inputs.values, inputs.timeline, options.averages, options.ranks,
@@ -77,7 +76,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     Written written{folder, {}};
     RunDescription description{baseName(inputs.deckPath), baseName(inputs.concentrationPath),
                                inputs.meteorologyPath.empty() ? std::string() : baseName(inputs.meteorologyPath),
-                               crs->description()};
+                               crsDescription(*crs)};
 
     const Table receptors = receptorTable(site, points, values, inputs.timeline);
     if (options.wants(Format::csv)) {
@@ -126,7 +125,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 std::vector<std::optional<DrawnIsopleths>> drawn(maps.size());
                 // A coordinate system of each map's own: GDAL's are not to be
                 // read by two threads at once.
-                const std::vector<Crs> systems(maps.size(), *crs);
+                const std::vector<tools::Crs> systems(maps.size(), *crs);
                 forEachSideBySide(maps.size(), [&](std::size_t i) {
                     const ValueMap& map = maps[i];
                     std::optional<Grid> strict;
@@ -197,13 +196,9 @@ int runResults(const std::vector<std::string>& arguments, std::ostream& out, std
     } catch (const InputFailure& failure) {
         err << failure.what();
         return 2;
-    } catch (const GisFailure& failure) {
-        err << "kobu-results: error: " << failure.what() << "\n";
-        return 1;
-    } catch (const common::RuntimeError& failure) {
-        err << "kobu-results: error: " << failure.what() << "\n";
-        return 1;
     } catch (const std::exception& failure) {
+        // GDAL's failures (tools::GdalError), the record layer's run-time
+        // errors, an output that cannot be written.
         err << "kobu-results: error: " << failure.what() << "\n";
         return 1;
     }

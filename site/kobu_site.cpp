@@ -17,6 +17,7 @@
 #include "model/sources.hpp"
 #include "site/preview.hpp"
 #include "site/summits.hpp"
+#include "tools/gdal.hpp"
 
 namespace site {
 
@@ -375,6 +376,9 @@ int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::o
         diagnostics.error(error.what(), error.place());
         return 2;
     } catch (const RunError& error) {
+        diagnostics.error(error.what());
+        return 1;
+    } catch (const tools::GdalError& error) {
         diagnostics.error(error.what());
         return 1;
     } catch (const std::exception& error) {

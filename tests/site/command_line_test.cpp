@@ -255,7 +255,7 @@ TEST(CellsInMemory, AreLimitedToAHundredMillion) {
     // A sparse GeoTIFF of 12000 by 12000 cells of 1 m (nothing written): a
     // radius of 5.9 km covers some 139 million of them, 2 km some 16 million.
     TempDir dir;
-    site::initialiseGdal();
+    tools::useGdal();
     const char* options[] = {"SPARSE_OK=TRUE", "TILED=YES", nullptr};
     {
         GDALDatasetUniquePtr big(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(

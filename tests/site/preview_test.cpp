@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(Preview, TheGeoPackageHoldsTheLayersInTheDecksSystem) {
-    site::initialiseGdal();
+    tools::useGdal();
     GDALDatasetUniquePtr gpkg(GDALDataset::Open(dir.file("preview/site.gpkg").c_str(), GDAL_OF_VECTOR));
     ASSERT_TRUE(gpkg);
     std::map<std::string, GIntBig> features;
@@ -121,7 +121,7 @@ TEST_F(Preview, ThePageRendersInABrowser) {
                                 dir.file("chromium.log") + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir.file("chromium.log"));
     if (const char* keep = std::getenv("KOBU_KEEP_SCREENSHOT")) std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
-    site::initialiseGdal();
+    tools::useGdal();
     GDALDatasetUniquePtr image(GDALDataset::Open(png.c_str(), GDAL_OF_RASTER));
     ASSERT_TRUE(image) << "no screenshot: " << readFile(dir.file("chromium.log"));
     ASSERT_GE(image->GetRasterCount(), 3);
