@@ -16,6 +16,7 @@
 #include "results/side_by_side.hpp"
 #include "results/site_geometry.hpp"
 #include "results/tables.hpp"
+#include "tools/diagnostics.hpp"
 
 namespace results {
 
@@ -59,7 +60,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.epsg) {
         std::string why;
         crs = projectedCrs(*options.epsg, why);
-        if (!crs) throw InputFailure("kobu-results: error: --crs: " + why + "\n");
+        if (!crs) throw InputFailure(tools::diagnosticLine(programName, tools::Kind::error, "--crs: " + why) + "\n");
     } else {
         crs = localCrs();
     }
@@ -111,8 +112,10 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     if (grids) {
         const GridSpec extent = gridOver(points);
         if (extent.columns == 0 || !enclosesArea(points)) {
-            err << "kobu-results: note: the receptors enclose no area (fewer than three, or all on one line): no "
-                   "grids or isopleths\n";
+            err << tools::diagnosticLine(programName, tools::Kind::note,
+                                         "the receptors enclose no area (fewer than three, or all on one line): no "
+                                         "grids or isopleths")
+                << "\n";
         } else {
             try {
                 if (options.wants(Format::tiff)) fs::create_directories(folder / "grids");
@@ -152,7 +155,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
             } catch (const TriangulationFailure& failure) {
                 // Points that GDAL cannot triangulate give no grid: the
                 // rest of the outputs are still made.
-                err << "kobu-results: note: " << failure.what() << ": no grids or isopleths\n";
+                err << tools::diagnosticLine(programName, tools::Kind::note,
+                                             std::string(failure.what()) + ": no grids or isopleths")
+                    << "\n";
                 for (ValueMap& map : maps) map.hasIsopleths = false;
             }
         }
@@ -199,7 +204,7 @@ int runResults(const std::vector<std::string>& arguments, std::ostream& out, std
     } catch (const std::exception& failure) {
         // GDAL's failures (tools::GdalError), the record layer's run-time
         // errors, an output that cannot be written.
-        err << "kobu-results: error: " << failure.what() << "\n";
+        err << tools::diagnosticLine(programName, tools::Kind::error, failure.what()) << "\n";
         return 1;
     }
 }

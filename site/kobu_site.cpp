@@ -344,7 +344,7 @@ int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::o
         return answer->status;
     }
     const SiteOptions& options = std::get<SiteOptions>(command);
-    Diagnostics diagnostics(err);
+    Diagnostics diagnostics(err, programName);
     try {
         const SiteModel site = buildSite(options, diagnostics);
         const std::string sections = deckSections(site);

@@ -23,6 +23,10 @@ Point pointOption(const std::string& option, const std::string& text) {
     return {*x, *y};
 }
 
+ImmediateAnswer usageError(std::string_view text) {
+    return ImmediateAnswer{2, tools::diagnosticLine(programName, tools::Kind::error, text) + " (try --help)\n", true};
+}
+
 constexpr const char* footer =
     "Coordinates: --source and the x,y of a receptor CSV are in the DEM's own\n"
     "coordinate system; --source-lonlat is longitude,latitude on WGS 84.  The\n"
@@ -156,9 +160,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } catch (const CLI::CallForVersion& version) {
         return ImmediateAnswer{0, std::string(version.what()) + "\n", false};
     } catch (const CLI::ParseError& error) {
-        return ImmediateAnswer{2, diagnosticLine("error", error.what()) + " (try --help)\n", true};
+        return usageError(error.what());
     } catch (const SiteError& error) {
-        return ImmediateAnswer{2, diagnosticLine("error", error.what()) + " (try --help)\n", true};
+        return usageError(error.what());
     }
     return options;
 }
