@@ -1,9 +1,10 @@
 #include "results/charts.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 #include "results/site_geometry.hpp"
 #include "tools/number_text.hpp"
@@ -18,11 +19,9 @@ namespace {
 double roundUp125(double value) { return tools::roundUp(value, tools::chartSteps); }
 
 std::string percent(double share) {
-    char text[16];
     const double value = share * 100.0;
     const bool whole = std::abs(value - std::round(value)) < 1e-9;
-    std::snprintf(text, sizeof text, whole || value >= 10.0 ? "%.0f%%" : "%.1f%%", value);
-    return text;
+    return whole || value >= 10.0 ? fmt::format("{:.0f}%", value) : fmt::format("{:.1f}%", value);
 }
 
 constexpr double pi = 3.14159265358979323846;
@@ -207,11 +206,9 @@ std::string windRose(const std::vector<common::ConcentrationHeader>& headers) {
     rose.text({372, y}, "Wind speed", 12, "start", svg::ink, "font-weight=\"bold\"");
     y += 14;
     for (std::size_t c = classes; c-- > 0;) {
-        char text[32];
-        if (c + 1 < classes)
-            std::snprintf(text, sizeof text, "%d\u2013%d m/s", windSpeedClasses[c], windSpeedClasses[c + 1] - 1);
-        else
-            std::snprintf(text, sizeof text, "\u2265 %d m/s", windSpeedClasses[c]);
+        const std::string text = c + 1 < classes
+                                     ? fmt::format("{}\u2013{} m/s", windSpeedClasses[c], windSpeedClasses[c + 1] - 1)
+                                     : fmt::format("\u2265 {} m/s", windSpeedClasses[c]);
         rose.rect({372, y, 388, y + 12}, colours[c]);
         rose.text({394, y + 10}, text, 11);
         y += 18;

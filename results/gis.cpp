@@ -6,10 +6,10 @@
 #include <gdalgrid.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "tools/gdal.hpp"
@@ -99,11 +99,7 @@ void polygonsOf(const OGRGeometry* geometry, std::vector<std::vector<std::vector
 
 std::string levelList(const std::vector<double>& levels) {
     std::string text;
-    for (double level : levels) {
-        char value[40];
-        std::snprintf(value, sizeof value, "%.9g", level);
-        text += (text.empty() ? "" : ",") + std::string(value);
-    }
+    for (double level : levels) text += fmt::format("{}{:.9g}", text.empty() ? "" : ",", level);
     return text;
 }
 
@@ -335,15 +331,14 @@ DrawnIsopleths LayerSet::drawIsopleths(const std::string& id, const Grid& grid, 
     GDALDatasetUniquePtr raster = memoryRaster(grid, nullptr);
     GDALRasterBand* band = raster->GetRasterBand(1);
     const std::string fixed = "FIXED_LEVELS=" + levelList(levels);
-    char noData[64];
-    std::snprintf(noData, sizeof noData, "NODATA=%.9g", static_cast<double>(Grid::noData));
+    const std::string noData = fmt::format("NODATA={:.9g}", static_cast<double>(Grid::noData));
     {
         GDALDatasetUniquePtr scratch = createVector("Memory", "");
         OGRLayer* drawnLines = scratch->CreateLayer("lines", nullptr, wkbLineString, nullptr);
         if (!drawnLines) throw tools::GdalError("cannot make a layer in memory");
         tools::addField(*drawnLines, "id", OFTInteger);
         tools::addField(*drawnLines, "level_ugm3", OFTReal);
-        const char* options[] = {fixed.c_str(), noData, "ID_FIELD=0", "ELEV_FIELD=1", nullptr};
+        const char* options[] = {fixed.c_str(), noData.c_str(), "ID_FIELD=0", "ELEV_FIELD=1", nullptr};
         CPLErrorReset();
         if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(drawnLines), options, nullptr,
                                   nullptr) != CE_None)
@@ -378,7 +373,7 @@ DrawnIsopleths LayerSet::drawIsopleths(const std::string& id, const Grid& grid, 
         tools::addField(*areas, "id", OFTInteger);
         tools::addField(*areas, "low", OFTReal);
         tools::addField(*areas, "high", OFTReal);
-        const char* options[] = {fixed.c_str(), noData, "ID_FIELD=0", "ELEV_FIELD_MIN=1", "ELEV_FIELD_MAX=2",
+        const char* options[] = {fixed.c_str(), noData.c_str(), "ID_FIELD=0", "ELEV_FIELD_MIN=1", "ELEV_FIELD_MAX=2",
                                  "POLYGONIZE=YES", nullptr};
         CPLErrorReset();
         if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(areas), options, nullptr,

@@ -1,7 +1,8 @@
 #include "results/tables.hpp"
 
+#include <fmt/format.h>
+
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 #include "tools/csv.hpp"
@@ -129,11 +130,7 @@ namespace {
 std::string cellText(const Cell& cell) {
     if (std::holds_alternative<std::int32_t>(cell)) return std::to_string(std::get<std::int32_t>(cell));
     if (std::holds_alternative<float>(cell)) return shortestDecimal(std::get<float>(cell));
-    if (std::holds_alternative<double>(cell)) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.2f", std::get<double>(cell));
-        return text;
-    }
+    if (std::holds_alternative<double>(cell)) return fmt::format("{:.2f}", std::get<double>(cell));
     if (std::holds_alternative<std::string>(cell)) return tools::csvField(std::get<std::string>(cell));
     return "";
 }

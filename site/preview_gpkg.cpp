@@ -1,6 +1,7 @@
 #include <gdal_alg.h>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <filesystem>
@@ -57,14 +58,10 @@ std::vector<DemContour> demContours(const SiteModel& site) {
     OGRLayer* drawn = layer(*lines, "contours", site.dem->crs(), wkbLineString,
                             {{"id", OFTInteger}, {"metres", OFTReal}});
     std::string levels = "FIXED_LEVELS=";
-    for (std::int32_t j = 1; j <= site.terrain.contours; ++j) {
-        char level[32];
-        std::snprintf(level, sizeof level, "%s%.9g", j > 1 ? "," : "", site.contourMetres(j));
-        levels += level;
-    }
-    char noData[48];
-    std::snprintf(noData, sizeof noData, "NODATA=%.1f", contourNoData);
-    const char* options[] = {levels.c_str(), "ID_FIELD=0", "ELEV_FIELD=1", noData, nullptr};
+    for (std::int32_t j = 1; j <= site.terrain.contours; ++j)
+        levels += fmt::format("{}{:.9g}", j > 1 ? "," : "", site.contourMetres(j));
+    const std::string noData = fmt::format("NODATA={:.1f}", contourNoData);
+    const char* options[] = {levels.c_str(), "ID_FIELD=0", "ELEV_FIELD=1", noData.c_str(), nullptr};
     CPLErrorReset();
     if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(drawn), options, nullptr, nullptr) !=
         CE_None)

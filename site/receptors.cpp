@@ -1,12 +1,11 @@
 #include "site/receptors.hpp"
 
+#include <fmt/format.h>
+
 #include <cctype>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <string_view>
-#include <system_error>
 
 #include "model/sources.hpp"
 #include "tools/csv.hpp"
@@ -62,12 +61,8 @@ std::vector<Receptor> ringReceptors(const RingsSpec& rings, Point source) {
             const double bearing = 360.0 * k / rings.bearings;
             const double radians = bearing * (3.14159265358979323846 / 180.0);
             const double metres = radiusKm * 1000.0;
-            char degrees[16];
-            if (bearing == std::floor(bearing)) {
-                std::snprintf(degrees, sizeof degrees, "%03d", static_cast<int>(bearing));
-            } else {
-                std::snprintf(degrees, sizeof degrees, "%05.1f", bearing);
-            }
+            const std::string degrees = bearing == std::floor(bearing) ? fmt::format("{:03d}", static_cast<int>(bearing))
+                                                                       : fmt::format("{:05.1f}", bearing);
             receptors.push_back({{source.x + metres * std::sin(radians), source.y + metres * std::cos(radians)},
                                  "R" + shortNumber(radiusKm) + "KM" + degrees,
                                  {}});
@@ -81,9 +76,7 @@ std::vector<Receptor> gridReceptors(const GridSpec& grid, Point source) {
     const int reach = static_cast<int>(std::floor(grid.radiusKm / grid.spacingKm + 1e-9));
     const int decimals = std::min(decimalsOf(grid.spacingKm), 3);
     const auto offset = [decimals](char positive, char negative, double km) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%c%.*f", km < 0.0 ? negative : positive, decimals, std::abs(km));
-        return std::string(text);
+        return fmt::format("{}{:.{}f}", km < 0.0 ? negative : positive, std::abs(km), decimals);
     };
     for (int j = reach; j >= -reach; --j) {
         for (int i = -reach; i <= reach; ++i) {

@@ -1,11 +1,13 @@
 #include "tools/svg.hpp"
 
-#include "tools/number_text.hpp"
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include "tools/number_text.hpp"
 
 namespace tools::svg {
 
@@ -14,27 +16,25 @@ namespace {
 // 1, 2 or 5 times a power of ten, the largest not above `value`.
 double roundDown125(double value) { return value > 0.0 ? roundDown(value, oneTwoFive) : 1.0; }
 
-std::string levelText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
+std::string levelText(double value) { return fmt::format("{:.6g}", value); }
 
 struct Rgb {
     double r, g, b;
 };
 
-Rgb rgbOf(const char* hex) {
-    unsigned r = 0, g = 0, b = 0;
-    std::sscanf(hex + 1, "%02x%02x%02x", &r, &g, &b);
-    return {static_cast<double>(r), static_cast<double>(g), static_cast<double>(b)};
+// "#rrggbb".
+Rgb rgbOf(std::string_view hex) {
+    const auto channel = [hex](std::size_t at) {
+        unsigned value = 0;
+        std::from_chars(hex.data() + at, hex.data() + at + 2, value, 16);
+        return static_cast<double>(value);
+    };
+    return {channel(1), channel(3), channel(5)};
 }
 
 std::string hexOf(const Rgb& c) {
     const auto channel = [](double v) { return static_cast<unsigned>(std::clamp(std::lround(v), 0L, 255L)); };
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(c.r), channel(c.g), channel(c.b));
-    return text;
+    return fmt::format("#{:02x}{:02x}{:02x}", channel(c.r), channel(c.g), channel(c.b));
 }
 
 // Pale yellow through orange to deep red: ordered for the eye and in grey.
@@ -186,11 +186,10 @@ void drawFrame(Document& svg, const MapFrame& frame, std::string_view eastAxis, 
     const double step = roundDown125(std::max(shown.width(), shown.height()) / 6.0);
     const auto label = [step](double metres) {
         const double km = metres / 1000.0;
-        char text[32];
-        if (step >= 1000.0) std::snprintf(text, sizeof text, "%.0f", km);
-        else if (step >= 100.0) std::snprintf(text, sizeof text, "%.1f", km);
-        else std::snprintf(text, sizeof text, "%.2f", km);
-        return std::string(text) == "-0" ? std::string("0") : std::string(text);
+        const std::string text = step >= 1000.0  ? fmt::format("{:.0f}", km)
+                                 : step >= 100.0 ? fmt::format("{:.1f}", km)
+                                                 : fmt::format("{:.2f}", km);
+        return text == "-0" ? std::string("0") : text;
     };
     for (double x = std::ceil(shown.minX / step) * step; x <= shown.maxX; x += step) {
         const double px = frame.toPage({x, shown.minY}).x;
