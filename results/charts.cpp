@@ -12,7 +12,9 @@
 
 namespace results {
 
+namespace html = tools::html;
 namespace svg = tools::svg;
+using namespace tools::html::literals;
 
 namespace {
 
@@ -28,12 +30,12 @@ constexpr double pi = 3.14159265358979323846;
 
 }  // namespace
 
-std::string timeSeriesChart(const std::vector<double>& values, const Timeline& timeline,
+html::Markup timeSeriesChart(const std::vector<double>& values, const Timeline& timeline,
                             std::optional<float> threshold, const std::string& label) {
     const double width = 1000, height = 300;
     const svg::Box plot{70, 20, 980, 250};
     svg::Document chart(width, height, "time-series", label);
-    if (values.empty()) return chart.str();
+    if (values.empty()) return chart.markup();
     const auto highestAt = static_cast<std::size_t>(std::max_element(values.begin(), values.end()) - values.begin());
     double top = values[highestAt];
     if (threshold) top = std::max(top, static_cast<double>(*threshold));
@@ -52,7 +54,7 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
     }
     const XY captionAt{18, (plot.minY + plot.maxY) / 2.0};
     chart.text(captionAt, "\u00b5g/m\u00b3", 12, "middle", svg::mutedInk,
-               "transform=\"rotate(-90 " + svg::number(captionAt.x) + " " + svg::number(captionAt.y) + ")\"");
+               html::format("transform=\"rotate(-90 {} {})\"", svg::number(captionAt.x), svg::number(captionAt.y)));
 
     // Time ticks: the first record of each month with dates, of every
     // hundredth or thousandth hour without.
@@ -87,7 +89,7 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
     if (values.size() <= columns) {
         for (std::size_t k = 0; k < values.size(); ++k)
             upper += (k == 0 ? "M" : "L") + svg::number(xOf(static_cast<double>(k))) + " " + svg::number(yOf(values[k]));
-        chart.path(upper, "none", svg::accent, 1.2, "stroke-linejoin=\"round\"");
+        chart.path(upper, "none", svg::accent, 1.2, "stroke-linejoin=\"round\""_html);
     } else {
         std::vector<XY> high, low;
         for (std::size_t c = 0; c < columns; ++c) {
@@ -104,14 +106,14 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
             data += (c == 0 ? "M" : "L") + svg::number(high[c].x) + " " + svg::number(high[c].y);
         for (std::size_t c = low.size(); c-- > 0;) data += "L" + svg::number(low[c].x) + " " + svg::number(low[c].y);
         data += "Z";
-        chart.path(data, svg::accent, svg::accent, 0.8, "fill-opacity=\"0.85\" stroke-linejoin=\"round\"");
+        chart.path(data, svg::accent, svg::accent, 0.8, "fill-opacity=\"0.85\" stroke-linejoin=\"round\""_html);
     }
     if (threshold) {
         const double y = yOf(static_cast<double>(*threshold));
-        chart.line({plot.minX, y}, {plot.maxX, y}, "#c0392b", 1.2, "stroke-dasharray=\"6 4\"");
+        chart.line({plot.minX, y}, {plot.maxX, y}, "#c0392b", 1.2, "stroke-dasharray=\"6 4\""_html);
         chart.text({plot.minX + 6, y - 5},
                    "threshold " + tools::compact(static_cast<double>(*threshold), 4) + " \u00b5g/m\u00b3", 11,
-                   "start", "#c0392b", "class=\"halo\"");
+                   "start", "#c0392b", "class=\"halo\""_html);
     }
     const XY peak{xOf(static_cast<double>(highestAt)), yOf(values[highestAt])};
     chart.circle(peak, 4.5, "none", "#c0392b", 1.8);
@@ -119,9 +121,9 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
     chart.text({peak.x + (right ? -9 : 9), std::max(peak.y + 4, plot.minY + 12)},
                tools::significant(values[highestAt], 4) + " \u00b5g/m\u00b3, " +
                    dateText(timeline.at(static_cast<std::int32_t>(highestAt))),
-               12, right ? "end" : "start", "#c0392b", "font-weight=\"bold\"");
+               12, right ? "end" : "start", "#c0392b", "font-weight=\"bold\""_html);
     chart.rect(plot, "none", svg::ink, 1);
-    return chart.str();
+    return chart.markup();
 }
 
 WindShares windShares(const std::vector<common::ConcentrationHeader>& headers) {
@@ -152,7 +154,7 @@ StabilityShares stabilityShares(const std::vector<common::ConcentrationHeader>& 
     return shares;
 }
 
-std::string windRose(const std::vector<common::ConcentrationHeader>& headers) {
+html::Markup windRose(const std::vector<common::ConcentrationHeader>& headers) {
     constexpr std::size_t sectors = windSectors;
     constexpr std::size_t classes = std::size(windSpeedClasses);
     const WindShares share = windShares(headers);
@@ -177,7 +179,7 @@ std::string windRose(const std::vector<common::ConcentrationHeader>& headers) {
         const XY end{centre.x + std::sin(angle) * (radius + 6), centre.y - std::cos(angle) * (radius + 6)};
         rose.line(centre, {centre.x + std::sin(angle) * radius, centre.y - std::cos(angle) * radius}, svg::gridLine, 1);
         rose.text({end.x + std::sin(angle) * 8, end.y - std::cos(angle) * 8 + 5}, compass[k], 13, "middle", svg::ink,
-                  "font-weight=\"bold\"");
+                  "font-weight=\"bold\""_html);
     }
     static constexpr std::array<const char*, classes> colours{"#c6dbef", "#6baed6", "#2171b5", "#08519c", "#08306b"};
     const double halfWidth = 22.5 / 2.0 * 0.8 * pi / 180.0;
@@ -203,7 +205,7 @@ std::string windRose(const std::vector<common::ConcentrationHeader>& headers) {
         }
     }
     double y = 60;
-    rose.text({372, y}, "Wind speed", 12, "start", svg::ink, "font-weight=\"bold\"");
+    rose.text({372, y}, "Wind speed", 12, "start", svg::ink, "font-weight=\"bold\""_html);
     y += 14;
     for (std::size_t c = classes; c-- > 0;) {
         const std::string text = c + 1 < classes
@@ -215,10 +217,10 @@ std::string windRose(const std::vector<common::ConcentrationHeader>& headers) {
     }
     rose.text({372, y + 14}, "wind from", 11, "start", svg::mutedInk);
     rose.text({372, y + 28}, "the sector", 11, "start", svg::mutedInk);
-    return rose.str();
+    return rose.markup();
 }
 
-std::string stabilityChart(const std::vector<common::ConcentrationHeader>& headers) {
+html::Markup stabilityChart(const std::vector<common::ConcentrationHeader>& headers) {
     const StabilityShares shares = stabilityShares(headers);
     const std::array<double, 6>& share = shares.share;
     double largest = 0.0;
@@ -242,13 +244,13 @@ std::string stabilityChart(const std::vector<common::ConcentrationHeader>& heade
         chart.rect({x + slot * 0.18, plot.maxY - h, x + slot * 0.82, plot.maxY}, colours[c]);
         chart.text({x + slot / 2.0, plot.maxY - h - 5}, percent(share[c]), 11, "middle");
         chart.text({x + slot / 2.0, plot.maxY + 17}, std::to_string(c + 1) + " (" + names[c] + ")", 12, "middle",
-                   svg::ink, "font-weight=\"bold\"");
+                   svg::ink, "font-weight=\"bold\""_html);
     }
     chart.line({plot.minX, plot.maxY}, {plot.maxX, plot.maxY}, svg::ink, 1);
     if (shares.outside > 0.0)
         chart.text({plot.maxX, plot.minY - 12}, percent(shares.outside) + " of records outside classes 1 to 6", 11,
                    "end", svg::mutedInk);
-    return chart.str();
+    return chart.markup();
 }
 
 }  // namespace results
