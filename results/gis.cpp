@@ -419,7 +419,8 @@ void LayerSet::writeGeoPackage(const std::string& path) const {
     GDALDatasetUniquePtr package = createVector("GPKG", path);
     for (const std::string& name : impl_->names) {
         OGRLayer* source = impl_->memory->GetLayerByName(name.c_str());
-        if (!package->CopyLayer(source, name.c_str(), nullptr)) throw tools::GdalError("cannot write the layer " + name + " to " + path);
+        if (!package->CopyLayer(source, name.c_str(), nullptr))
+            throw tools::GdalError("cannot write the layer " + name + " to " + path);
     }
     closeChecked(std::move(package), path);
 }
@@ -445,8 +446,8 @@ void writeGeoTiff(const std::string& path, const Grid& grid, const tools::Crs& c
     raster->SetMetadataItem("UNITS", "micrograms per cubic metre (ug/m3)");
     raster->SetMetadataItem("DESCRIPTION", description.c_str());
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
-    GDALDatasetUniquePtr tiff(tools::gdalDriver("GTiff").CreateCopy(path.c_str(), raster.get(), FALSE, const_cast<char**>(options), nullptr,
-                                             nullptr));
+    GDALDatasetUniquePtr tiff(tools::gdalDriver("GTiff").CreateCopy(path.c_str(), raster.get(), FALSE,
+                                                                     const_cast<char**>(options), nullptr, nullptr));
     if (!tiff) throw tools::GdalError("cannot write " + path);
     closeChecked(std::move(tiff), path);
 }

@@ -113,7 +113,8 @@ std::optional<Point> lonLatOf(const tools::Crs* dem, Point demPoint) {
     return Point{x, y};
 }
 
-CoordinateFrames::CoordinateFrames(const tools::Crs* dem, const std::string& deckCrs, std::optional<Point> sourceLonLat) {
+CoordinateFrames::CoordinateFrames(const tools::Crs* dem, const std::string& deckCrs,
+                                   std::optional<Point> sourceLonLat) {
     if (dem == nullptr) {
         if (!deckCrs.empty())
             throw SiteError("--crs needs an elevation model with a coordinate system, and this one has none");
@@ -123,7 +124,8 @@ CoordinateFrames::CoordinateFrames(const tools::Crs* dem, const std::string& dec
     if (!deckCrs.empty()) {
         CPLErrorReset();
         std::optional<tools::Crs> given = tools::Crs::fromUserInput(deckCrs);
-        if (!given) throw SiteError(tools::withGdalMessage("--crs \"" + deckCrs + "\" is not a coordinate system GDAL knows"));
+        if (!given)
+            throw SiteError(tools::withGdalMessage("--crs \"" + deckCrs + "\" is not a coordinate system GDAL knows"));
         if (!given->isProjected())
             throw SiteError("--crs \"" + deckCrs + "\" is not a projected system; the deck needs x and y in a length unit");
         deck_ = *given;

@@ -121,8 +121,8 @@ Markup tablePaths(const SiteModel& site, const Map& map) {
             const auto next = static_cast<std::size_t>(i % terrainDirections);
             if (table[ii][jj] < 0 || site.terrain.reached(ii) < j) continue;
             const auto [ax, ay] = map.onRay(i, table[ii][jj] / 100.0);
-            dots += html::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\" fill=\"{}\"><title>wind {}, contour {}: {:.2f} "
-                                 "km</title></circle>\n",
+            dots += html::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\" fill=\"{}\"><title>wind {}, contour {}: "
+                                 "{:.2f} km</title></circle>\n",
                                  ax, ay, colour, 10 * i, contourLetter(j), table[ii][jj] / 100.0);
             if (table[next][jj] < 0 || site.terrain.reached(next) < j) continue;
             const auto [bx, by] = map.onRay(static_cast<int>(next) + 1, table[next][jj] / 100.0);
@@ -143,8 +143,8 @@ Markup mapSvg(const SiteModel& site, const std::vector<DemContour>& contours) {
     Markup svg = html::format("<svg width=\"{:.0f}\" height=\"{:.0f}\" viewBox=\"0 0 {:.0f} {:.0f}\" role=\"img\" "
                               "aria-label=\"map of the site\">\n",
                               size + legendWidth, size, size + legendWidth, size);
-    svg += html::format("<defs><clipPath id=\"disc\"><circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\"/></clipPath></defs>\n",
-                        c, c, r);
+    svg += html::format(
+        "<defs><clipPath id=\"disc\"><circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\"/></clipPath></defs>\n", c, c, r);
     svg += html::format("<rect x=\"0\" y=\"0\" width=\"{:.0f}\" height=\"{:.0f}\" fill=\"#ffffff\"/>\n",
                         size + legendWidth, size);
     svg += html::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\" class=\"disc\"/>\n", c, c, r);
@@ -152,7 +152,8 @@ Markup mapSvg(const SiteModel& site, const std::vector<DemContour>& contours) {
     // The rays and their wind directions.
     for (int i = 1; i <= terrainDirections; ++i) {
         const auto [ex, ey] = map.onRay(i, site.radiusMetres / 1000.0);
-        svg += html::format("<line class=\"ray\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"/>\n", c, c, ex, ey);
+        svg += html::format("<line class=\"ray\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"/>\n", c, c, ex,
+                            ey);
         const auto [lx, ly] = map.onRay(i, site.radiusMetres / 1000.0 * 1.045);
         svg += html::format("<text class=\"ray-label\" x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", lx, ly + 4.0, 10 * i);
     }
@@ -176,7 +177,8 @@ Markup mapSvg(const SiteModel& site, const std::vector<DemContour>& contours) {
     }
     svg += html::format("<circle class=\"source\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"6\"><title>source</title></circle>\n", c,
                         c);
-    svg += html::format("<path class=\"source-cross\" d=\"M{:.1f} {:.1f}h20M{:.1f} {:.1f}v20\"/>\n", c - 10.0, c, c, c - 10.0);
+    svg += html::format("<path class=\"source-cross\" d=\"M{:.1f} {:.1f}h20M{:.1f} {:.1f}v20\"/>\n", c - 10.0, c, c,
+                        c - 10.0);
 
     // North arrow (the deck's y axis: grid north).
     svg += "<g class=\"north\" transform=\"translate(40 70)\"><path d=\"M0 -40L12 0L0 -8L-12 0Z\"/>"
@@ -201,8 +203,8 @@ Markup mapSvg(const SiteModel& site, const std::vector<DemContour>& contours) {
     const double rowHeight = std::min(22.0, 420.0 / site.terrain.contours);
     for (std::int32_t j = 1; j <= site.terrain.contours; ++j) {
         const std::string colour = contourColour(j, site.terrain.contours);
-        svg += html::format("<line x1=\"{:.0f}\" y1=\"{:.1f}\" x2=\"{:.0f}\" y2=\"{:.1f}\" stroke=\"{}\" class=\"dem\"/>", lx,
-                            ly - 4, lx + 22, ly - 4, colour);
+        svg += html::format("<line x1=\"{:.0f}\" y1=\"{:.1f}\" x2=\"{:.0f}\" y2=\"{:.1f}\" stroke=\"{}\" class=\"dem\"/>",
+                            lx, ly - 4, lx + 22, ly - 4, colour);
         svg += html::format("<line x1=\"{:.0f}\" y1=\"{:.1f}\" x2=\"{:.0f}\" y2=\"{:.1f}\" stroke=\"{}\" class=\"table\"/>",
                             lx + 30, ly - 4, lx + 52, ly - 4, colour);
         svg += html::format("<circle cx=\"{:.0f}\" cy=\"{:.1f}\" r=\"3\" fill=\"{}\"/>", lx + 41, ly - 4, colour);

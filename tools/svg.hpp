@@ -1,9 +1,10 @@
 // The drawing conventions of the suite's maps and charts, as inline SVG for
 // HTML pages: a map frame (site metres to the page, north up, one scale on
 // both axes) with coordinate ticks, scale bar, north arrow, a discrete
-// colour ramp for concentrations with its legend, and the text and number
-// forms they use.  Nothing here knows about concentrations files or sites:
-// a tool draws its own content inside the frame.
+// colour ramp for concentrations with its legend.  Built as tools/html.hpp
+// builds pages, every text and attribute value escaped where it goes in.
+// Nothing here knows about concentrations files or sites: a tool draws its
+// own content inside the frame.
 #pragma once
 
 #include <cstddef>

@@ -43,14 +43,13 @@ protected:
 };
 
 TEST_F(Browser, LoadsWithoutErrorsAndHoldsOneMarkerPerReceptor) {
-    ASSERT_EQ(chromiumRun("--enable-logging=stderr --v=0 --dump-dom", "dom"), 0) << readFile(dir.file("dom.err"));
-    const std::string dom = readFile(dir.file("dom.out"));
+    const testing_support::LoadedPage loaded = testing_support::loadPage(chromium, page, dir);
+    ASSERT_EQ(loaded.status, 0) << loaded.log;
+    const std::string& dom = loaded.dom;
     ASSERT_NE(dom.find("id=\"end-of-report\""), std::string::npos) << "the page did not load whole";
     // Every console message (a resource the page's policy blocked, a fault
     // of the page) is a failure.
-    std::istringstream log(readFile(dir.file("dom.err")));
-    std::string line;
-    while (std::getline(log, line)) EXPECT_EQ(line.find(":CONSOLE"), std::string::npos) << line;
+    EXPECT_TRUE(loaded.console.empty()) << loaded.log;
     std::size_t markers = 0;
     const std::string marker = "class=\"receptor\"";
     for (std::size_t at = dom.find(marker); at != std::string::npos; at = dom.find(marker, at + 1)) ++markers;
@@ -148,26 +147,18 @@ TEST(MarkupInNames, ReachesTheReportAsTextOnly) {
     const Outcome run = runResults({deck, conc, met, "--out", dir.file("report"), "--formats", "html"});
     ASSERT_EQ(run.status, 0) << run.err;
 
-    ASSERT_EQ(testing_support::runChromium(chromium, "--enable-logging=stderr --v=0 --dump-dom",
-                                           dir.file("report/report.html"), dir, "dom"),
-              0)
-        << readFile(dir.file("dom.err"));
-    const std::string dom = readFile(dir.file("dom.out"));
+    const testing_support::LoadedPage page = testing_support::loadPage(chromium, dir.file("report/report.html"), dir);
+    ASSERT_EQ(page.status, 0) << page.log;
+    const std::string& dom = page.dom;
     ASSERT_NE(dom.find("id=\"end-of-report\""), std::string::npos) << "the page did not load whole";
-    std::istringstream log(readFile(dir.file("dom.err")));
-    for (std::string line; std::getline(log, line);) EXPECT_EQ(line.find(":CONSOLE"), std::string::npos) << line;
-
-    // No element from the names (the page has no script and no <b> of its
-    // own), the receptors' markers all there, nothing escaped twice.
-    EXPECT_EQ(dom.find("<script"), std::string::npos);
-    EXPECT_EQ(dom.find("<b>"), std::string::npos);
+    EXPECT_TRUE(page.console.empty()) << page.log;
+    testing_support::expectNoMarkupFromNames(dom);
+    // The receptors' markers all there.
     std::size_t markers = 0;
     for (std::size_t at = dom.find("<circle class=\"receptor\""); at != std::string::npos;
          at = dom.find("<circle class=\"receptor\"", at + 1))
         ++markers;
     EXPECT_EQ(markers, 117u);
-    for (const char* twice : {"&amp;lt;", "&amp;gt;", "&amp;quot;", "&amp;#39;"})
-        EXPECT_EQ(dom.find(twice), std::string::npos) << twice;
 
     // The receptor's name in the site map's marker, a text.
     EXPECT_NE(dom.find("<title>R1 " + domText(name) + ": "), std::string::npos);

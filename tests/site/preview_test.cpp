@@ -158,19 +158,12 @@ TEST(MarkupInNames, ReachesThePreviewAsTextOnly) {
     const SiteRun run = runSite({dem, sourceArgument(), "--radius", "3.5", "--receptors", dir.file("receptors.csv"),
                                  "--stacks", dir.file("stacks.csv"), "--preview", dir.file("preview")});
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_EQ(testing_support::runChromium(chromium, "--enable-logging=stderr --v=0 --dump-dom",
-                                           dir.file("preview/site.html"), dir, "dom"),
-              0)
-        << readFile(dir.file("dom.err"));
-    const std::string dom = readFile(dir.file("dom.out"));
+    const testing_support::LoadedPage page = testing_support::loadPage(chromium, dir.file("preview/site.html"), dir);
+    ASSERT_EQ(page.status, 0) << page.log;
+    const std::string& dom = page.dom;
     ASSERT_NE(dom.find("<table class=\"receptors\">"), std::string::npos) << "the page did not load whole";
-    std::istringstream log(readFile(dir.file("dom.err")));
-    for (std::string line; std::getline(log, line);) EXPECT_EQ(line.find(":CONSOLE"), std::string::npos) << line;
-
-    EXPECT_EQ(dom.find("<script"), std::string::npos);
-    EXPECT_EQ(dom.find("<b>"), std::string::npos);
-    for (const char* twice : {"&amp;lt;", "&amp;gt;", "&amp;quot;", "&amp;#39;"})
-        EXPECT_EQ(dom.find(twice), std::string::npos) << twice;
+    EXPECT_TRUE(page.console.empty()) << page.log;
+    testing_support::expectNoMarkupFromNames(dom);
     // The receptor on the map and in the table of receptors.
     EXPECT_NE(dom.find("<title>1 " + domText(name) + ": "), std::string::npos);
     EXPECT_NE(dom.find("<td class=\"name\">" + domText(name) + "</td>"), std::string::npos);

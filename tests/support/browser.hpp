@@ -2,6 +2,7 @@
 // of it on a page, and how its --dump-dom writes what the page's DOM holds.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/run_program.hpp"
 
@@ -50,6 +52,38 @@ inline int runChromium(const std::string& chromium, const std::string& options, 
     command += " " + options + " " + shellQuoted("file://" + file) + " > " + shellQuoted(dir.file(name + ".out")) +
                " 2> " + shellQuoted(dir.file(name + ".err"));
     return std::system(command.c_str());
+}
+
+// A page as headless Chromium loads it: the shell's status, the DOM as
+// --dump-dom writes it, what Chromium logged, and the lines of the log that
+// the page's console wrote (a resource its policy blocked, a fault of the
+// page).
+struct LoadedPage {
+    int status = 0;
+    std::string dom;
+    std::string log;
+    std::vector<std::string> console;
+};
+
+inline LoadedPage loadPage(const std::string& chromium, const std::string& file, const TempDir& dir) {
+    LoadedPage page;
+    page.status = runChromium(chromium, "--enable-logging=stderr --v=0 --dump-dom", file, dir, "dom");
+    page.dom = readFile(dir.file("dom.out"));
+    page.log = readFile(dir.file("dom.err"));
+    std::istringstream log(page.log);
+    for (std::string line; std::getline(log, line);)
+        if (line.find(":CONSOLE") != std::string::npos) page.console.push_back(line);
+    return page;
+}
+
+// A DOM built from a page whose names were made of markup, on a page with
+// no script and no <b> of its own: no such element came from them, and
+// nothing of them was escaped twice.
+inline void expectNoMarkupFromNames(const std::string& dom) {
+    EXPECT_EQ(dom.find("<script"), std::string::npos);
+    EXPECT_EQ(dom.find("<b>"), std::string::npos);
+    for (const char* twice : {"&amp;lt;", "&amp;gt;", "&amp;quot;", "&amp;#39;"})
+        EXPECT_EQ(dom.find(twice), std::string::npos) << twice;
 }
 
 // A text node holding `text`, as --dump-dom writes it: & < > as references.
