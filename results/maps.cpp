@@ -1,19 +1,17 @@
 #include "results/maps.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "results/plot_files.hpp"
 #include "tools/number_text.hpp"
+#include "tools/text.hpp"
 
 namespace results {
 
 std::string rankWords(std::int32_t rank) {
     if (rank == 1) return "highest";
-    std::string ordinal = rankLabel(rank);  // "2ND"
-    for (char& c : ordinal) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ordinal + " highest";
+    return tools::lowerCase(rankLabel(rank)) + " highest";  // "2ND" as "2nd"
 }
 
 std::vector<ValueMap> valueMaps(const DesignValues& values, std::int32_t receptors,

@@ -10,6 +10,7 @@
 #include "common/command_line.hpp"
 #include "results/kobu_results.hpp"
 #include "tools/diagnostics.hpp"
+#include "tools/text.hpp"
 
 namespace results {
 
@@ -44,8 +45,8 @@ std::string usageError(const std::string& text) {
            "\nRun 'kobu-results --help' for the options.\n";
 }
 
-std::optional<std::int32_t> epsgCode(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+std::optional<std::int32_t> epsgCode(const std::string& given) {
+    const std::string text = tools::upperCase(given);
     if (!text.starts_with("EPSG:")) return std::nullopt;
     const std::string digits = text.substr(5);
     if (digits.empty() || digits.size() > 6 ||

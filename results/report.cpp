@@ -271,9 +271,7 @@ Markup mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, cons
         symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#7f1d1d\" stroke-width=\"1.2\"/>"_html, "isopleth"});
     if (!report.terrain.empty())
         symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#a0785a\" stroke-width=\"1.2\"/>"_html, "terrain contour"});
-    std::string legendTitle = map.title;
-    legendTitle[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(legendTitle[0])));
-    doc.text({770, 30}, legendTitle, 13, "start", svg::ink, "font-weight=\"bold\""_html);
+    doc.text({770, 30}, tools::capitalised(map.title), 13, "start", svg::ink, "font-weight=\"bold\""_html);
     svg::drawLegend(doc, {770, 40}, unit, ramp, symbols, map.hasIsopleths ? bandOpacity : 0.0);
     return doc.markup();
 }
@@ -339,8 +337,7 @@ Markup summaryCards(const ReportInputs& report) {
     for (const ValueMap& map : report.maps) {
         if (!map.inReport) continue;
         const Peak peak = peakOf(report, map);
-        std::string title = map.title;
-        title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+        const std::string title = tools::capitalised(map.title);
         if (!peak.exists) {
             cards += html::format("<div class=\"card\"><div class=\"what\">{}</div><div class=\"where\">none: the run "
                                   "has fewer periods than this rank</div></div>",
@@ -598,9 +595,7 @@ std::string reportHtml(const ReportInputs& report) {
     std::int32_t count = 0;
     for (const ValueMap& map : report.maps) {
         if (!map.inReport || &map == siteMap) continue;
-        std::string heading = map.title;
-        heading[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(heading[0])));
-        page += html::format("<div class=\"keep\"><h3>{}</h3>{}</div>", heading,
+        page += html::format("<div class=\"keep\"><h3>{}</h3>{}</div>", tools::capitalised(map.title),
                              mapFigure(context, map, false, "map-" + map.id));
         ++count;
     }

@@ -6,26 +6,21 @@
 #include <ogr_geometry.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "site/diagnostics.hpp"
 #include "tools/gdal.hpp"
+#include "tools/text.hpp"
 
 namespace site {
 
 namespace {
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Metres per unit of a band's unit type: empty or metres 1, feet 0.3048, US
 // survey feet 1200/3937.
 std::optional<double> unitMetres(const std::string& unitType) {
-    const std::string unit = lower(unitType);
+    const std::string unit = tools::lowerCase(unitType);
     if (unit.empty() || unit == "m" || unit == "metre" || unit == "meter" || unit == "metres" || unit == "meters")
         return 1.0;
     if (unit == "ft" || unit == "foot" || unit == "feet" || unit == "international foot") return 0.3048;

@@ -1,5 +1,7 @@
 #include "tools/text.hpp"
 
+#include <cctype>
+
 namespace tools {
 
 std::string trimmed(std::string_view text) {
@@ -11,6 +13,21 @@ std::string trimmed(std::string_view text) {
 std::string withoutTrailingBlanks(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return std::string(text);
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string upperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string capitalised(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {

@@ -16,6 +16,12 @@ std::string trimmed(std::string_view text);
 // front are the user's.
 std::string withoutTrailingBlanks(std::string_view text);
 
+// `text` with its ASCII letters in lower or upper case, and with its first
+// letter in upper case ("highest 24-hour" becomes "Highest 24-hour").
+std::string lowerCase(std::string text);
+std::string upperCase(std::string text);
+std::string capitalised(std::string text);
+
 // The parts of `text` between the `separator`s, empty ones included
 // ("1,,2" gives "1", "", "2").
 std::vector<std::string_view> split(std::string_view text, char separator);
