@@ -1,42 +1,41 @@
 #include "results/charts.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
-#include "results/svg.hpp"
+#include "results/site_geometry.hpp"
+#include "tools/number_text.hpp"
+#include "tools/svg.hpp"
 
 namespace results {
 
+namespace html = tools::html;
+namespace svg = tools::svg;
+using namespace tools::html::literals;
+
 namespace {
 
-double roundUp125(double value) {
-    if (!(value > 0.0)) return 1.0;
-    const double decade = std::pow(10.0, std::floor(std::log10(value)));
-    for (double step : {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0})
-        if (step * decade >= value * (1.0 - 1e-9)) return step * decade;
-    return 10.0 * decade;
-}
+double roundUp125(double value) { return tools::roundUp(value, tools::chartSteps); }
 
 std::string percent(double share) {
-    char text[16];
     const double value = share * 100.0;
     const bool whole = std::abs(value - std::round(value)) < 1e-9;
-    std::snprintf(text, sizeof text, whole || value >= 10.0 ? "%.0f%%" : "%.1f%%", value);
-    return text;
+    return whole || value >= 10.0 ? fmt::format("{:.0f}%", value) : fmt::format("{:.1f}%", value);
 }
 
 constexpr double pi = 3.14159265358979323846;
 
 }  // namespace
 
-std::string timeSeriesChart(const std::vector<double>& values, const Timeline& timeline,
+html::Markup timeSeriesChart(const std::vector<double>& values, const Timeline& timeline,
                             std::optional<float> threshold, const std::string& label) {
     const double width = 1000, height = 300;
     const svg::Box plot{70, 20, 980, 250};
     svg::Document chart(width, height, "time-series", label);
-    if (values.empty()) return chart.str();
+    if (values.empty()) return chart.markup();
     const auto highestAt = static_cast<std::size_t>(std::max_element(values.begin(), values.end()) - values.begin());
     double top = values[highestAt];
     if (threshold) top = std::max(top, static_cast<double>(*threshold));
@@ -51,11 +50,11 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
     for (double value = 0.0; value <= top * (1.0 + 1e-9); value += step) {
         const double y = yOf(value);
         chart.line({plot.minX, y}, {plot.maxX, y}, svg::gridLine, 0.7);
-        chart.text({plot.minX - 8, y + 4}, svg::compact(value, 4), 11, "end", svg::mutedInk);
+        chart.text({plot.minX - 8, y + 4}, tools::compact(value, 4), 11, "end", svg::mutedInk);
     }
     const XY captionAt{18, (plot.minY + plot.maxY) / 2.0};
     chart.text(captionAt, "\u00b5g/m\u00b3", 12, "middle", svg::mutedInk,
-               "transform=\"rotate(-90 " + svg::number(captionAt.x) + " " + svg::number(captionAt.y) + ")\"");
+               html::format("transform=\"rotate(-90 {} {})\"", svg::number(captionAt.x), svg::number(captionAt.y)));
 
     // Time ticks: the first record of each month with dates, of every
     // hundredth or thousandth hour without.
@@ -90,7 +89,7 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
     if (values.size() <= columns) {
         for (std::size_t k = 0; k < values.size(); ++k)
             upper += (k == 0 ? "M" : "L") + svg::number(xOf(static_cast<double>(k))) + " " + svg::number(yOf(values[k]));
-        chart.path(upper, "none", svg::accent, 1.2, "stroke-linejoin=\"round\"");
+        chart.path(upper, "none", svg::accent, 1.2, "stroke-linejoin=\"round\""_html);
     } else {
         std::vector<XY> high, low;
         for (std::size_t c = 0; c < columns; ++c) {
@@ -107,24 +106,24 @@ std::string timeSeriesChart(const std::vector<double>& values, const Timeline& t
             data += (c == 0 ? "M" : "L") + svg::number(high[c].x) + " " + svg::number(high[c].y);
         for (std::size_t c = low.size(); c-- > 0;) data += "L" + svg::number(low[c].x) + " " + svg::number(low[c].y);
         data += "Z";
-        chart.path(data, svg::accent, svg::accent, 0.8, "fill-opacity=\"0.85\" stroke-linejoin=\"round\"");
+        chart.path(data, svg::accent, svg::accent, 0.8, "fill-opacity=\"0.85\" stroke-linejoin=\"round\""_html);
     }
     if (threshold) {
         const double y = yOf(static_cast<double>(*threshold));
-        chart.line({plot.minX, y}, {plot.maxX, y}, "#c0392b", 1.2, "stroke-dasharray=\"6 4\"");
+        chart.line({plot.minX, y}, {plot.maxX, y}, "#c0392b", 1.2, "stroke-dasharray=\"6 4\""_html);
         chart.text({plot.minX + 6, y - 5},
-                   "threshold " + svg::compact(static_cast<double>(*threshold), 4) + " \u00b5g/m\u00b3", 11,
-                   "start", "#c0392b", "class=\"halo\"");
+                   "threshold " + tools::compact(static_cast<double>(*threshold), 4) + " \u00b5g/m\u00b3", 11,
+                   "start", "#c0392b", "class=\"halo\""_html);
     }
     const XY peak{xOf(static_cast<double>(highestAt)), yOf(values[highestAt])};
     chart.circle(peak, 4.5, "none", "#c0392b", 1.8);
     const bool right = peak.x > plot.minX + plot.width() * 0.7;
     chart.text({peak.x + (right ? -9 : 9), std::max(peak.y + 4, plot.minY + 12)},
-               svg::significant(values[highestAt], 4) + " \u00b5g/m\u00b3, " +
+               tools::significant(values[highestAt], 4) + " \u00b5g/m\u00b3, " +
                    dateText(timeline.at(static_cast<std::int32_t>(highestAt))),
-               12, right ? "end" : "start", "#c0392b", "font-weight=\"bold\"");
+               12, right ? "end" : "start", "#c0392b", "font-weight=\"bold\""_html);
     chart.rect(plot, "none", svg::ink, 1);
-    return chart.str();
+    return chart.markup();
 }
 
 WindShares windShares(const std::vector<common::ConcentrationHeader>& headers) {
@@ -155,7 +154,7 @@ StabilityShares stabilityShares(const std::vector<common::ConcentrationHeader>& 
     return shares;
 }
 
-std::string windRose(const std::vector<common::ConcentrationHeader>& headers) {
+html::Markup windRose(const std::vector<common::ConcentrationHeader>& headers) {
     constexpr std::size_t sectors = windSectors;
     constexpr std::size_t classes = std::size(windSpeedClasses);
     const WindShares share = windShares(headers);
@@ -180,7 +179,7 @@ std::string windRose(const std::vector<common::ConcentrationHeader>& headers) {
         const XY end{centre.x + std::sin(angle) * (radius + 6), centre.y - std::cos(angle) * (radius + 6)};
         rose.line(centre, {centre.x + std::sin(angle) * radius, centre.y - std::cos(angle) * radius}, svg::gridLine, 1);
         rose.text({end.x + std::sin(angle) * 8, end.y - std::cos(angle) * 8 + 5}, compass[k], 13, "middle", svg::ink,
-                  "font-weight=\"bold\"");
+                  "font-weight=\"bold\""_html);
     }
     static constexpr std::array<const char*, classes> colours{"#c6dbef", "#6baed6", "#2171b5", "#08519c", "#08306b"};
     const double halfWidth = 22.5 / 2.0 * 0.8 * pi / 180.0;
@@ -206,24 +205,22 @@ std::string windRose(const std::vector<common::ConcentrationHeader>& headers) {
         }
     }
     double y = 60;
-    rose.text({372, y}, "Wind speed", 12, "start", svg::ink, "font-weight=\"bold\"");
+    rose.text({372, y}, "Wind speed", 12, "start", svg::ink, "font-weight=\"bold\""_html);
     y += 14;
     for (std::size_t c = classes; c-- > 0;) {
-        char text[32];
-        if (c + 1 < classes)
-            std::snprintf(text, sizeof text, "%d\u2013%d m/s", windSpeedClasses[c], windSpeedClasses[c + 1] - 1);
-        else
-            std::snprintf(text, sizeof text, "\u2265 %d m/s", windSpeedClasses[c]);
+        const std::string text = c + 1 < classes
+                                     ? fmt::format("{}\u2013{} m/s", windSpeedClasses[c], windSpeedClasses[c + 1] - 1)
+                                     : fmt::format("\u2265 {} m/s", windSpeedClasses[c]);
         rose.rect({372, y, 388, y + 12}, colours[c]);
         rose.text({394, y + 10}, text, 11);
         y += 18;
     }
     rose.text({372, y + 14}, "wind from", 11, "start", svg::mutedInk);
     rose.text({372, y + 28}, "the sector", 11, "start", svg::mutedInk);
-    return rose.str();
+    return rose.markup();
 }
 
-std::string stabilityChart(const std::vector<common::ConcentrationHeader>& headers) {
+html::Markup stabilityChart(const std::vector<common::ConcentrationHeader>& headers) {
     const StabilityShares shares = stabilityShares(headers);
     const std::array<double, 6>& share = shares.share;
     double largest = 0.0;
@@ -247,13 +244,13 @@ std::string stabilityChart(const std::vector<common::ConcentrationHeader>& heade
         chart.rect({x + slot * 0.18, plot.maxY - h, x + slot * 0.82, plot.maxY}, colours[c]);
         chart.text({x + slot / 2.0, plot.maxY - h - 5}, percent(share[c]), 11, "middle");
         chart.text({x + slot / 2.0, plot.maxY + 17}, std::to_string(c + 1) + " (" + names[c] + ")", 12, "middle",
-                   svg::ink, "font-weight=\"bold\"");
+                   svg::ink, "font-weight=\"bold\""_html);
     }
     chart.line({plot.minX, plot.maxY}, {plot.maxX, plot.maxY}, svg::ink, 1);
     if (shares.outside > 0.0)
         chart.text({plot.maxX, plot.minY - 12}, percent(shares.outside) + " of records outside classes 1 to 6", 11,
                    "end", svg::mutedInk);
-    return chart.str();
+    return chart.markup();
 }
 
 }  // namespace results

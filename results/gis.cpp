@@ -6,12 +6,15 @@
 #include <gdalgrid.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <mutex>
+
+#include "tools/gdal.hpp"
+#include "tools/number_text.hpp"
+#include "tools/text.hpp"
 
 namespace results {
 
@@ -19,46 +22,18 @@ namespace {
 
 const char* const localName = "KOBU site: metres east and north of the source";
 
-void registerGdal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        GDALAllRegister();
-        // GDAL's messages are turned into failures here, not printed.
-        CPLSetErrorHandler(CPLQuietErrorHandler);
-    });
-}
-
-[[noreturn]] void fail(const std::string& what) {
-    const char* detail = CPLGetLastErrorMsg();
-    throw GisFailure(what + (detail && *detail ? ": " + std::string(detail) : std::string()));
-}
-
-GDALDriver* driver(const char* name) {
-    registerGdal();
-    GDALDriver* found = GetGDALDriverManager()->GetDriverByName(name);
-    if (!found) fail(std::string("GDAL has no ") + name + " driver");
-    return found;
-}
-
-struct DatasetCloser {
-    void operator()(GDALDataset* dataset) const {
-        if (dataset) GDALClose(GDALDataset::ToHandle(dataset));
-    }
-};
-using Dataset = std::unique_ptr<GDALDataset, DatasetCloser>;
-
-Dataset createVector(const char* driverName, const std::string& path, char** options = nullptr) {
-    Dataset dataset(driver(driverName)->Create(path.c_str(), 0, 0, 0, GDT_Unknown, options));
-    if (!dataset) fail("cannot create " + (path.empty() ? std::string("a layer in memory") : path));
+GDALDatasetUniquePtr createVector(const char* driverName, const std::string& path, char** options = nullptr) {
+    GDALDatasetUniquePtr dataset(tools::gdalDriver(driverName).Create(path.c_str(), 0, 0, 0, GDT_Unknown, options));
+    if (!dataset) throw tools::GdalError("cannot create " + (path.empty() ? std::string("a layer in memory") : path));
     return dataset;
 }
 
 // Closes a dataset written, which writes what it still holds; a failure
 // there is reported as GDAL's last error.
-void closeChecked(Dataset dataset, const std::string& path) {
+void closeChecked(GDALDatasetUniquePtr dataset, const std::string& path) {
     CPLErrorReset();
     dataset.reset();
-    if (CPLGetLastErrorType() >= CE_Failure) fail("cannot complete " + path);
+    if (CPLGetLastErrorType() >= CE_Failure) throw tools::GdalError("cannot complete " + path);
 }
 
 void removeExisting(const std::string& path) {
@@ -67,9 +42,10 @@ void removeExisting(const std::string& path) {
 }
 
 // A grid as a raster band in memory, for the contouring and the GeoTIFF.
-Dataset memoryRaster(const Grid& grid, const OGRSpatialReference* srs) {
-    Dataset dataset(driver("MEM")->Create("", grid.extent.columns, grid.extent.rows, 1, GDT_Float32, nullptr));
-    if (!dataset) fail("cannot make a grid in memory");
+GDALDatasetUniquePtr memoryRaster(const Grid& grid, const OGRSpatialReference* srs) {
+    GDALDatasetUniquePtr dataset(
+        tools::gdalDriver("MEM").Create("", grid.extent.columns, grid.extent.rows, 1, GDT_Float32, nullptr));
+    if (!dataset) throw tools::GdalError("cannot make a grid in memory");
     double transform[6] = {grid.extent.west, grid.extent.cell, 0.0, grid.extent.north, 0.0, -grid.extent.cell};
     dataset->SetGeoTransform(transform);
     if (srs) dataset->SetSpatialRef(srs);
@@ -77,7 +53,7 @@ Dataset memoryRaster(const Grid& grid, const OGRSpatialReference* srs) {
     band->SetNoDataValue(Grid::noData);
     if (band->RasterIO(GF_Write, 0, 0, grid.extent.columns, grid.extent.rows, const_cast<float*>(grid.cells.data()),
                        grid.extent.columns, grid.extent.rows, GDT_Float32, 0, 0, nullptr) != CE_None)
-        fail("cannot fill a grid in memory");
+        throw tools::GdalError("cannot fill a grid in memory");
     return dataset;
 }
 
@@ -123,73 +99,39 @@ void polygonsOf(const OGRGeometry* geometry, std::vector<std::vector<std::vector
 
 std::string levelList(const std::vector<double>& levels) {
     std::string text;
-    for (double level : levels) {
-        char value[40];
-        std::snprintf(value, sizeof value, "%.9g", level);
-        text += (text.empty() ? "" : ",") + std::string(value);
-    }
+    for (double level : levels) text += fmt::format("{}{:.9g}", text.empty() ? "" : ",", level);
     return text;
-}
-
-void createField(OGRLayer* layer, const char* name, OGRFieldType type) {
-    OGRFieldDefn field(name, type);
-    if (layer->CreateField(&field) != OGRERR_NONE) fail(std::string("cannot add the field ") + name);
-}
-
-void addFeature(OGRLayer* layer, OGRFeature& feature) {
-    if (layer->CreateFeature(&feature) != OGRERR_NONE) fail(std::string("cannot add a feature to ") + layer->GetName());
 }
 
 }  // namespace
 
-Crs::Crs() : srs_(std::make_unique<OGRSpatialReference>()) {
-    srs_->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-}
+tools::Crs localCrs() { return tools::Crs::local(localName); }
 
-Crs::Crs(const Crs& other)
-    : srs_(std::make_unique<OGRSpatialReference>(*other.srs_)), local_(other.local_), epsg_(other.epsg_) {
-    srs_->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-}
-
-Crs::~Crs() = default;
-
-Crs Crs::local() {
-    registerGdal();
-    Crs crs;
-    crs.srs_->SetLocalCS(localName);
-    crs.srs_->SetLinearUnits(SRS_UL_METER, 1.0);
-    return crs;
-}
-
-std::unique_ptr<Crs> Crs::fromEpsg(std::int32_t code, std::string& why) {
-    registerGdal();
-    std::unique_ptr<Crs> crs(new Crs());
-    if (crs->srs_->importFromEPSG(code) != OGRERR_NONE) {
+std::optional<tools::Crs> projectedCrs(std::int32_t code, std::string& why) {
+    std::optional<tools::Crs> crs = tools::Crs::fromEpsg(code);
+    if (!crs) {
         why = "GDAL does not know EPSG:" + std::to_string(code);
-        return nullptr;
+        return std::nullopt;
     }
-    crs->srs_->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    if (!crs->srs_->IsProjected()) {
+    if (!crs->isProjected()) {
         why = "EPSG:" + std::to_string(code) + " is not a projected system: the site needs one in metres";
-        return nullptr;
+        return std::nullopt;
     }
-    if (std::abs(crs->srs_->GetLinearUnits() - 1.0) > 1e-12) {
+    if (std::abs(crs->linearUnitMetres() - 1.0) > 1e-12) {
         why = "EPSG:" + std::to_string(code) + " is not in metres";
-        return nullptr;
+        return std::nullopt;
     }
-    crs->local_ = false;
-    crs->epsg_ = code;
     return crs;
 }
 
-std::string Crs::description() const {
-    if (local_) return "a local engineering system (metres east and north of the source)";
-    const char* name = srs_->GetName();
-    return "EPSG:" + std::to_string(epsg_) + (name ? " (" + std::string(name) + ")" : std::string());
+std::string crsDescription(const tools::Crs& crs) {
+    if (!crs.epsgCode()) return "a local engineering system (metres east and north of the source)";
+    const char* name = crs.reference().GetName();
+    return "EPSG:" + std::to_string(*crs.epsgCode()) + (name ? " (" + std::string(name) + ")" : std::string());
 }
 
 bool enclosesArea(const std::vector<XY>& points) {
-    registerGdal();
+    tools::useGdal();
     if (points.size() < 3) return false;
     if (!OGRGeometryFactory::haveGEOS()) return true;
     OGRMultiPoint all;
@@ -213,12 +155,7 @@ GridSpec gridOver(const std::vector<XY>& points) {
     }
     const double side = std::max(east - west, north - south);
     if (!(east > west) || !(north > south)) return extent;
-    const double wanted = side / 200.0;
-    const double decade = std::pow(10.0, std::floor(std::log10(wanted)));
-    double cell = 10.0 * decade;
-    for (double step : {1.0, 2.0, 2.5, 5.0}) {
-        if (step * decade <= wanted * (1.0 + 1e-9)) cell = step * decade;
-    }
+    const double cell = tools::roundDown(side / 200.0, tools::oneTwoTwoFiveFive);
     extent.cell = cell;
     // One cell more on every side: the receptors' outline then lies inside
     // the grid, where the contouring has cells on both sides of it.
@@ -231,7 +168,7 @@ GridSpec gridOver(const std::vector<XY>& points) {
 
 Grid interpolate(const std::vector<XY>& points, const std::vector<double>& values, const GridSpec& extent,
                  Outside outside) {
-    registerGdal();
+    tools::useGdal();
     Grid grid;
     grid.extent = extent;
     grid.cells.assign(static_cast<std::size_t>(extent.columns) * static_cast<std::size_t>(extent.rows), Grid::noData);
@@ -257,18 +194,16 @@ Grid interpolate(const std::vector<XY>& points, const std::vector<double>& value
                                          extent.north - extent.cell * extent.rows, static_cast<GUInt32>(extent.columns),
                                          static_cast<GUInt32>(extent.rows), GDT_Float32, grid.cells.data(), nullptr,
                                          nullptr);
-    if (status != CE_None) {
-        const char* detail = CPLGetLastErrorMsg();
-        throw TriangulationFailure("GDAL cannot interpolate the receptors' values (do they all lie on one line?)" +
-                                   (detail && *detail ? ": " + std::string(detail) : std::string()));
-    }
+    if (status != CE_None)
+        throw TriangulationFailure(
+            tools::withGdalMessage("GDAL cannot interpolate the receptors' values (do they all lie on one line?)"));
     return grid;
 }
 
 struct LayerSet::Impl {
-    explicit Impl(const Crs& c) : crs(c), memory(createVector("Memory", "")) {}
-    Crs crs;
-    Dataset memory;
+    explicit Impl(const tools::Crs& c) : crs(c), memory(createVector("Memory", "")) {}
+    tools::Crs crs;
+    GDALDatasetUniquePtr memory;
     std::vector<std::string> names;
     std::unique_ptr<OGRGeometry> clip;
 
@@ -283,13 +218,13 @@ struct LayerSet::Impl {
 
     OGRLayer* create(const std::string& name, OGRwkbGeometryType type) {
         OGRLayer* layer = memory->CreateLayer(name.c_str(), const_cast<OGRSpatialReference*>(&crs.reference()), type, nullptr);
-        if (!layer) fail("cannot make the layer " + name);
+        if (!layer) throw tools::GdalError("cannot make the layer " + name);
         names.push_back(name);
         return layer;
     }
 };
 
-LayerSet::LayerSet(const Crs& crs) : impl_(std::make_unique<Impl>(crs)) {}
+LayerSet::LayerSet(const tools::Crs& crs) : impl_(std::make_unique<Impl>(crs)) {}
 LayerSet::~LayerSet() = default;
 
 bool LayerSet::clipTo(const std::vector<XY>& points) {
@@ -311,7 +246,7 @@ void LayerSet::addReceptors(const Table& table, const std::vector<XY>& points) {
         OGRFieldType type = OFTReal;
         if (column.kind == ColumnKind::integer) type = OFTInteger;
         if (column.kind == ColumnKind::text) type = OFTString;
-        createField(layer, column.name.c_str(), type);
+        tools::addField(*layer, column.name.c_str(), type);
     }
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         OGRFeature feature(layer->GetLayerDefn());
@@ -326,24 +261,24 @@ void LayerSet::addReceptors(const Table& table, const std::vector<XY>& points) {
         }
         OGRPoint point(points[r].x, points[r].y);
         feature.SetGeometry(&point);
-        addFeature(layer, feature);
+        tools::addFeature(*layer, feature);
     }
 }
 
 void LayerSet::addStacks(const model::Site& site, const Placement& placement) {
     OGRLayer* layer = impl_->create("stacks", wkbPoint);
-    createField(layer, "stack", OFTInteger);
-    createField(layer, "code", OFTString);
-    createField(layer, "height_m", OFTReal);
-    createField(layer, "diameter_m", OFTReal);
-    createField(layer, "exit_velocity_ms", OFTReal);
-    createField(layer, "gas_temperature_k", OFTReal);
-    createField(layer, "emission_gs", OFTReal);
-    createField(layer, "base_elevation_m", OFTReal);
+    tools::addField(*layer, "stack", OFTInteger);
+    tools::addField(*layer, "code", OFTString);
+    tools::addField(*layer, "height_m", OFTReal);
+    tools::addField(*layer, "diameter_m", OFTReal);
+    tools::addField(*layer, "exit_velocity_ms", OFTReal);
+    tools::addField(*layer, "gas_temperature_k", OFTReal);
+    tools::addField(*layer, "emission_gs", OFTReal);
+    tools::addField(*layer, "base_elevation_m", OFTReal);
     const model::StackSet& stacks = site.stacks;
     for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s) {
         OGRFeature feature(layer->GetLayerDefn());
-        const std::string code = trimmed(stacks.codeName[s]);
+        const std::string code = tools::withoutTrailingBlanks(stacks.codeName[s]);
         feature.SetField(0, static_cast<int>(s + 1));
         feature.SetField(1, code.c_str());
         feature.SetField(2, decimalValue(stacks.stackHeight[s]));
@@ -354,17 +289,17 @@ void LayerSet::addStacks(const model::Site& site, const Placement& placement) {
         feature.SetField(7, decimalValue(stacks.baseElevation));
         OGRPoint point(placement.source().x, placement.source().y);
         feature.SetGeometry(&point);
-        addFeature(layer, feature);
+        tools::addFeature(*layer, feature);
     }
 }
 
 void LayerSet::addTerrain(const std::vector<TerrainContour>& contours) {
     OGRLayer* layer = impl_->create("terrain", wkbMultiLineString);
-    createField(layer, "contour", OFTInteger);
-    createField(layer, "elevation_user", OFTReal);
-    createField(layer, "elevation_m", OFTReal);
-    createField(layer, "directions", OFTInteger);
-    createField(layer, "closed", OFTInteger);
+    tools::addField(*layer, "contour", OFTInteger);
+    tools::addField(*layer, "elevation_user", OFTReal);
+    tools::addField(*layer, "elevation_m", OFTReal);
+    tools::addField(*layer, "directions", OFTInteger);
+    tools::addField(*layer, "closed", OFTInteger);
     for (const TerrainContour& contour : contours) {
         OGRMultiLineString lines;
         for (const std::vector<XY>& part : contour.lines) {
@@ -381,7 +316,7 @@ void LayerSet::addTerrain(const std::vector<TerrainContour>& contours) {
         feature.SetField(3, contour.directions);
         feature.SetField(4, contour.closed ? 1 : 0);
         feature.SetGeometry(&lines);
-        addFeature(layer, feature);
+        tools::addFeature(*layer, feature);
     }
 }
 
@@ -393,22 +328,21 @@ DrawnIsopleths LayerSet::drawIsopleths(const std::string& id, const Grid& grid, 
     if (levels.empty()) return drawn;
     // The contours need no coordinate system: the grid's own is left out, so
     // that maps drawn at once share nothing but what they read.
-    Dataset raster = memoryRaster(grid, nullptr);
+    GDALDatasetUniquePtr raster = memoryRaster(grid, nullptr);
     GDALRasterBand* band = raster->GetRasterBand(1);
     const std::string fixed = "FIXED_LEVELS=" + levelList(levels);
-    char noData[64];
-    std::snprintf(noData, sizeof noData, "NODATA=%.9g", static_cast<double>(Grid::noData));
+    const std::string noData = fmt::format("NODATA={:.9g}", static_cast<double>(Grid::noData));
     {
-        Dataset scratch = createVector("Memory", "");
+        GDALDatasetUniquePtr scratch = createVector("Memory", "");
         OGRLayer* drawnLines = scratch->CreateLayer("lines", nullptr, wkbLineString, nullptr);
-        if (!drawnLines) fail("cannot make a layer in memory");
-        createField(drawnLines, "id", OFTInteger);
-        createField(drawnLines, "level_ugm3", OFTReal);
-        const char* options[] = {fixed.c_str(), noData, "ID_FIELD=0", "ELEV_FIELD=1", nullptr};
+        if (!drawnLines) throw tools::GdalError("cannot make a layer in memory");
+        tools::addField(*drawnLines, "id", OFTInteger);
+        tools::addField(*drawnLines, "level_ugm3", OFTReal);
+        const char* options[] = {fixed.c_str(), noData.c_str(), "ID_FIELD=0", "ELEV_FIELD=1", nullptr};
         CPLErrorReset();
         if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(drawnLines), options, nullptr,
                                   nullptr) != CE_None)
-            fail("GDAL cannot draw the isopleths of " + id);
+            throw tools::GdalError("GDAL cannot draw the isopleths of " + id);
         drawnLines->ResetReading();
         for (auto& feature : *drawnLines) {
             std::unique_ptr<OGRGeometry> geometry = impl_->clipped(feature->GetGeometryRef());
@@ -433,18 +367,18 @@ DrawnIsopleths LayerSet::drawIsopleths(const std::string& id, const Grid& grid, 
               [](const Isoline& a, const Isoline& b) { return a.level < b.level; });
 
     if (bands) {
-        Dataset scratch = createVector("Memory", "");
+        GDALDatasetUniquePtr scratch = createVector("Memory", "");
         OGRLayer* areas = scratch->CreateLayer("bands", nullptr, wkbMultiPolygon, nullptr);
-        if (!areas) fail("cannot make a layer in memory");
-        createField(areas, "id", OFTInteger);
-        createField(areas, "low", OFTReal);
-        createField(areas, "high", OFTReal);
-        const char* options[] = {fixed.c_str(), noData, "ID_FIELD=0", "ELEV_FIELD_MIN=1", "ELEV_FIELD_MAX=2",
+        if (!areas) throw tools::GdalError("cannot make a layer in memory");
+        tools::addField(*areas, "id", OFTInteger);
+        tools::addField(*areas, "low", OFTReal);
+        tools::addField(*areas, "high", OFTReal);
+        const char* options[] = {fixed.c_str(), noData.c_str(), "ID_FIELD=0", "ELEV_FIELD_MIN=1", "ELEV_FIELD_MAX=2",
                                  "POLYGONIZE=YES", nullptr};
         CPLErrorReset();
         if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(areas), options, nullptr,
                                   nullptr) != CE_None)
-            fail("GDAL cannot draw the areas between the isopleths of " + id);
+            throw tools::GdalError("GDAL cannot draw the areas between the isopleths of " + id);
         areas->ResetReading();
         for (auto& feature : *areas) {
             Band area;
@@ -461,8 +395,8 @@ DrawnIsopleths LayerSet::drawIsopleths(const std::string& id, const Grid& grid, 
 
 Isopleths LayerSet::addIsopleths(const std::string& id, DrawnIsopleths drawn) {
     OGRLayer* lines = impl_->create("iso_" + id, wkbMultiLineString);
-    createField(lines, "id", OFTInteger);
-    createField(lines, "level_ugm3", OFTReal);
+    tools::addField(*lines, "id", OFTInteger);
+    tools::addField(*lines, "level_ugm3", OFTReal);
     int number = 0;
     for (const DrawnIsopleths::Feature& feature : drawn.features) {
         OGRMultiLineString multi;
@@ -475,45 +409,46 @@ Isopleths LayerSet::addIsopleths(const std::string& id, DrawnIsopleths drawn) {
         kept.SetField(0, ++number);
         kept.SetField(1, feature.level);
         kept.SetGeometry(&multi);
-        addFeature(lines, kept);
+        tools::addFeature(*lines, kept);
     }
     return std::move(drawn.isopleths);
 }
 
 void LayerSet::writeGeoPackage(const std::string& path) const {
     removeExisting(path);
-    Dataset package = createVector("GPKG", path);
+    GDALDatasetUniquePtr package = createVector("GPKG", path);
     for (const std::string& name : impl_->names) {
         OGRLayer* source = impl_->memory->GetLayerByName(name.c_str());
-        if (!package->CopyLayer(source, name.c_str(), nullptr)) fail("cannot write the layer " + name + " to " + path);
+        if (!package->CopyLayer(source, name.c_str(), nullptr))
+            throw tools::GdalError("cannot write the layer " + name + " to " + path);
     }
     closeChecked(std::move(package), path);
 }
 
 void LayerSet::writeReceptorsGeoJson(const std::string& path) const {
     removeExisting(path);
-    Dataset json = createVector("GeoJSON", path);
+    GDALDatasetUniquePtr json = createVector("GeoJSON", path);
     OGRLayer* source = impl_->memory->GetLayerByName("receptors");
-    if (!source) fail("no receptors to write to " + path);
+    if (!source) throw tools::GdalError("no receptors to write to " + path);
     const char* rfc[] = {"RFC7946=YES", "COORDINATE_PRECISION=7", "WRITE_NAME=NO", nullptr};
     const char* local[] = {"COORDINATE_PRECISION=2", "WRITE_NAME=NO", nullptr};
     char** options = const_cast<char**>(impl_->crs.isLocal() ? local : rfc);
-    if (!json->CopyLayer(source, "receptors", options)) fail("cannot write " + path);
+    if (!json->CopyLayer(source, "receptors", options)) throw tools::GdalError("cannot write " + path);
     closeChecked(std::move(json), path);
 }
 
-void writeGeoTiff(const std::string& path, const Grid& grid, const Crs& crs, const std::string& description) {
+void writeGeoTiff(const std::string& path, const Grid& grid, const tools::Crs& crs, const std::string& description) {
     removeExisting(path);
-    Dataset raster = memoryRaster(grid, &crs.reference());
+    GDALDatasetUniquePtr raster = memoryRaster(grid, &crs.reference());
     GDALRasterBand* band = raster->GetRasterBand(1);
     band->SetDescription(description.c_str());
     band->SetUnitType("ug/m3");
     raster->SetMetadataItem("UNITS", "micrograms per cubic metre (ug/m3)");
     raster->SetMetadataItem("DESCRIPTION", description.c_str());
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
-    Dataset tiff(driver("GTiff")->CreateCopy(path.c_str(), raster.get(), FALSE, const_cast<char**>(options), nullptr,
-                                             nullptr));
-    if (!tiff) fail("cannot write " + path);
+    GDALDatasetUniquePtr tiff(tools::gdalDriver("GTiff").CreateCopy(path.c_str(), raster.get(), FALSE,
+                                                                     const_cast<char**>(options), nullptr, nullptr));
+    if (!tiff) throw tools::GdalError("cannot write " + path);
     closeChecked(std::move(tiff), path);
 }
 

@@ -1,12 +1,14 @@
-// Everything geographic, done by GDAL: the coordinate reference system, the
-// grids interpolated from the receptors (GDALGridCreate, linear over the
-// Delaunay triangulation), the isopleths (GDALContourGenerateEx), and the
-// GeoPackage, GeoTIFF and GeoJSON files.  Inputs and results are plain data
-// (results/site_geometry.hpp); GDAL's types stay in gis.cpp.
+// Everything geographic, done by GDAL: the outputs' coordinate system
+// (a tools::Crs), the grids interpolated from the receptors
+// (GDALGridCreate, linear over the Delaunay triangulation), the isopleths
+// (GDALContourGenerateEx), and the GeoPackage, GeoTIFF and GeoJSON files.
+// Inputs and results are plain data (results/site_geometry.hpp); GDAL's
+// types stay in gis.cpp, and its failures are tools::GdalError.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,42 +16,19 @@
 #include "model/site.hpp"
 #include "results/site_geometry.hpp"
 #include "results/tables.hpp"
-
-class OGRSpatialReference;
+#include "tools/crs.hpp"
 
 namespace results {
 
-// A failure inside GDAL (a file that cannot be written, an algorithm that
-// gives up): a run-time error, exit status 1.
-class GisFailure : public std::runtime_error {
-public:
-    explicit GisFailure(const std::string& message) : std::runtime_error(message) {}
-};
-
-class Crs {
-public:
-    // The default: a local engineering system, metres east and north of the
-    // source.
-    static Crs local();
-    // A projected system in metres by its EPSG code; nothing when GDAL does
-    // not know the code or the system is not projected in metres (then
-    // `why` says which).
-    static std::unique_ptr<Crs> fromEpsg(std::int32_t code, std::string& why);
-
-    Crs(const Crs& other);
-    ~Crs();
-
-    bool isLocal() const { return local_; }
-    // "EPSG:32633 (WGS 84 / UTM zone 33N)", or the local system in words.
-    std::string description() const;
-    const OGRSpatialReference& reference() const { return *srs_; }
-
-private:
-    Crs();
-    std::unique_ptr<OGRSpatialReference> srs_;
-    bool local_ = true;
-    std::int32_t epsg_ = 0;
-};
+// The outputs' coordinate system: by default a local engineering system,
+// metres east and north of the source.
+tools::Crs localCrs();
+// A projected system in metres by its EPSG code; nothing when GDAL does not
+// know the code or the system is not projected in metres (then `why` says
+// which).
+std::optional<tools::Crs> projectedCrs(std::int32_t code, std::string& why);
+// "EPSG:32633 (WGS 84 / UTM zone 33N)", or the local system in words.
+std::string crsDescription(const tools::Crs& crs);
 
 // A north-up grid: cell (column, row) has its centre at west + (column +
 // 0.5) cell, north - (row + 0.5) cell.
@@ -75,9 +54,9 @@ struct Grid {
 
 // GDAL could not triangulate the points of a grid (fewer than three, or all
 // on one line): the grids are left out, the other outputs are not.
-class TriangulationFailure : public GisFailure {
+class TriangulationFailure : public std::runtime_error {
 public:
-    using GisFailure::GisFailure;
+    using std::runtime_error::runtime_error;
 };
 
 // Outside the receptors' triangulation a grid holds noData, or the value of
@@ -128,7 +107,7 @@ struct DrawnIsopleths {
 // The layers of the GeoPackage, gathered in memory first.
 class LayerSet {
 public:
-    explicit LayerSet(const Crs& crs);
+    explicit LayerSet(const tools::Crs& crs);
     ~LayerSet();
     LayerSet(const LayerSet&) = delete;
     LayerSet& operator=(const LayerSet&) = delete;
@@ -168,6 +147,6 @@ private:
 
 // One grid as a GeoTIFF of 32-bit reals in ug/m3, noData marked, with the
 // system and a description.
-void writeGeoTiff(const std::string& path, const Grid& grid, const Crs& crs, const std::string& description);
+void writeGeoTiff(const std::string& path, const Grid& grid, const tools::Crs& crs, const std::string& description);
 
 }  // namespace results

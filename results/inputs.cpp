@@ -1,7 +1,5 @@
 #include "results/inputs.hpp"
 
-#include "common/diagnostics.hpp"
-
 #include <fstream>
 #include <streambuf>
 #include <utility>
@@ -12,15 +10,15 @@
 #include "common/text_io.hpp"
 #include "common/unformatted.hpp"
 #include "model/hourly.hpp"
+#include "results/kobu_results.hpp"
+#include "tools/diagnostics.hpp"
 
 namespace results {
 
 namespace {
 
-constexpr const char* program = "kobu-results";
-
 std::string fileError(const std::string& file, const std::string& text) {
-    return std::string(program) + ": " + file + ": error: " + text + "\n";
+    return tools::diagnosticLine(programName, tools::Kind::error, text, {file}) + "\n";
 }
 
 class NullBuffer : public std::streambuf {
@@ -35,7 +33,8 @@ model::Site loadDeck(const std::string& path) {
     NullBuffer discard;
     std::ostream listing(&discard);
     model::SiteLoad loaded = model::loadSite(in, listing, path);
-    if (auto* error = std::get_if<model::DeckError>(&loaded)) throw InputFailure(deckDiagnostic(*error));
+    if (auto* error = std::get_if<model::DeckError>(&loaded))
+        throw InputFailure(tools::deckDiagnostic(programName, *error));
     return std::get<model::Site>(std::move(loaded));
 }
 
@@ -85,9 +84,11 @@ std::vector<model::HourStamp> loadHours(const std::string& path, const model::Mo
             // The model stopped at this record: the records come from the
             // hours before it.
             if (static_cast<std::int32_t>(hours.size()) >= needed) break;
-            throw InputFailure(std::string(program) + ": " + path + ":" + std::to_string(file.recordNumber()) +
-                               ": error: this hourly record cannot be read, and the concentration file needs " +
-                               std::to_string(needed) + " hours\n");
+            throw InputFailure(tools::diagnosticLine(programName, tools::Kind::error,
+                                                     "this hourly record cannot be read, and the concentration file "
+                                                     "needs " + std::to_string(needed) + " hours",
+                                                     {path, file.recordNumber()}) +
+                               "\n");
         }
         hours.push_back(stamp);
     }
@@ -126,24 +127,16 @@ void compareWeather(const std::string& path, const model::ModelParameters& param
         }
     }
     if (differing > 0)
-        notes << program << ": " << path << ": warning: the wind direction or stability class of " << differing
-              << " of " << inputs.values.records << " records (the first: record " << first
-              << ") differs from this file's hour: is it the file the model read?\n";
+        notes << tools::diagnosticLine(programName, tools::Kind::warning,
+                                       "the wind direction or stability class of " + std::to_string(differing) +
+                                           " of " + std::to_string(inputs.values.records) +
+                                           " records (the first: record " + std::to_string(first) +
+                                           ") differs from this file's hour: is it the file the model read?",
+                                       {path})
+              << "\n";
 }
 
 }  // namespace
-
-std::string deckDiagnostic(const model::DeckError& error) {
-    // In the form of the model's own diagnostics: the card, and a caret
-    // under the field at fault.
-    common::InputError at;
-    at.message = error.message;
-    at.line = error.line;
-    at.endOfFile = error.endOfFile;
-    at.card = error.card;
-    at.field = error.field;
-    return common::formatDiagnostic(program, common::Severity::error, at, error.deckName);
-}
 
 Inputs loadInputs(const std::string& deckPath, const std::string& concentrationPath,
                   const std::optional<std::string>& meteorologyPath, std::int32_t window, std::ostream& notes) {
@@ -164,11 +157,12 @@ Inputs loadInputs(const std::string& deckPath, const std::string& concentrationP
     inputs.timeline = Timeline::dated(hours, records, window);
     if (inputs.meteorologyHours > needed) {
         const std::int32_t extra = inputs.meteorologyHours - needed;
-        notes << program << ": " << *meteorologyPath << ": note: the file has " << inputs.meteorologyHours
-              << " hours and the " << records << " records are matched to the first " << needed;
+        std::string text = "the file has " + std::to_string(inputs.meteorologyHours) + " hours and the " +
+                           std::to_string(records) + " records are matched to the first " + std::to_string(needed);
         if (window == 1 && extra + 1 <= 24)
-            notes << " (a file written by AVERAGE over " << extra + 1 << " hours needs --window " << extra + 1 << ")";
-        notes << "\n";
+            text += " (a file written by AVERAGE over " + std::to_string(extra + 1) + " hours needs --window " +
+                    std::to_string(extra + 1) + ")";
+        notes << tools::diagnosticLine(programName, tools::Kind::note, text, {*meteorologyPath}) << "\n";
     }
     compareWeather(*meteorologyPath, inputs.site.parameters, inputs, notes);
     return inputs;

@@ -25,10 +25,6 @@ public:
     explicit InputFailure(const std::string& message) : std::runtime_error(message) {}
 };
 
-// "kobu-results: FILE:LINE: error: TEXT" and, for a card, the card
-// and a caret line under the field at fault, as the model gives them.
-std::string deckDiagnostic(const model::DeckError& error);
-
 struct Inputs {
     std::string deckPath;
     std::string concentrationPath;

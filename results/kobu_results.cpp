@@ -6,7 +6,6 @@
 #include <optional>
 #include <variant>
 
-#include "common/errors.hpp"
 #include "results/design_values.hpp"
 #include "results/gis.hpp"
 #include "results/inputs.hpp"
@@ -17,6 +16,7 @@
 #include "results/side_by_side.hpp"
 #include "results/site_geometry.hpp"
 #include "results/tables.hpp"
+#include "tools/diagnostics.hpp"
 
 namespace results {
 
@@ -56,13 +56,13 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     const Inputs inputs = loadInputs(options.deck, options.concentrations, options.meteorology, options.window, err);
     const model::Site& site = inputs.site;
 
-    std::unique_ptr<Crs> crs;
+    std::optional<tools::Crs> crs;
     if (options.epsg) {
         std::string why;
-        crs = Crs::fromEpsg(*options.epsg, why);
-        if (!crs) throw InputFailure("kobu-results: error: --crs: " + why + "\n");
+        crs = projectedCrs(*options.epsg, why);
+        if (!crs) throw InputFailure(tools::diagnosticLine(programName, tools::Kind::error, "--crs: " + why) + "\n");
     } else {
-        crs = std::make_unique<Crs>(Crs::local());
+        crs = localCrs();
     }
 
     const DesignValues values = computeDesignValues(inputs.values, inputs.timeline, options.averages, options.ranks,
@@ -77,7 +77,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     Written written{folder, {}};
     RunDescription description{baseName(inputs.deckPath), baseName(inputs.concentrationPath),
                                inputs.meteorologyPath.empty() ? std::string() : baseName(inputs.meteorologyPath),
-                               crs->description()};
+                               crsDescription(*crs)};
 
     const Table receptors = receptorTable(site, points, values, inputs.timeline);
     if (options.wants(Format::csv)) {
@@ -112,8 +112,10 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     if (grids) {
         const GridSpec extent = gridOver(points);
         if (extent.columns == 0 || !enclosesArea(points)) {
-            err << "kobu-results: note: the receptors enclose no area (fewer than three, or all on one line): no "
-                   "grids or isopleths\n";
+            err << tools::diagnosticLine(programName, tools::Kind::note,
+                                         "the receptors enclose no area (fewer than three, or all on one line): no "
+                                         "grids or isopleths")
+                << "\n";
         } else {
             try {
                 if (options.wants(Format::tiff)) fs::create_directories(folder / "grids");
@@ -126,7 +128,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 std::vector<std::optional<DrawnIsopleths>> drawn(maps.size());
                 // A coordinate system of each map's own: GDAL's are not to be
                 // read by two threads at once.
-                const std::vector<Crs> systems(maps.size(), *crs);
+                const std::vector<tools::Crs> systems(maps.size(), *crs);
                 forEachSideBySide(maps.size(), [&](std::size_t i) {
                     const ValueMap& map = maps[i];
                     std::optional<Grid> strict;
@@ -153,7 +155,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
             } catch (const TriangulationFailure& failure) {
                 // Points that GDAL cannot triangulate give no grid: the
                 // rest of the outputs are still made.
-                err << "kobu-results: note: " << failure.what() << ": no grids or isopleths\n";
+                err << tools::diagnosticLine(programName, tools::Kind::note,
+                                             std::string(failure.what()) + ": no grids or isopleths")
+                    << "\n";
                 for (ValueMap& map : maps) map.hasIsopleths = false;
             }
         }
@@ -197,14 +201,10 @@ int runResults(const std::vector<std::string>& arguments, std::ostream& out, std
     } catch (const InputFailure& failure) {
         err << failure.what();
         return 2;
-    } catch (const GisFailure& failure) {
-        err << "kobu-results: error: " << failure.what() << "\n";
-        return 1;
-    } catch (const common::RuntimeError& failure) {
-        err << "kobu-results: error: " << failure.what() << "\n";
-        return 1;
     } catch (const std::exception& failure) {
-        err << "kobu-results: error: " << failure.what() << "\n";
+        // GDAL's failures (tools::GdalError), the record layer's run-time
+        // errors, an output that cannot be written.
+        err << tools::diagnosticLine(programName, tools::Kind::error, failure.what()) << "\n";
         return 1;
     }
 }

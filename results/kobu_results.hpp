@@ -8,6 +8,9 @@
 
 namespace results {
 
+// The name the program's messages begin with.
+inline constexpr const char* programName = "kobu-results";
+
 // Exit status 0 when done, 1 after a run-time error (an output that cannot
 // be written, GDAL failing), 2 after a bad option or an input that cannot be
 // used.  Messages for people go to `err`; the list of files written to `out`.

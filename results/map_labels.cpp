@@ -6,6 +6,8 @@
 
 namespace results {
 
+namespace svg = tools::svg;
+
 namespace {
 
 constexpr double labelGap = 2.0;  // pixels between two labels, or a label and the page's edge

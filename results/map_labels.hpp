@@ -6,7 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "results/svg.hpp"
+#include "results/site_geometry.hpp"
+#include "tools/svg.hpp"
 
 namespace results {
 
@@ -26,8 +27,8 @@ struct LabelPlan {
 // the candidate whose box is farthest from the markers (the earliest of
 // equals).
 std::vector<std::optional<XY>> placeLabels(const std::vector<LabelPlan>& plans, const std::vector<XY>& markers,
-                                           double markerRadius, const std::vector<svg::Box>& obstacles,
-                                           const svg::Box& page, double clear);
+                                           double markerRadius, const std::vector<tools::svg::Box>& obstacles,
+                                           const tools::svg::Box& page, double clear);
 
 // Points along `line` to stand a label on: its vertices and three points
 // between each two.

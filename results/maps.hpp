@@ -14,13 +14,6 @@
 
 namespace results {
 
-// Round levels spanning `values`: the numbers 1, 2 and 5 times a power of
-// ten above both the lowest value and a hundredth of the highest, up to the
-// highest; when that gives fewer than four, multiples of a round step (1, 2
-// or 5 times a power of ten, about a fifth of the range) instead.  None when
-// no value is above 0.
-std::vector<double> defaultLevels(const std::vector<double>& values);
-
 struct ValueMap {
     std::size_t series = 0;
     std::int32_t rank = 1;
@@ -34,7 +27,8 @@ struct ValueMap {
 };
 
 // Every series and rank, in the order of the series.  `levels`: the levels
-// asked for (ug/m3), or empty for each map's default levels.  The report
+// asked for (ug/m3), or empty for each map's own round levels
+// (tools::niceLevels).  The report
 // shows rank 1 of the block series, the period, and the daily maxima at
 // rank `ranks` (the design value of daily maxima).
 std::vector<ValueMap> valueMaps(const DesignValues& values, std::int32_t receptors,

@@ -8,6 +8,9 @@
 #include <map>
 
 #include "common/command_line.hpp"
+#include "results/kobu_results.hpp"
+#include "tools/diagnostics.hpp"
+#include "tools/text.hpp"
 
 namespace results {
 
@@ -38,11 +41,12 @@ const std::map<std::string, Format> formatNames{{"csv", Format::csv},   {"plot",
                                                 {"geojson", Format::geojson}, {"html", Format::html}};
 
 std::string usageError(const std::string& text) {
-    return "kobu-results: error: " + text + "\nRun 'kobu-results --help' for the options.\n";
+    return tools::diagnosticLine(programName, tools::Kind::error, text) +
+           "\nRun 'kobu-results --help' for the options.\n";
 }
 
-std::optional<std::int32_t> epsgCode(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+std::optional<std::int32_t> epsgCode(const std::string& given) {
+    const std::string text = tools::upperCase(given);
     if (!text.starts_with("EPSG:")) return std::nullopt;
     const std::string digits = text.substr(5);
     if (digits.empty() || digits.size() > 6 ||
@@ -56,7 +60,7 @@ std::optional<std::int32_t> epsgCode(std::string text) {
 std::variant<Options, int> parseOptions(const std::vector<std::string>& arguments, std::ostream& out,
                                         std::ostream& err) {
     Options options;
-    CLI::App app(description, "kobu-results");
+    CLI::App app(description, programName);
     app.footer(footer);
     app.get_formatter()->column_width(26);
     std::string met;

@@ -1,21 +1,12 @@
 #include "results/plot_files.hpp"
 
-#include <cstdio>
+#include <fmt/format.h>
 
 #include "common/command_line.hpp"
 #include "results/tables.hpp"
+#include "tools/text.hpp"
 
 namespace results {
-
-namespace {
-
-std::string formatted(const char* format, auto... values) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
-
-}  // namespace
 
 std::string rankLabel(std::int32_t rank) {
     const std::int32_t tens = rank % 100;
@@ -61,24 +52,24 @@ void writePlotFile(std::ostream& out, const RunDescription& run, const model::Si
     out << "* Run: deck " << run.deck << ", concentration file " << run.concentrations;
     if (!run.meteorology.empty()) out << ", hourly meteorological file " << run.meteorology;
     out << "\n";
-    out << "* Site: pollutant " << trimmed(site.stacks.pollutant) << ", " << site.stacks.stackCount << " stacks, " << receptors
-        << " receptors; X and Y in " << run.crs << "\n";
+    out << "* Site: pollutant " << tools::withoutTrailingBlanks(site.stacks.pollutant) << ", " << site.stacks.stackCount
+        << " stacks, " << receptors << " receptors; X and Y in " << run.crs << "\n";
     out << "* Values in micrograms per cubic metre (ug/m**3); the concentration file holds g/m**3.\n";
     if (run.meteorology.empty())
         out << "* DATE is the case-hour the period ends at, counted from the first record (no meteorological file).\n";
     else
         out << "* DATE is YYMMDDHH, the hour the period ends at (hours 01 to 24).\n";
     if (shortValues > 0)
-        out << formatted("* %d of the %d values come from periods with fewer than three quarters of their %d hours.\n",
-                         shortValues, receptors, series.hours);
+        out << fmt::format("* {} of the {} values come from periods with fewer than three quarters of their {} hours.\n",
+                           shortValues, receptors, series.hours);
     if (missing > 0)
-        out << formatted("* %d receptors have no rank-%d value (the run has fewer periods): value 0, date 00000000.\n",
-                         missing, rank);
-    out << formatted("* %14s %14s %14s %9s %9s %10s %9s %6s %9s %9s\n", "X", "Y", "AVERAGE CONC", "ZELEV", "ZFLAG",
-                     "AVE", "GRP", "RANK", "NET ID", "DATE(CONC)");
-    out << formatted("* %14s %14s %14s %9s %9s %10s %9s %6s %9s %9s\n", "______________", "______________",
-                     "______________", "_________", "_________", "__________", "_________", "______", "_________",
-                     "_________");
+        out << fmt::format("* {} receptors have no rank-{} value (the run has fewer periods): value 0, date 00000000.\n",
+                           missing, rank);
+    out << fmt::format("* {:>14} {:>14} {:>14} {:>9} {:>9} {:>10} {:>9} {:>6} {:>9} {:>9}\n", "X", "Y", "AVERAGE CONC",
+                       "ZELEV", "ZFLAG", "AVE", "GRP", "RANK", "NET ID", "DATE(CONC)");
+    out << fmt::format("* {:>14} {:>14} {:>14} {:>9} {:>9} {:>10} {:>9} {:>6} {:>9} {:>9}\n", "______________",
+                       "______________", "______________", "_________", "_________", "__________", "_________",
+                       "______", "_________", "_________");
     for (std::int32_t r = 0; r < receptors; ++r) {
         float value = 0.0f;
         std::string date = "00000000";
@@ -93,10 +84,10 @@ void writePlotFile(std::ostream& out, const RunDescription& run, const model::Si
             }
         }
         const XY& at = points[static_cast<std::size_t>(r)];
-        out << formatted("  %14.2f %14.2f %14.5f %9.2f %9.2f %10s %9s %6s %9s %9s\n", at.x, at.y,
-                         static_cast<double>(microgramsPerCubicMetre(value)),
-                         static_cast<double>(site.receptors.receptorHeight[static_cast<std::size_t>(r)]), 0.0,
-                         ave.c_str(), "ALL", rankText.c_str(), "POINTS", date.c_str());
+        out << fmt::format("  {:14.2f} {:14.2f} {:14.5f} {:9.2f} {:9.2f} {:>10} {:>9} {:>6} {:>9} {:>9}\n", at.x, at.y,
+                           static_cast<double>(microgramsPerCubicMetre(value)),
+                           static_cast<double>(site.receptors.receptorHeight[static_cast<std::size_t>(r)]), 0.0, ave,
+                           "ALL", rankText, "POINTS", date);
     }
 }
 

@@ -1,27 +1,35 @@
 #include "results/report.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 
 #include "common/command_line.hpp"
 #include "results/charts.hpp"
 #include "results/map_labels.hpp"
-#include "results/svg.hpp"
 #include "results/tables.hpp"
+#include "tools/html.hpp"
+#include "tools/number_text.hpp"
+#include "tools/svg.hpp"
+#include "tools/text.hpp"
 
 namespace results {
 
+namespace html = tools::html;
+namespace svg = tools::svg;
+
 namespace {
 
-using svg::escape;
+using html::Markup;
+using namespace tools::html::literals;
 
 const char* const unit = "\u00b5g/m\u00b3";
 // The areas between isopleths, over the map's ground.
 constexpr double bandOpacity = 0.55;
 
-std::string value4(double value) { return svg::significant(value, 4); }
+std::string value4(double value) { return tools::significant(value, 4); }
 
 std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -30,7 +38,7 @@ std::string receptorLabel(const model::Site& site, std::int32_t index) {
     return "R" + std::to_string(index + 1) + (name.empty() ? "" : " " + name);
 }
 
-const char* const css = R"css(
+constexpr html::Literal css = R"css(
 :root { --ink: #1f2933; --muted: #52606d; --accent: #1d4e89; --rule: #d9dde3; --soft: #f3f5f8; }
 * { box-sizing: border-box; }
 html { background: #e9edf1; }
@@ -77,7 +85,7 @@ footer { margin-top: 34px; padding-top: 8px; border-top: 1px solid var(--rule); 
   figure svg { max-height: 108mm; width: auto; margin: 0 auto; }
   table { font-size: 11px; }
 }
-)css";
+)css"_html;
 
 struct MapContext {
     const ReportInputs& report;
@@ -95,8 +103,8 @@ svg::Box worldOf(const ReportInputs& report) {
     return box.padded(0.04);
 }
 
-std::string sourceSymbol() {
-    return "<path d=\"M0 -7L6.5 5H-6.5Z\" fill=\"#111111\" stroke=\"#ffffff\" stroke-width=\"1.2\"/>";
+Markup sourceSymbol() {
+    return "<path d=\"M0 -7L6.5 5H-6.5Z\" fill=\"#111111\" stroke=\"#ffffff\" stroke-width=\"1.2\"/>"_html;
 }
 
 // Of `contours` terrain contours, every step-th is labelled, from the
@@ -134,7 +142,7 @@ void drawContourLabels(svg::Document& doc, const svg::MapFrame& frame, const svg
             if (line.size() < 2) continue;
             for (const XY& p : pointsAlong(line)) plan.candidates.push_back(frame.toPage(p));
         }
-        texts.push_back(svg::compact(static_cast<double>(contour.elevationMetres), 4) + " m");
+        texts.push_back(tools::compact(static_cast<double>(contour.elevationMetres), 4) + " m");
         // A digit of the page's sans-serif at 9 px is about 5 px wide; the
         // halo adds 1.5 px on each side.
         plan.width = 5.2 * static_cast<double>(texts.back().size()) + 3.0;
@@ -146,11 +154,12 @@ void drawContourLabels(svg::Document& doc, const svg::MapFrame& frame, const svg
     const std::vector<std::optional<XY>> placed = placeLabels(plans, markers, 4.3 + 0.7, obstacles, page, 3.0);
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (!placed[i]) continue;
-        doc.text({placed[i]->x, placed[i]->y + 3}, texts[i], fontSize, "middle", svg::terrainLine, "class=\"halo\"");
+        doc.text({placed[i]->x, placed[i]->y + 3}, texts[i], fontSize, "middle", svg::terrainLine,
+                 "class=\"halo\""_html);
     }
 }
 
-std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, const std::string& svgId) {
+Markup mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, const std::string& svgId) {
     const ReportInputs& report = context.report;
     const model::Site& site = report.inputs.site;
     svg::Document doc(1000, 760, svgId, "Map of the " + map.title + " values");
@@ -159,14 +168,14 @@ std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap,
     const svg::ColourRamp ramp(map.levels);
     const std::string clipId = svgId + "-clip";
 
-    doc.add("<defs><clipPath id=\"" + clipId + "\"><rect x=\"" + svg::number(page.minX) + "\" y=\"" +
-            svg::number(page.minY) + "\" width=\"" + svg::number(page.width()) + "\" height=\"" +
-            svg::number(page.height()) + "\"/></clipPath></defs>");
+    doc.add(html::format("<defs><clipPath id=\"{}\"><rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\"/></clipPath></defs>",
+                         clipId, svg::number(page.minX), svg::number(page.minY), svg::number(page.width()),
+                         svg::number(page.height())));
     doc.rect(page, svg::mapGround);
     const bool local = report.localCrs;
     svg::drawFrame(doc, frame, local ? "km east of the source" : "easting (km)",
                    local ? "km north of the source" : "northing (km)");
-    doc.add("<g clip-path=\"url(#" + clipId + ")\">");
+    doc.add(html::format("<g clip-path=\"url(#{})\">", clipId));
 
     // Areas between the isopleths, then the terrain, then the isopleths.
     if (map.hasIsopleths) {
@@ -176,27 +185,27 @@ std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap,
             std::string data;
             for (const auto& polygon : band.polygons) data += frame.pathData(polygon);
             doc.path(data, ramp.colour(cls), "none", 0,
-                     "fill-opacity=\"" + svg::number(bandOpacity) + "\" fill-rule=\"evenodd\"");
+                     html::format("fill-opacity=\"{}\" fill-rule=\"evenodd\"", svg::number(bandOpacity)));
         }
     }
     for (const TerrainContour& contour : report.terrain) {
         for (const std::vector<XY>& line : contour.lines) {
             if (line.size() < 2) continue;
-            doc.path(frame.pathData(line, false), "none", svg::terrainLine, 0.9, "stroke-opacity=\"0.85\"");
+            doc.path(frame.pathData(line, false), "none", svg::terrainLine, 0.9, "stroke-opacity=\"0.85\""_html);
         }
     }
     if (map.hasIsopleths) {
         for (const Isoline& isoline : map.isopleths.lines) {
             std::string data;
             for (const std::vector<XY>& line : isoline.lines) data += frame.pathData(line, false);
-            doc.path(data, "none", "#7f1d1d", 0.9, "stroke-opacity=\"0.8\"");
+            doc.path(data, "none", "#7f1d1d", 0.9, "stroke-opacity=\"0.8\""_html);
         }
     }
 
     // The source, then the receptors, the highest ringed.
     const XY source = frame.toPage(report.placement.source());
-    doc.add("<g transform=\"translate(" + svg::number(source.x) + " " + svg::number(source.y) + ")\">" +
-            sourceSymbol() + "</g>");
+    doc.add(html::format("<g transform=\"translate({} {})\">{}</g>", svg::number(source.x), svg::number(source.y),
+                         sourceSymbol()));
     std::size_t highest = 0;
     for (std::size_t r = 0; r < map.values.size(); ++r)
         if (map.values[r] > map.values[highest]) highest = r;
@@ -214,10 +223,10 @@ std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap,
         }
         const std::string title = receptorLabel(site, static_cast<std::int32_t>(r)) + ": " + value4(map.values[r]) +
                                   " " + unit + when;
-        doc.add("<circle class=\"" + std::string(siteMap ? receptorMarkerClass : "receptor-dot") +
-                "\" data-receptor=\"" + std::to_string(r + 1) + "\" cx=\"" + svg::number(at.x) + "\" cy=\"" +
-                svg::number(at.y) + "\" r=\"4.3\" fill=\"" + ramp.colour(ramp.classOf(map.values[r])) +
-                "\" stroke=\"#33302e\" stroke-width=\"0.7\"><title>" + escape(title) + "</title></circle>");
+        doc.add(html::format("<circle class=\"{}\" data-receptor=\"{}\" cx=\"{}\" cy=\"{}\" r=\"4.3\" fill=\"{}\" "
+                             "stroke=\"#33302e\" stroke-width=\"0.7\"><title>{}</title></circle>",
+                             siteMap ? receptorMarkerClass : "receptor-dot", r + 1, svg::number(at.x),
+                             svg::number(at.y), ramp.colour(ramp.classOf(map.values[r])), title));
     }
     // The highest receptor's note, and what the corners hold: the contour
     // labels keep clear of them, and of the receptors' markers, above which
@@ -246,29 +255,28 @@ std::string mapSvg(const MapContext& context, const ValueMap& map, bool siteMap,
     if (noteHighest) {
         doc.circle(maxAt, 9.5, "none", svg::accent, 2.2);
         doc.text({maxAt.x + (maxLeft ? -13 : 13), maxAt.y - 10}, maxText, 12, maxLeft ? "end" : "start", svg::accent,
-                 "class=\"halo\" font-weight=\"bold\"");
+                 "class=\"halo\" font-weight=\"bold\""_html);
     }
-    doc.add("</g>");
+    doc.add("</g>"_html);
     doc.rect(page, "none", svg::ink, 1.2);
     svg::drawNorthArrow(doc, northArrowAt, 56);
     svg::drawScaleBar(doc, frame, scaleBarAt);
 
     std::vector<svg::LegendSymbol> symbols;
     symbols.push_back({sourceSymbol(), "source (" + std::to_string(site.stacks.stackCount) + " stacks)"});
-    symbols.push_back({"<circle r=\"4.3\" fill=\"#fd8d3c\" stroke=\"#33302e\" stroke-width=\"0.7\"/>", "receptor"});
-    symbols.push_back({"<circle r=\"7\" fill=\"none\" stroke=\"#1d4e89\" stroke-width=\"2.2\"/>", "highest receptor"});
+    symbols.push_back({"<circle r=\"4.3\" fill=\"#fd8d3c\" stroke=\"#33302e\" stroke-width=\"0.7\"/>"_html, "receptor"});
+    symbols.push_back(
+        {"<circle r=\"7\" fill=\"none\" stroke=\"#1d4e89\" stroke-width=\"2.2\"/>"_html, "highest receptor"});
     if (map.hasIsopleths)
-        symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#7f1d1d\" stroke-width=\"1.2\"/>", "isopleth"});
+        symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#7f1d1d\" stroke-width=\"1.2\"/>"_html, "isopleth"});
     if (!report.terrain.empty())
-        symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#a0785a\" stroke-width=\"1.2\"/>", "terrain contour"});
-    std::string legendTitle = map.title;
-    legendTitle[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(legendTitle[0])));
-    doc.text({770, 30}, legendTitle, 13, "start", svg::ink, "font-weight=\"bold\"");
+        symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#a0785a\" stroke-width=\"1.2\"/>"_html, "terrain contour"});
+    doc.text({770, 30}, tools::capitalised(map.title), 13, "start", svg::ink, "font-weight=\"bold\""_html);
     svg::drawLegend(doc, {770, 40}, unit, ramp, symbols, map.hasIsopleths ? bandOpacity : 0.0);
-    return doc.str();
+    return doc.markup();
 }
 
-std::string mapFigure(const MapContext& context, const ValueMap& map, bool siteMap, const std::string& id) {
+Markup mapFigure(const MapContext& context, const ValueMap& map, bool siteMap, const std::string& id) {
     const ReportInputs& report = context.report;
     std::string caption;
     if (siteMap)
@@ -283,13 +291,14 @@ std::string mapFigure(const MapContext& context, const ValueMap& map, bool siteM
         caption = "Receptors coloured by their " + map.title + " value" +
                   (map.hasIsopleths ? ", with its isopleths." : ".");
     caption += " Levels in " + std::string(unit) + (report.levelsGiven ? " as asked for." : ", rounded to span the values.");
-    return "<figure>" + mapSvg(context, map, siteMap, id) + "<figcaption>" + escape(caption) + "</figcaption></figure>";
+    return html::format("<figure>{}<figcaption>{}</figcaption></figure>", mapSvg(context, map, siteMap, id), caption);
 }
 
-std::string card(const std::string& what, double value, const std::string& where, const std::string& when) {
-    return "<div class=\"card\"><div class=\"what\">" + escape(what) + "</div><div class=\"value\">" + value4(value) +
-           " <small>" + unit + "</small></div><div class=\"where\">" + escape(where) + "</div>" +
-           (when.empty() ? std::string() : "<div class=\"when\">" + escape(when) + "</div>") + "</div>";
+Markup card(const std::string& what, double value, const std::string& where, const std::string& when) {
+    return html::format("<div class=\"card\"><div class=\"what\">{}</div><div class=\"value\">{} <small>{}</small></div>"
+                        "<div class=\"where\">{}</div>{}</div>",
+                        what, value4(value), unit, where,
+                        when.empty() ? Markup() : html::format("<div class=\"when\">{}</div>", when));
 }
 
 // The highest value of a map and where and when it was.
@@ -322,82 +331,79 @@ Peak peakOf(const ReportInputs& report, const ValueMap& map) {
     return peak;
 }
 
-std::string summaryCards(const ReportInputs& report) {
-    std::string html = "<div class=\"cards\">";
+Markup summaryCards(const ReportInputs& report) {
+    Markup cards = "<div class=\"cards\">"_html;
     const model::Site& site = report.inputs.site;
     for (const ValueMap& map : report.maps) {
         if (!map.inReport) continue;
         const Peak peak = peakOf(report, map);
-        std::string title = map.title;
-        title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+        const std::string title = tools::capitalised(map.title);
         if (!peak.exists) {
-            html += "<div class=\"card\"><div class=\"what\">" + escape(title) +
-                    "</div><div class=\"where\">none: the run has fewer periods than this rank</div></div>";
+            cards += html::format("<div class=\"card\"><div class=\"what\">{}</div><div class=\"where\">none: the run "
+                                  "has fewer periods than this rank</div></div>",
+                                  title);
             continue;
         }
         std::string when = peak.when;
         if (peak.isShort) when += " (short block)";
         if (report.values.series[map.series].kind == SeriesKind::period)
             when = "over " + std::to_string(report.inputs.values.records) + " records";
-        html += card(title, peak.value, "at " + receptorLabel(site, peak.receptor), when);
+        cards += card(title, peak.value, "at " + receptorLabel(site, peak.receptor), when);
     }
-    return html + "</div>";
+    return cards + "</div>"_html;
 }
 
-std::string factsRow(const std::string& name, const std::string& valueHtml) {
-    return "<tr><th>" + escape(name) + "</th><td>" + valueHtml + "</td></tr>";
+Markup factsRow(std::string_view name, const Markup& value) {
+    return html::format("<tr><th>{}</th><td>{}</td></tr>", name, value);
 }
 
-std::string inputsSection(const ReportInputs& report) {
+Markup inputsSection(const ReportInputs& report) {
     const Inputs& inputs = report.inputs;
     const model::Site& site = inputs.site;
     const model::StackSet& stacks = site.stacks;
-    std::string html = "<h2 id=\"inputs\">The run in brief</h2><table class=\"facts\">";
-    char text[256];
-    std::snprintf(text, sizeof text, "%s; %d stacks on one base at x = %.1f m, y = %.1f m (deck metres), base %.1f m",
-                  trimmed(stacks.pollutant).c_str(), stacks.stackCount, static_cast<double>(stacks.sourceX),
-                  static_cast<double>(stacks.sourceY), static_cast<double>(stacks.baseElevation));
-    html += factsRow("Input deck", escape(baseName(inputs.deckPath)) + " &mdash; " + escape(text));
+    Markup section = "<h2 id=\"inputs\">The run in brief</h2><table class=\"facts\">"_html;
+    section += factsRow("Input deck",
+                        html::format("{} &mdash; {}; {} stacks on one base at x = {:.1f} m, y = {:.1f} m (deck "
+                                     "metres), base {:.1f} m",
+                                     baseName(inputs.deckPath), tools::withoutTrailingBlanks(stacks.pollutant),
+                                     stacks.stackCount, static_cast<double>(stacks.sourceX),
+                                     static_cast<double>(stacks.sourceY), static_cast<double>(stacks.baseElevation)));
     float lowest = 0.0f, highest = 0.0f;
     for (std::size_t r = 0; r < static_cast<std::size_t>(site.receptors.receptorCount); ++r) {
         const float h = site.receptors.receptorHeight[r];
         if (r == 0 || h < lowest) lowest = h;
         if (r == 0 || h > highest) highest = h;
     }
-    std::snprintf(text, sizeof text, "%d, ground from %.1f m to %.1f m", site.receptors.receptorCount,
-                  static_cast<double>(lowest), static_cast<double>(highest));
-    html += factsRow("Receptors", escape(text));
+    section += factsRow("Receptors", html::format("{}, ground from {:.1f} m to {:.1f} m", site.receptors.receptorCount,
+                                                  static_cast<double>(lowest), static_cast<double>(highest)));
     if (site.hasTerrain && !report.terrain.empty()) {
-        std::snprintf(text, sizeof text, "%zu contours of the TERRAIN table, %.0f m to %.0f m",
-                      report.terrain.size(), static_cast<double>(report.terrain.front().elevationMetres),
-                      static_cast<double>(report.terrain.back().elevationMetres));
-        html += factsRow("Terrain", escape(text));
+        section += factsRow("Terrain", html::format("{} contours of the TERRAIN table, {:.0f} m to {:.0f} m",
+                                                    report.terrain.size(),
+                                                    static_cast<double>(report.terrain.front().elevationMetres),
+                                                    static_cast<double>(report.terrain.back().elevationMetres)));
     } else {
-        html += factsRow("Terrain", "no TERRAIN section");
+        section += factsRow("Terrain", "no TERRAIN section"_html);
     }
-    std::string conc = escape(baseName(inputs.concentrationPath)) + " &mdash; " +
-                       std::to_string(inputs.values.records) + " records of " + std::to_string(inputs.values.receptors) +
-                       " receptors";
+    Markup conc = html::format("{} &mdash; {} records of {} receptors", baseName(inputs.concentrationPath),
+                               inputs.values.records, inputs.values.receptors);
     if (inputs.timeline.window() > 1)
-        conc += ", each a " + std::to_string(inputs.timeline.window()) + "-hour running average (written by AVERAGE)";
-    html += factsRow("Concentration file", conc);
+        conc += html::format(", each a {}-hour running average (written by AVERAGE)", inputs.timeline.window());
+    section += factsRow("Concentration file", conc);
     if (inputs.timeline.isDated()) {
         const std::vector<std::int32_t> breaks = inputs.timeline.sequenceBreaks();
-        std::string met = escape(baseName(inputs.meteorologyPath)) + " &mdash; " +
-                          std::to_string(inputs.meteorologyHours) + " hours; the records run from " +
-                          escape(dateText(inputs.timeline.at(0))) + " to " +
-                          escape(dateText(inputs.timeline.at(inputs.values.records - 1)));
+        Markup met = html::format("{} &mdash; {} hours; the records run from {} to {}", baseName(inputs.meteorologyPath),
+                                  inputs.meteorologyHours, dateText(inputs.timeline.at(0)),
+                                  dateText(inputs.timeline.at(inputs.values.records - 1)));
         if (breaks.empty()) {
-            met += ", without a gap";
+            met += ", without a gap"_html;
         } else {
-            met += "; the hours are interrupted " + std::to_string(breaks.size()) + " time" +
-                   (breaks.size() == 1 ? "" : "s") + " (first at " + escape(dateText(inputs.timeline.at(breaks.front()))) +
-                   ")";
+            met += html::format("; the hours are interrupted {} time{} (first at {})", breaks.size(),
+                                breaks.size() == 1 ? "" : "s", dateText(inputs.timeline.at(breaks.front())));
         }
-        html += factsRow("Hourly meteorological file", met);
+        section += factsRow("Hourly meteorological file", met);
     } else {
-        html += factsRow("Hourly meteorological file",
-                         "not given: dates are case-hours counted from the first record (&ldquo;hour k&rdquo;)");
+        section += factsRow("Hourly meteorological file",
+                            "not given: dates are case-hours counted from the first record (&ldquo;hour k&rdquo;)"_html);
     }
     std::string averaging;
     for (const Series& series : report.values.series) {
@@ -406,60 +412,61 @@ std::string inputsSection(const ReportInputs& report) {
     }
     averaging += ", the period mean and the daily maxima; " + std::to_string(report.values.ranks.front().ranks) +
                  " ranks per receptor";
-    html += factsRow("Averaging", escape(averaging) +
-                                      "; a block with fewer than three quarters of its hours present is marked "
-                                      "<span class=\"short\">&dagger;</span>");
+    section += factsRow("Averaging", html::format("{}; a block with fewer than three quarters of its hours present is "
+                                                  "marked <span class=\"short\">&dagger;</span>",
+                                                  averaging));
     if (report.values.threshold)
-        html += factsRow("Threshold", escape(value4(static_cast<double>(*report.values.threshold))) + " " + unit +
-                                          " (values at or above it are counted)");
-    html += factsRow("Coordinates", escape(report.run.crs));
-    html += "</table>";
+        section += factsRow("Threshold", html::format("{} {} (values at or above it are counted)",
+                                                      value4(static_cast<double>(*report.values.threshold)), unit));
+    section += factsRow("Coordinates", html::text(report.run.crs));
+    section += "</table>"_html;
 
-    html += "<div class=\"keep\"><h3>Stacks</h3><table><tr><th>#</th><th>code</th><th class=\"num\">height (m)</th><th class=\"num\">"
-            "diameter (m)</th><th class=\"num\">exit velocity (m/s)</th><th class=\"num\">gas temperature (K)</th>"
-            "<th class=\"num\">emission (g/s)</th></tr>";
+    section += "<div class=\"keep\"><h3>Stacks</h3><table><tr><th>#</th><th>code</th><th class=\"num\">height (m)</th>"
+               "<th class=\"num\">diameter (m)</th><th class=\"num\">exit velocity (m/s)</th><th class=\"num\">gas "
+               "temperature (K)</th><th class=\"num\">emission (g/s)</th></tr>"_html;
     for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s) {
-        std::snprintf(text, sizeof text,
-                      "<td class=\"num\">%.1f</td><td class=\"num\">%.2f</td><td class=\"num\">%.1f</td>"
-                      "<td class=\"num\">%.1f</td><td class=\"num\">%.2f</td>",
-                      static_cast<double>(stacks.stackHeight[s]), static_cast<double>(stacks.diameter[s]),
-                      static_cast<double>(stacks.exitVelocity[s]), static_cast<double>(stacks.stackTemperature[s]),
-                      static_cast<double>(stacks.emissionRate[s]));
-        html += "<tr><td>" + std::to_string(s + 1) + "</td><td>" + escape(trimmed(stacks.codeName[s])) + "</td>" + text +
-                "</tr>";
+        section += html::format("<tr><td>{}</td><td>{}</td><td class=\"num\">{:.1f}</td><td class=\"num\">{:.2f}</td>"
+                                "<td class=\"num\">{:.1f}</td><td class=\"num\">{:.1f}</td><td class=\"num\">{:.2f}</td>"
+                                "</tr>",
+                                s + 1, tools::withoutTrailingBlanks(stacks.codeName[s]),
+                                static_cast<double>(stacks.stackHeight[s]), static_cast<double>(stacks.diameter[s]),
+                                static_cast<double>(stacks.exitVelocity[s]),
+                                static_cast<double>(stacks.stackTemperature[s]),
+                                static_cast<double>(stacks.emissionRate[s]));
     }
-    html += "</table></div>";
+    section += "</table></div>"_html;
     if (site.parameters.hourlyEmissions == 1)
-        html += "<p class=\"note\">PR024 is 1: the model took the emissions hour by hour from the hourly emissions "
-                "file; the rates above are those of the STACKS section.</p>";
-    return html;
+        section += "<p class=\"note\">PR024 is 1: the model took the emissions hour by hour from the hourly emissions "
+                   "file; the rates above are those of the STACKS section.</p>"_html;
+    return section;
 }
 
-std::string valueCell(const ReportInputs& report, std::size_t s, std::int32_t receptor, std::int32_t period,
-                      float value) {
+Markup valueCell(const ReportInputs& report, std::size_t s, std::int32_t receptor, std::int32_t period, float value) {
     const Series& series = report.values.series[s];
     const std::int32_t receptors = report.inputs.site.receptors.receptorCount;
-    std::string cell = "<td class=\"num\">" + value4(static_cast<double>(microgramsPerCubicMetre(value)));
+    Markup cell = html::format("<td class=\"num\">{}", value4(static_cast<double>(microgramsPerCubicMetre(value))));
     if (series.kind == SeriesKind::block && series.periods[static_cast<std::size_t>(period)].isShort())
-        cell += "<span class=\"short\">&dagger;</span>";
-    cell += "</td><td>" + escape(receptorLabel(report.inputs.site, receptor)) + "</td><td class=\"date\">";
+        cell += "<span class=\"short\">&dagger;</span>"_html;
+    cell += html::format("</td><td>{}</td><td class=\"date\">", receptorLabel(report.inputs.site, receptor));
     if (series.kind == SeriesKind::period)
-        cell += "the whole run";
+        cell += "the whole run"_html;
     else
-        cell += escape(dateText(series.momentOf(static_cast<std::size_t>(period), receptor, receptors,
-                                                report.inputs.timeline)));
-    return cell + "</td>";
+        cell += html::text(
+            dateText(series.momentOf(static_cast<std::size_t>(period), receptor, receptors, report.inputs.timeline)));
+    return cell + "</td>"_html;
 }
 
-std::string designValuesSection(const ReportInputs& report) {
+Markup designValuesSection(const ReportInputs& report) {
     const DesignValues& values = report.values;
     const std::int32_t receptors = report.inputs.site.receptors.receptorCount;
-    std::string html = "<h2 class=\"page\" id=\"design-values\">Design values</h2>";
-    html += "<p>For each averaging time and rank, the receptor where the rank's value is highest: the highest "
-            "value of the run, the highest second-highest value, and so on. Values in " +
-            std::string(unit) + "; dates are the hour the period ends at.</p>";
-    html += "<table><tr><th>averaging</th><th>rank</th><th class=\"num\">" + std::string(unit) +
-            "</th><th>receptor</th><th>date</th></tr>";
+    Markup section = "<h2 class=\"page\" id=\"design-values\">Design values</h2>"_html;
+    section += html::format("<p>For each averaging time and rank, the receptor where the rank's value is highest: the "
+                            "highest value of the run, the highest second-highest value, and so on. Values in {}; dates "
+                            "are the hour the period ends at.</p>",
+                            unit);
+    section += html::format("<table><tr><th>averaging</th><th>rank</th><th class=\"num\">{}</th><th>receptor</th>"
+                            "<th>date</th></tr>",
+                            unit);
     for (std::size_t s = 0; s < values.series.size(); ++s) {
         const Series& series = values.series[s];
         const std::int32_t lastRank = series.kind == SeriesKind::period ? 1 : values.ranks[s].ranks;
@@ -473,73 +480,73 @@ std::string designValuesSection(const ReportInputs& report) {
                 const Ranked ranked = valueAt(r);
                 if (ranked.period >= 0 && (best < 0 || ranked.value > valueAt(best).value)) best = r;
             }
-            html += "<tr><td>" + (k == 1 ? escape(series.title) : std::string()) + "</td><td>" +
-                    (series.kind == SeriesKind::period ? std::string("mean") : std::to_string(k)) + "</td>";
+            section += html::format("<tr><td>{}</td><td>{}</td>", k == 1 ? series.title : std::string(),
+                                    series.kind == SeriesKind::period ? std::string("mean") : std::to_string(k));
             if (best < 0) {
-                html += "<td class=\"num\">&ndash;</td><td colspan=\"2\">fewer periods than ranks</td></tr>";
+                section += "<td class=\"num\">&ndash;</td><td colspan=\"2\">fewer periods than ranks</td></tr>"_html;
                 continue;
             }
             const Ranked ranked = valueAt(best);
-            html += valueCell(report, s, best, ranked.period, ranked.value) + "</tr>";
+            section += valueCell(report, s, best, ranked.period, ranked.value) + "</tr>"_html;
         }
     }
-    html += "</table>";
+    section += "</table>"_html;
 
-    html += "<h3>The ten highest values of each averaging time, over all receptors</h3>"
-            "<p class=\"note\">The full lists (the fifty highest) are in top.csv; every receptor's values are in "
-            "receptors.csv.</p><div class=\"two\">";
+    section += "<h3>The ten highest values of each averaging time, over all receptors</h3>"
+               "<p class=\"note\">The full lists (the fifty highest) are in top.csv; every receptor's values are in "
+               "receptors.csv.</p><div class=\"two\">"_html;
     for (std::size_t s = 0; s < values.series.size(); ++s) {
         const Series& series = values.series[s];
         if (values.top[s].empty()) continue;
-        html += "<div><table><tr><th colspan=\"5\">" + escape(series.title) + "</th></tr><tr><th>#</th><th class=\"num\">" +
-                std::string(unit) + "</th><th>receptor</th><th>date</th></tr>";
+        section += html::format("<div><table><tr><th colspan=\"5\">{}</th></tr><tr><th>#</th><th class=\"num\">{}</th>"
+                                "<th>receptor</th><th>date</th></tr>",
+                                series.title, unit);
         const std::size_t shown = std::min<std::size_t>(10, values.top[s].size());
         for (std::size_t k = 0; k < shown; ++k) {
             const TopValue& top = values.top[s][k];
-            html += "<tr><td>" + std::to_string(k + 1) + "</td>" +
-                    valueCell(report, s, top.receptorIndex, top.period, top.value) + "</tr>";
+            section += html::format("<tr><td>{}</td>{}</tr>", k + 1,
+                                    valueCell(report, s, top.receptorIndex, top.period, top.value));
         }
-        html += "</table></div>";
+        section += "</table></div>"_html;
     }
-    html += "</div><p class=\"note\"><span class=\"short\">&dagger;</span> a block with fewer than three quarters of "
-            "its hours present (the mean of the hours present).</p>";
-    return html;
+    section += "</div><p class=\"note\"><span class=\"short\">&dagger;</span> a block with fewer than three quarters "
+               "of its hours present (the mean of the hours present).</p>"_html;
+    return section;
 }
 
-std::string timeSeriesSection(const ReportInputs& report) {
+Markup timeSeriesSection(const ReportInputs& report) {
     const Inputs& inputs = report.inputs;
-    if (report.values.top.empty() || report.values.top.front().empty()) return "";
+    if (report.values.top.empty() || report.values.top.front().empty()) return {};
     const std::int32_t receptor = report.values.top.front().front().receptorIndex;
     std::vector<double> series;
     series.reserve(static_cast<std::size_t>(inputs.values.records));
     for (std::int32_t k = 0; k < inputs.values.records; ++k)
         series.push_back(static_cast<double>(microgramsPerCubicMetre(inputs.values.at(k, receptor))));
     const std::string label = receptorLabel(inputs.site, receptor);
-    std::string html = "<h2 class=\"page\" id=\"time-series\">Time series at " + escape(label) + "</h2>";
-    html += "<p>Every record of the concentration file at the receptor with the highest " +
-            escape(report.values.hourly().title) + " value" +
-            (inputs.values.records > 910 ? " (where records outnumber the chart's pixels, the band spans the lowest "
-                                           "and highest value of each pixel's records)"
-                                         : std::string()) +
-            ".</p>";
-    html += "<figure>" + timeSeriesChart(series, inputs.timeline, report.values.threshold, "Time series at " + label) +
-            "</figure>";
-    return html;
+    Markup section = html::format("<h2 class=\"page\" id=\"time-series\">Time series at {}</h2>", label);
+    section += html::format("<p>Every record of the concentration file at the receptor with the highest {} value{}.</p>",
+                            report.values.hourly().title,
+                            inputs.values.records > 910 ? " (where records outnumber the chart's pixels, the band spans "
+                                                          "the lowest and highest value of each pixel's records)"_html
+                                                        : Markup());
+    section += html::format(
+        "<figure>{}</figure>",
+        timeSeriesChart(series, inputs.timeline, report.values.threshold, "Time series at " + label));
+    return section;
 }
 
-std::string weatherSection(const ReportInputs& report) {
+Markup weatherSection(const ReportInputs& report) {
     const std::vector<common::ConcentrationHeader>& headers = report.inputs.headers;
-    std::string html = "<h2 id=\"weather\">Wind and stability</h2>";
-    html += "<p>From the weather the model wrote with each record (DIR, SPD and STAB: the hour's values after the "
-            "replacement of missing data), " +
-            std::to_string(headers.size()) + " records.</p>";
-    html += "<div class=\"two\"><figure>" + windRose(headers) +
-            "<figcaption>Wind rose: the share of records by the direction the wind blows from and its speed."
-            "</figcaption></figure><figure>" +
-            stabilityChart(headers) +
-            "<figcaption>Stability classes: the share of records in each class, from 1 (A, very unstable) "
-            "through 4 (D, neutral) to 6 (F, stable).</figcaption></figure></div>";
-    return html;
+    Markup section = "<h2 id=\"weather\">Wind and stability</h2>"_html;
+    section += html::format("<p>From the weather the model wrote with each record (DIR, SPD and STAB: the hour's values "
+                            "after the replacement of missing data), {} records.</p>",
+                            headers.size());
+    section += html::format("<div class=\"two\"><figure>{}<figcaption>Wind rose: the share of records by the direction "
+                            "the wind blows from and its speed.</figcaption></figure><figure>{}<figcaption>Stability "
+                            "classes: the share of records in each class, from 1 (A, very unstable) through 4 (D, "
+                            "neutral) to 6 (F, stable).</figcaption></figure></div>",
+                            windRose(headers), stabilityChart(headers));
+    return section;
 }
 
 }  // namespace
@@ -547,64 +554,66 @@ std::string weatherSection(const ReportInputs& report) {
 std::string reportHtml(const ReportInputs& report) {
     const Inputs& inputs = report.inputs;
     const model::Site& site = inputs.site;
-    const std::string pollutant = trimmed(site.stacks.pollutant);
+    const std::string pollutant = tools::withoutTrailingBlanks(site.stacks.pollutant);
     const std::string title = (pollutant.empty() ? std::string("Concentrations") : pollutant) + " from " +
                               std::to_string(site.stacks.stackCount) + " stacks at " +
                               std::to_string(site.receptors.receptorCount) + " receptors";
-    std::string html;
-    html.reserve(1 << 20);
-    html += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-            "<meta name=\"generator\" content=\"kobu-results " +
-            std::string(common::suiteVersion) + "\"><title>" + escape(title) + " \u2014 " +
-            escape(baseName(inputs.deckPath)) + "</title><style>" + css + "</style></head><body><main>\n";
-    html += "<header class=\"title\"><p class=\"kicker\">Dispersion model results</p><h1>" + escape(title) +
-            "</h1><p class=\"subtitle\">Input deck " + escape(baseName(inputs.deckPath)) + " &middot; concentration file " +
-            escape(baseName(inputs.concentrationPath)) +
-            (inputs.timeline.isDated() ? " &middot; hourly meteorological file " + escape(baseName(inputs.meteorologyPath))
-                                       : std::string()) +
-            "</p><p class=\"subtitle\">" + std::to_string(inputs.values.records) + " records" +
-            (inputs.timeline.isDated() ? ", " + escape(dateText(inputs.timeline.at(0))) + " to " +
-                                             escape(dateText(inputs.timeline.at(inputs.values.records - 1)))
-                                       : std::string(" (no meteorological file: hours counted from the first record)")) +
-            "</p><span class=\"units\">All concentrations in " + unit +
-            " (micrograms per cubic metre); the concentration file holds g/m\u00b3.</span></header>\n";
+    Markup page;
+    page.reserve(1 << 20);
+    page += html::format("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+                         "'unsafe-inline'\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                         "<meta name=\"generator\" content=\"kobu-results {}\"><title>{} \u2014 {}</title><style>{}"
+                         "</style></head><body><main>\n",
+                         common::suiteVersion, title, baseName(inputs.deckPath), css);
+    page += html::format("<header class=\"title\"><p class=\"kicker\">Dispersion model results</p><h1>{}</h1>"
+                         "<p class=\"subtitle\">Input deck {} &middot; concentration file {}{}</p>",
+                         title, baseName(inputs.deckPath), baseName(inputs.concentrationPath),
+                         inputs.timeline.isDated()
+                             ? html::format(" &middot; hourly meteorological file {}", baseName(inputs.meteorologyPath))
+                             : Markup());
+    page += html::format("<p class=\"subtitle\">{} records{}</p><span class=\"units\">All concentrations in {} "
+                         "(micrograms per cubic metre); the concentration file holds g/m\u00b3.</span></header>\n",
+                         inputs.values.records,
+                         inputs.timeline.isDated()
+                             ? html::format(", {} to {}", dateText(inputs.timeline.at(0)),
+                                            dateText(inputs.timeline.at(inputs.values.records - 1)))
+                             : " (no meteorological file: hours counted from the first record)"_html,
+                         unit);
 
-    html += "<section><h2 id=\"summary\">Where and when the air is worst</h2>" + summaryCards(report) + "</section>\n";
+    page += html::format("<section><h2 id=\"summary\">Where and when the air is worst</h2>{}</section>\n",
+                         summaryCards(report));
     const MapContext context{report, worldOf(report)};
     const ValueMap* siteMap = nullptr;
     for (const ValueMap& map : report.maps)
         if (map.series == 0 && map.rank == 1) siteMap = &map;
     if (siteMap)
-        html += "<section class=\"keep\"><h2 id=\"site-map\">Site map</h2>" +
-                mapFigure(context, *siteMap, true, "site-map") + "</section>\n";
-    html += "<section>" + inputsSection(report) + "</section>\n";
-    html += "<section><h2 class=\"page\" id=\"maps\">Maps by averaging time</h2>";
+        page += html::format("<section class=\"keep\"><h2 id=\"site-map\">Site map</h2>{}</section>\n",
+                             mapFigure(context, *siteMap, true, "site-map"));
+    page += html::format("<section>{}</section>\n", inputsSection(report));
+    page += "<section><h2 class=\"page\" id=\"maps\">Maps by averaging time</h2>"_html;
     std::int32_t count = 0;
     for (const ValueMap& map : report.maps) {
         if (!map.inReport || &map == siteMap) continue;
-        std::string heading = map.title;
-        heading[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(heading[0])));
-        html += "<div class=\"keep\"><h3>" + escape(heading) + "</h3>" + mapFigure(context, map, false, "map-" + map.id) +
-                "</div>";
+        page += html::format("<div class=\"keep\"><h3>{}</h3>{}</div>", tools::capitalised(map.title),
+                             mapFigure(context, map, false, "map-" + map.id));
         ++count;
     }
-    if (count == 0) html += "<p>No averaging time besides the 1-hour values.</p>";
-    html += "</section>\n";
-    html += "<section>" + designValuesSection(report) + "</section>\n";
-    html += "<section>" + timeSeriesSection(report) + "</section>\n";
-    html += "<section>" + weatherSection(report) + "</section>\n";
+    if (count == 0) page += "<p>No averaging time besides the 1-hour values.</p>"_html;
+    page += "</section>\n"_html;
+    page += html::format("<section>{}</section>\n", designValuesSection(report));
+    page += html::format("<section>{}</section>\n", timeSeriesSection(report));
+    page += html::format("<section>{}</section>\n", weatherSection(report));
     if (!report.files.empty()) {
-        html += "<section><h2 id=\"files\">Files of this run</h2><p>Beside this report in the output folder:</p><ul>";
-        for (const std::string& file : report.files) html += "<li>" + escape(file) + "</li>";
-        html += "</ul></section>\n";
+        page += "<section><h2 id=\"files\">Files of this run</h2><p>Beside this report in the output folder:</p><ul>"_html;
+        for (const std::string& file : report.files) page += html::format("<li>{}</li>", file);
+        page += "</ul></section>\n"_html;
     }
-    html += "<footer>Made by kobu-results " + std::string(common::suiteVersion) +
-            " from the files named above. Concentrations in " + unit +
-            ". Dates are the hour a period ends at (hours 01 to 24)." +
-            "<div class=\"end-of-report\" id=\"end-of-report\"></div></footer>\n</main></body></html>\n";
-    return html;
+    page += html::format("<footer>Made by kobu-results {} from the files named above. Concentrations in {}. Dates are "
+                         "the hour a period ends at (hours 01 to 24).<div class=\"end-of-report\" "
+                         "id=\"end-of-report\"></div></footer>\n</main></body></html>\n",
+                         common::suiteVersion, unit);
+    return page.str();
 }
 
 }  // namespace results

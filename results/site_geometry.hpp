@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "model/site.hpp"
+#include "tools/xy.hpp"
 
 namespace results {
 
-struct XY {
-    double x = 0.0;
-    double y = 0.0;
-};
+using tools::XY;
 
 struct Placement {
     double originX = 0.0;  // output coordinates of the source

@@ -1,8 +1,12 @@
 #include "results/tables.hpp"
 
+#include <fmt/format.h>
+
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
+
+#include "tools/csv.hpp"
+#include "tools/text.hpp"
 
 namespace results {
 
@@ -19,13 +23,8 @@ std::string valueId(const Series& series, std::int32_t rank) {
     return series.id + "_rank" + std::to_string(rank);
 }
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 std::string receptorName(const model::Site& site, std::int32_t receptorIndex) {
-    return trimmed(site.receptors.receptorName[static_cast<std::size_t>(receptorIndex)]);
+    return tools::withoutTrailingBlanks(site.receptors.receptorName[static_cast<std::size_t>(receptorIndex)]);
 }
 
 Table receptorTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
@@ -128,26 +127,11 @@ Table topTable(const model::Site& site, const std::vector<XY>& points, const Des
 
 namespace {
 
-std::string csvText(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 std::string cellText(const Cell& cell) {
     if (std::holds_alternative<std::int32_t>(cell)) return std::to_string(std::get<std::int32_t>(cell));
     if (std::holds_alternative<float>(cell)) return shortestDecimal(std::get<float>(cell));
-    if (std::holds_alternative<double>(cell)) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.2f", std::get<double>(cell));
-        return text;
-    }
-    if (std::holds_alternative<std::string>(cell)) return csvText(std::get<std::string>(cell));
+    if (std::holds_alternative<double>(cell)) return fmt::format("{:.2f}", std::get<double>(cell));
+    if (std::holds_alternative<std::string>(cell)) return tools::csvField(std::get<std::string>(cell));
     return "";
 }
 

@@ -57,12 +57,9 @@ Table receptorTable(const model::Site& site, const std::vector<XY>& points, cons
 Table topTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
                const Timeline& timeline);
 
-// As comma-separated values with a heading row; texts quoted where they
-// must be; LF line ends.
+// As comma-separated values with a heading row (tools/csv.hpp: texts quoted
+// where they must be, LF line ends).
 void writeCsv(std::ostream& out, const Table& table);
-
-// `text` without its trailing blanks (the deck's A4 and 8A4 fields keep them).
-std::string trimmed(std::string text);
 
 // The receptor's name as the deck gives it, without trailing blanks.
 std::string receptorName(const model::Site& site, std::int32_t receptorIndex);

@@ -1,7 +1,8 @@
 #include "results/timeline.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
-#include <cstdio>
 
 namespace results {
 
@@ -41,31 +42,18 @@ CalendarDate calendarDate(const model::HourStamp& stamp) {
 
 std::string dateText(const Moment& moment) {
     if (moment.caseHour == 0) return "";
-    char text[48];
-    if (!moment.dated) {
-        std::snprintf(text, sizeof text, "hour %d", moment.caseHour);
-        return text;
-    }
+    if (!moment.dated) return fmt::format("hour {}", moment.caseHour);
     const CalendarDate date = calendarDate(moment.stamp);
-    if (date.valid)
-        std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d", date.year, date.month, date.day, date.hour);
-    else
-        std::snprintf(text, sizeof text, "%02d day %d hour %02d", moment.stamp.year, moment.stamp.day,
-                      moment.stamp.hour);
-    return text;
+    if (date.valid) return fmt::format("{:02d}-{:02d}-{:02d} {:02d}", date.year, date.month, date.day, date.hour);
+    return fmt::format("{:02d} day {} hour {:02d}", moment.stamp.year, moment.stamp.day, moment.stamp.hour);
 }
 
 std::string plotDate(const Moment& moment) {
-    char text[32];
     if (moment.caseHour == 0) return "00000000";
-    if (!moment.dated) {
-        std::snprintf(text, sizeof text, "%08d", moment.caseHour);
-        return text;
-    }
+    if (!moment.dated) return fmt::format("{:08d}", moment.caseHour);
     const CalendarDate date = calendarDate(moment.stamp);
     if (!date.valid) return "00000000";
-    std::snprintf(text, sizeof text, "%02d%02d%02d%02d", date.year, date.month, date.day, date.hour);
-    return text;
+    return fmt::format("{:02d}{:02d}{:02d}{:02d}", date.year, date.month, date.day, date.hour);
 }
 
 Timeline Timeline::counted(std::int32_t records, std::int32_t window) {

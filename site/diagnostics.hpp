@@ -1,23 +1,22 @@
 // How kobu-site reports to people: one line per message on standard error,
-// in the form compilers use ("kobu-site: dem.tif: error: text").  A fatal
-// input error is a SiteError, thrown and turned into its message and exit
-// status 2 by the program entry.
+// in the tools' form (tools/diagnostics.hpp: "kobu-site: dem.tif: error:
+// text").  A fatal input error is a SiteError, thrown and turned into its
+// message and exit status 2 by the program entry.
 #pragma once
 
-#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "tools/diagnostics.hpp"
 
 namespace site {
 
 inline constexpr const char* programName = "kobu-site";
 
-// Where a message points: a file, and a line of it when there is one.
-struct Place {
-    std::string file;
-    long line = 0;
-};
+using tools::Diagnostics;
+using tools::Place;
 
 // Text that stands on a card as it is: the printable ASCII characters.  A
 // tab, a control character or a byte of a multi-byte character would be
@@ -44,23 +43,6 @@ private:
 class RunError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// "kobu-site: FILE:LINE: KIND: TEXT" (the file and line when known).
-std::string diagnosticLine(const std::string& kind, const std::string& text, const Place& place = {});
-
-class Diagnostics {
-public:
-    explicit Diagnostics(std::ostream& err) : err_(err) {}
-
-    void warning(const std::string& text, const Place& place = {});
-    void note(const std::string& text, const Place& place = {});
-    void error(const std::string& text, const Place& place = {});
-    int warnings() const { return warnings_; }
-
-private:
-    std::ostream& err_;
-    int warnings_ = 0;
 };
 
 }  // namespace site

@@ -6,33 +6,21 @@
 #include <ogr_geometry.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include "site/diagnostics.hpp"
+#include "tools/gdal.hpp"
+#include "tools/text.hpp"
 
 namespace site {
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-
-// GDAL writes its errors to standard error by default; kobu-site reports
-// them in its own messages instead.
-void CPL_STDCALL keepQuiet(CPLErr, CPLErrorNum, const char*) {}
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Metres per unit of a band's unit type: empty or metres 1, feet 0.3048, US
 // survey feet 1200/3937.
 std::optional<double> unitMetres(const std::string& unitType) {
-    const std::string unit = lower(unitType);
+    const std::string unit = tools::lowerCase(unitType);
     if (unit.empty() || unit == "m" || unit == "metre" || unit == "meter" || unit == "metres" || unit == "meters")
         return 1.0;
     if (unit == "ft" || unit == "foot" || unit == "feet" || unit == "international foot") return 0.3048;
@@ -41,63 +29,24 @@ std::optional<double> unitMetres(const std::string& unitType) {
     return std::nullopt;
 }
 
-void traditionalOrder(OGRSpatialReference& srs) { srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER); }
-
-OGRCoordinateTransformation* transformation(const OGRSpatialReference& from, const OGRSpatialReference& to,
-                                            const std::string& what) {
-    OGRCoordinateTransformation* ct = OGRCreateCoordinateTransformation(&from, &to);
-    if (ct == nullptr) throw SiteError(gdalMessage("no transformation " + what));
-    return ct;
-}
-
-void transform(OGRCoordinateTransformation* ct, double unitIn, double unitOut, std::span<Point> points) {
-    if (points.empty()) return;
-    std::vector<double> x(points.size()), y(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        x[i] = points[i].x / unitIn;
-        y[i] = points[i].y / unitIn;
-    }
-    std::vector<int> ok(points.size(), 0);
-    if (ct != nullptr) {
-        ct->Transform(static_cast<int>(points.size()), x.data(), y.data(), nullptr, ok.data());
-    } else {
-        std::fill(ok.begin(), ok.end(), 1);
-    }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (ok[i] != 0 && std::isfinite(x[i]) && std::isfinite(y[i])) {
-            points[i] = {x[i] * unitOut, y[i] * unitOut};
-        } else {
-            points[i] = {notANumber, notANumber};
-        }
-    }
+// The transformation from `from` to `to`; an input error naming `what`
+// when PROJ has none.
+tools::Transformation transformation(const tools::Crs& from, const tools::Crs& to, const std::string& what) {
+    std::optional<tools::Transformation> made = tools::Transformation::between(from, to);
+    if (!made) throw SiteError(tools::withGdalMessage("no transformation " + what));
+    return std::move(*made);
 }
 
 }  // namespace
 
-void initialiseGdal() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        GDALAllRegister();
-        CPLSetErrorHandler(keepQuiet);
-    });
-}
-
-std::string gdalMessage(const std::string& fallback) {
-    const char* message = CPLGetLastErrorMsg();
-    std::string text = message != nullptr ? message : "";
-    CPLErrorReset();
-    if (text.empty()) return fallback;
-    return fallback + ": " + text;
-}
-
 // ---------------------------------------------------------------------------
 
 ElevationModel::ElevationModel(const std::string& path) : path_(path) {
-    initialiseGdal();
+    tools::useGdal();
     CPLErrorReset();
     dataset_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR));
     const Place place{path, 0};
-    if (!dataset_) throw SiteError(gdalMessage("cannot read the elevation model"), place);
+    if (!dataset_) throw SiteError(tools::withGdalMessage("cannot read the elevation model"), place);
     if (dataset_->GetRasterCount() < 1) throw SiteError("the elevation model has no raster band", place);
     band_ = dataset_->GetRasterBand(1);
     width_ = dataset_->GetRasterXSize();
@@ -107,10 +56,8 @@ ElevationModel::ElevationModel(const std::string& path) : path_(path) {
         throw SiteError("the elevation model has no georeferencing (no geotransform)", place);
     if (!GDALInvGeoTransform(geoTransform_.data(), inverse_.data()))
         throw SiteError("the elevation model's geotransform cannot be inverted", place);
-    if (const OGRSpatialReference* srs = dataset_->GetSpatialRef(); srs != nullptr && !srs->IsEmpty()) {
-        crs_ = *srs;
-        traditionalOrder(crs_);
-    }
+    if (const OGRSpatialReference* srs = dataset_->GetSpatialRef(); srs != nullptr && !srs->IsEmpty())
+        crs_ = tools::Crs(*srs);
     int hasNoData = 0;
     const double noData = band_->GetNoDataValue(&hasNoData);
     if (hasNoData != 0) noData_ = noData;
@@ -140,7 +87,7 @@ void ElevationModel::read(int column, int row, int columns, int rows, std::vecto
     into.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
     CPLErrorReset();
     if (band_->RasterIO(GF_Read, column, row, columns, rows, into.data(), columns, rows, GDT_Float32, 0, 0) != CE_None)
-        throw SiteError(gdalMessage("cannot read the elevation model's cells"), Place{path_, 0});
+        throw SiteError(tools::withGdalMessage("cannot read the elevation model's cells"), Place{path_, 0});
     // The no-data value compared as a 32-bit real, as the cells were read.
     const bool hasNoData = noData_.has_value();
     const float noData = hasNoData ? static_cast<float>(*noData_) : 0.0f;
@@ -152,21 +99,16 @@ void ElevationModel::read(int column, int row, int columns, int rows, std::vecto
 
 // ---------------------------------------------------------------------------
 
-std::optional<Point> lonLatOf(const OGRSpatialReference* dem, Point demPoint) {
+std::optional<Point> lonLatOf(const tools::Crs* dem, Point demPoint) {
     if (dem == nullptr) return std::nullopt;
-    OGRSpatialReference wgs84;
-    wgs84.SetWellKnownGeogCS("WGS84");
-    traditionalOrder(wgs84);
-    OGRSpatialReference from(*dem);
-    traditionalOrder(from);
-    std::unique_ptr<OGRCoordinateTransformation> ct(OGRCreateCoordinateTransformation(&from, &wgs84));
-    if (!ct) return std::nullopt;
+    const std::optional<tools::Transformation> toLonLat = tools::Transformation::between(*dem, tools::Crs::wgs84());
+    if (!toLonLat) return std::nullopt;
     double x = demPoint.x, y = demPoint.y;
-    if (!ct->Transform(1, &x, &y)) return std::nullopt;
+    if (!toLonLat->get()->Transform(1, &x, &y)) return std::nullopt;
     return Point{x, y};
 }
 
-CoordinateFrames::CoordinateFrames(const OGRSpatialReference* dem, const std::string& deckCrs,
+CoordinateFrames::CoordinateFrames(const tools::Crs* dem, const std::string& deckCrs,
                                    std::optional<Point> sourceLonLat) {
     if (dem == nullptr) {
         if (!deckCrs.empty())
@@ -174,61 +116,38 @@ CoordinateFrames::CoordinateFrames(const OGRSpatialReference* dem, const std::st
         return;
     }
     dem_ = *dem;
-    traditionalOrder(dem_);
     if (!deckCrs.empty()) {
         CPLErrorReset();
-        if (deck_.SetFromUserInput(deckCrs.c_str()) != OGRERR_NONE)
-            throw SiteError(gdalMessage("--crs \"" + deckCrs + "\" is not a coordinate system GDAL knows"));
-        if (!deck_.IsProjected())
+        std::optional<tools::Crs> given = tools::Crs::fromUserInput(deckCrs);
+        if (!given)
+            throw SiteError(tools::withGdalMessage("--crs \"" + deckCrs + "\" is not a coordinate system GDAL knows"));
+        if (!given->isProjected())
             throw SiteError("--crs \"" + deckCrs + "\" is not a projected system; the deck needs x and y in a length unit");
-    } else if (dem_.IsProjected()) {
+        deck_ = *given;
+    } else if (dem_.isProjected()) {
         deck_ = dem_;
-    } else if (dem_.IsGeographic()) {
+    } else if (dem_.isGeographic()) {
         if (!sourceLonLat) throw SiteError("cannot find the UTM zone of the source");
-        const int zone = std::clamp(static_cast<int>(std::floor((sourceLonLat->x + 180.0) / 6.0)) + 1, 1, 60);
-        const bool north = sourceLonLat->y >= 0.0;
-        deck_.CopyGeogCSFrom(&dem_);
-        deck_.SetUTM(zone, north ? TRUE : FALSE);
-        const char* datum = dem_.GetAttrValue("GEOGCS");
-        deck_.SetProjCS(("UTM zone " + std::to_string(zone) + (north ? "N" : "S") + " on " +
-                         (datum != nullptr ? datum : "the elevation model's datum"))
-                            .c_str());
-        // On a datum with EPSG codes for its zones (WGS 84, NAD83, ETRS89, ...),
-        // the zone as EPSG defines it.
-        if (deck_.AutoIdentifyEPSG() == OGRERR_NONE) {
-            const char* code = deck_.GetAuthorityCode(nullptr);
-            OGRSpatialReference known;
-            if (code != nullptr && known.importFromEPSG(std::atoi(code)) == OGRERR_NONE) deck_ = known;
-        }
+        deck_ = tools::Crs::utmZone(dem_, *sourceLonLat);
     } else {
         throw SiteError("the elevation model's coordinate system is neither projected nor geographic");
     }
-    traditionalOrder(deck_);
-    deckUnitMetres_ = deck_.GetLinearUnits();
+    deckUnitMetres_ = deck_.linearUnitMetres();
     if (!(deckUnitMetres_ > 0.0)) deckUnitMetres_ = 1.0;
-    if (!deck_.IsSame(&dem_)) {
+    if (!deck_.sameAs(dem_)) {
         CPLErrorReset();
         toDem_ = transformation(deck_, dem_, "from the deck's coordinate system to the elevation model's");
         toDeck_ = transformation(dem_, deck_, "from the elevation model's coordinate system to the deck's");
     }
 }
 
-CoordinateFrames::~CoordinateFrames() {
-    OGRCoordinateTransformation::DestroyCT(toDem_);
-    OGRCoordinateTransformation::DestroyCT(toDeck_);
-}
-
 std::string CoordinateFrames::deckCrsName() const {
-    if (deck_.IsEmpty()) return "the elevation model's own coordinates (no coordinate system), in metres";
-    std::string name = deck_.GetName() != nullptr ? deck_.GetName() : "unnamed";
-    const char* authority = deck_.GetAuthorityName(nullptr);
-    const char* code = deck_.GetAuthorityCode(nullptr);
-    if (authority != nullptr && code != nullptr) name += std::string(" (") + authority + ":" + code + ")";
-    return name;
+    if (deck_.empty()) return "the elevation model's own coordinates (no coordinate system), in metres";
+    return deck_.nameWithCode();
 }
 
-void CoordinateFrames::deckToDem(std::span<Point> points) const { transform(toDem_, deckUnitMetres_, 1.0, points); }
-void CoordinateFrames::demToDeck(std::span<Point> points) const { transform(toDeck_, 1.0, deckUnitMetres_, points); }
+void CoordinateFrames::deckToDem(std::span<Point> points) const { toDem_.apply(points, deckUnitMetres_, 1.0); }
+void CoordinateFrames::demToDeck(std::span<Point> points) const { toDeck_.apply(points, 1.0, deckUnitMetres_); }
 
 Point CoordinateFrames::deckToDem(Point p) const {
     deckToDem(std::span<Point>(&p, 1));
@@ -241,14 +160,11 @@ Point CoordinateFrames::demToDeck(Point p) const {
 }
 
 Point CoordinateFrames::lonLatToDem(Point lonLat) const {
-    if (dem_.IsEmpty()) throw SiteError("--source-lonlat needs an elevation model with a coordinate system");
-    OGRSpatialReference wgs84;
-    wgs84.SetWellKnownGeogCS("WGS84");
-    traditionalOrder(wgs84);
-    std::unique_ptr<OGRCoordinateTransformation> ct(
-        transformation(wgs84, dem_, "from longitude and latitude to the elevation model's coordinate system"));
+    if (dem_.empty()) throw SiteError("--source-lonlat needs an elevation model with a coordinate system");
+    const tools::Transformation fromLonLat = transformation(
+        tools::Crs::wgs84(), dem_, "from longitude and latitude to the elevation model's coordinate system");
     Point p = lonLat;
-    transform(ct.get(), 1.0, 1.0, std::span<Point>(&p, 1));
+    fromLonLat.apply(std::span<Point>(&p, 1));
     if (!std::isfinite(p.x)) throw SiteError("--source-lonlat cannot be placed in the elevation model's coordinate system");
     return p;
 }
@@ -389,9 +305,7 @@ Point Ground::cellCentre(int c, int r) const {
 std::vector<std::uint8_t> Ground::withinRadius(double radiusMetres) const {
     std::vector<std::uint8_t> mask(static_cast<std::size_t>(window_.columns) * static_cast<std::size_t>(window_.rows), 0);
     if (mask.empty()) return mask;
-    GDALDriver* memory = GetGDALDriverManager()->GetDriverByName("MEM");
-    if (memory == nullptr) throw SiteError("GDAL's MEM driver is missing");
-    GDALDatasetUniquePtr raster(memory->Create("", window_.columns, window_.rows, 1, GDT_Byte, nullptr));
+    GDALDatasetUniquePtr raster(tools::gdalDriver("MEM").Create("", window_.columns, window_.rows, 1, GDT_Byte, nullptr));
     std::array<double, 6> transform = dem_.geoTransform();
     const Point origin = dem_.fromPixel({static_cast<double>(window_.column), static_cast<double>(window_.row)});
     transform[0] = origin.x;
@@ -404,10 +318,10 @@ std::vector<std::uint8_t> Ground::withinRadius(double radiusMetres) const {
     CPLErrorReset();
     if (GDALRasterizeGeometries(GDALDataset::ToHandle(raster.get()), 1, &band, 1, &geometry, nullptr, nullptr, &burn,
                                 nullptr, nullptr, nullptr) != CE_None)
-        throw SiteError(gdalMessage("cannot mark the cells within the radius"));
+        throw SiteError(tools::withGdalMessage("cannot mark the cells within the radius"));
     if (raster->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, window_.columns, window_.rows, mask.data(), window_.columns,
                                            window_.rows, GDT_Byte, 0, 0) != CE_None)
-        throw SiteError(gdalMessage("cannot mark the cells within the radius"));
+        throw SiteError(tools::withGdalMessage("cannot mark the cells within the radius"));
     return mask;
 }
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <gdal_priv.h>
-#include <ogr_spatialref.h>
+#include <ogr_geometry.h>
 
 #include <algorithm>
 #include <array>
@@ -23,13 +23,9 @@
 #include <vector>
 
 #include "site/options.hpp"
+#include "tools/crs.hpp"
 
 namespace site {
-
-// Makes GDAL ready (drivers registered, its messages kept for ours) once.
-void initialiseGdal();
-// GDAL's last error message, or `fallback`.
-std::string gdalMessage(const std::string& fallback);
 
 class ElevationModel {
 public:
@@ -39,7 +35,7 @@ public:
 
     const std::string& path() const { return path_; }
     // Null when the DEM has no coordinate system.
-    const OGRSpatialReference* crs() const { return crs_.IsEmpty() ? nullptr : &crs_; }
+    const tools::Crs* crs() const { return crs_.empty() ? nullptr : &crs_; }
     int width() const { return width_; }
     int height() const { return height_; }
     const std::array<double, 6>& geoTransform() const { return geoTransform_; }
@@ -59,7 +55,7 @@ private:
     std::string path_;
     GDALDatasetUniquePtr dataset_;
     GDALRasterBand* band_ = nullptr;
-    OGRSpatialReference crs_;
+    tools::Crs crs_;
     std::array<double, 6> geoTransform_{};
     std::array<double, 6> inverse_{};
     int width_ = 0;
@@ -77,16 +73,13 @@ public:
     // `deckCrs` as the user gave it (EPSG:NNNN, WKT, PROJ string), or empty to
     // choose: the DEM's own projected system, or for a geographic DEM the UTM
     // zone (on the DEM's datum) of `sourceLonLat`.
-    CoordinateFrames(const OGRSpatialReference* dem, const std::string& deckCrs, std::optional<Point> sourceLonLat);
-    ~CoordinateFrames();
-    CoordinateFrames(const CoordinateFrames&) = delete;
-    CoordinateFrames& operator=(const CoordinateFrames&) = delete;
+    CoordinateFrames(const tools::Crs* dem, const std::string& deckCrs, std::optional<Point> sourceLonLat);
 
     // Null when the DEM has none (then the deck's coordinates are the DEM's).
-    const OGRSpatialReference* deckCrs() const { return deck_.IsEmpty() ? nullptr : &deck_; }
+    const tools::Crs* deckCrs() const { return deck_.empty() ? nullptr : &deck_; }
     // A short name of the deck's system ("WGS 84 / UTM zone 33N (EPSG:32633)").
     std::string deckCrsName() const;
-    bool sameSystems() const { return toDem_ == nullptr; }
+    bool sameSystems() const { return toDem_.identity(); }
     double deckUnitMetres() const { return deckUnitMetres_; }
 
     // Transformations of points in place; a point that cannot be transformed
@@ -99,19 +92,19 @@ public:
     Point lonLatToDem(Point lonLat) const;
     // The DEM's system to the deck's, as GDAL applies it to geometries (null
     // when the systems are the same).
-    OGRCoordinateTransformation* demToDeckTransformation() const { return toDeck_; }
+    OGRCoordinateTransformation* demToDeckTransformation() const { return toDeck_.get(); }
 
 private:
-    OGRSpatialReference dem_;
-    OGRSpatialReference deck_;
+    tools::Crs dem_;
+    tools::Crs deck_;
     double deckUnitMetres_ = 1.0;
-    OGRCoordinateTransformation* toDem_ = nullptr;
-    OGRCoordinateTransformation* toDeck_ = nullptr;
+    tools::Transformation toDem_;
+    tools::Transformation toDeck_;
 };
 
 // The longitude and latitude (WGS 84) of a point of a DEM's system, for
 // choosing its UTM zone; nullopt when the DEM has no system.
-std::optional<Point> lonLatOf(const OGRSpatialReference* dem, Point demPoint);
+std::optional<Point> lonLatOf(const tools::Crs* dem, Point demPoint);
 
 // What the ground is at a point.
 struct GroundSample {

@@ -1,8 +1,9 @@
 #include "site/kobu_site.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -17,29 +18,20 @@
 #include "model/sources.hpp"
 #include "site/preview.hpp"
 #include "site/summits.hpp"
+#include "tools/gdal.hpp"
 
 namespace site {
 
 namespace {
 
-std::string kilometres(double metres) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", metres / 1000.0);
-    return text;
-}
+std::string kilometres(double metres) { return fmt::format("{:.2f}", metres / 1000.0); }
 
 std::string userUnits(double value, double verticalScale) {
-    char text[64];
     const char* unit = verticalScale == 0.3048 ? " ft" : verticalScale == 1.0 ? " m" : " vertical user units";
-    std::snprintf(text, sizeof text, "%.3f%s", value, unit);
-    return text;
+    return fmt::format("{:.3f}{}", value, unit);
 }
 
-std::string coordinates(Point p) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%.10g, %.10g", p.x, p.y);
-    return text;
-}
+std::string coordinates(Point p) { return fmt::format("{:.10g}, {:.10g}", p.x, p.y); }
 
 // A value as the 32-bit real the cards and the model hold.
 float real(double value) { return static_cast<float>(value); }
@@ -343,7 +335,7 @@ int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::o
         return answer->status;
     }
     const SiteOptions& options = std::get<SiteOptions>(command);
-    Diagnostics diagnostics(err);
+    Diagnostics diagnostics(err, programName);
     try {
         const SiteModel site = buildSite(options, diagnostics);
         const std::string sections = deckSections(site);
@@ -355,9 +347,7 @@ int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::o
         for (const auto& [name, value, standard] : {std::tuple{"PR001", options.horizontalScale, 1000.0},
                                                     std::tuple{"PR002", options.verticalScale, 0.3048}}) {
             if (value == standard) continue;
-            char text[160];
-            std::snprintf(text, sizeof text, "the deck's PARAMETERS section must set %s to %.9g", name, value);
-            diagnostics.note(text);
+            diagnostics.note(fmt::format("the deck's PARAMETERS section must set {} to {:.9g}", name, value));
         }
         if (options.outPath.empty()) {
             out << sections;
@@ -375,6 +365,9 @@ int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::o
         diagnostics.error(error.what(), error.place());
         return 2;
     } catch (const RunError& error) {
+        diagnostics.error(error.what());
+        return 1;
+    } catch (const tools::GdalError& error) {
         diagnostics.error(error.what());
         return 1;
     } catch (const std::exception& error) {

@@ -3,50 +3,28 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
-#include <system_error>
 
 #include "common/command_line.hpp"
 #include "site/diagnostics.hpp"
+#include "tools/number_text.hpp"
+#include "tools/text.hpp"
 
 namespace site {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-std::optional<double> number(std::string_view text) {
-    text = trimmed(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return parts;
-        start = end + 1;
-    }
-}
-
 Point pointOption(const std::string& option, const std::string& text) {
-    const auto parts = split(text, ',');
-    const auto x = parts.size() == 2 ? number(parts[0]) : std::nullopt;
-    const auto y = parts.size() == 2 ? number(parts[1]) : std::nullopt;
+    const auto parts = tools::split(text, ',');
+    const auto x = parts.size() == 2 ? tools::parsedNumber(parts[0]) : std::nullopt;
+    const auto y = parts.size() == 2 ? tools::parsedNumber(parts[1]) : std::nullopt;
     if (!x || !y) throw SiteError(option + " takes two numbers separated by a comma, not \"" + text + "\"");
     return {*x, *y};
+}
+
+ImmediateAnswer usageError(std::string_view text) {
+    return ImmediateAnswer{2, tools::diagnosticLine(programName, tools::Kind::error, text) + " (try --help)\n", true};
 }
 
 constexpr const char* footer =
@@ -75,25 +53,25 @@ ReceptorSpec parseReceptorSpec(const std::string& text) {
         return SiteError("--receptors \"" + text + "\": " + why);
     };
     if (given.starts_with("rings:")) {
-        const auto parts = split(given.substr(6), ':');
+        const auto parts = tools::split(given.substr(6), ':');
         if (parts.size() != 2) throw bad("write rings:R1,R2,...:N");
         RingsSpec rings;
-        for (const auto part : split(parts[0], ',')) {
-            const auto radius = number(part);
+        for (const auto part : tools::split(parts[0], ',')) {
+            const auto radius = tools::parsedNumber(part);
             if (!radius || !(*radius > 0.0)) throw bad("each ring radius must be a number of km above 0");
             rings.radiiKm.push_back(*radius);
         }
-        const auto count = number(parts[1]);
+        const auto count = tools::parsedNumber(parts[1]);
         if (!count || *count != std::floor(*count) || *count < 1.0 || *count > 360.0)
             throw bad("the number of bearings must be a whole number from 1 to 360");
         rings.bearings = static_cast<int>(*count);
         return rings;
     }
     if (given.starts_with("grid:")) {
-        const auto parts = split(given.substr(5), ':');
+        const auto parts = tools::split(given.substr(5), ':');
         if (parts.size() != 2) throw bad("write grid:DX:R");
-        const auto spacing = number(parts[0]);
-        const auto radius = number(parts[1]);
+        const auto spacing = tools::parsedNumber(parts[0]);
+        const auto radius = tools::parsedNumber(parts[1]);
         if (!spacing || !(*spacing > 0.0)) throw bad("the grid spacing must be a number of km above 0");
         if (!radius || !(*radius > 0.0)) throw bad("the grid radius must be a number of km above 0");
         return GridSpec{*spacing, *radius};
@@ -182,9 +160,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } catch (const CLI::CallForVersion& version) {
         return ImmediateAnswer{0, std::string(version.what()) + "\n", false};
     } catch (const CLI::ParseError& error) {
-        return ImmediateAnswer{2, diagnosticLine("error", error.what()) + " (try --help)\n", true};
+        return usageError(error.what());
     } catch (const SiteError& error) {
-        return ImmediateAnswer{2, diagnosticLine("error", error.what()) + " (try --help)\n", true};
+        return usageError(error.what());
     }
     return options;
 }

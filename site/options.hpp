@@ -6,12 +6,11 @@
 #include <variant>
 #include <vector>
 
+#include "tools/xy.hpp"
+
 namespace site {
 
-struct Point {
-    double x = 0.0;
-    double y = 0.0;
-};
+using Point = tools::XY;
 
 // One --receptors value.
 struct RingsSpec {  // rings:R1,R2,...:N

@@ -1,6 +1,7 @@
 #include <gdal_alg.h>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "site/kobu_site.hpp"
 #include "site/preview.hpp"
+#include "tools/gdal.hpp"
 
 namespace site {
 
@@ -15,27 +17,14 @@ namespace {
 
 constexpr double contourNoData = -99999.0;
 
-GDALDriver* driver(const char* name) {
-    GDALDriver* found = GetGDALDriverManager()->GetDriverByName(name);
-    if (found == nullptr) throw RunError(std::string("GDAL has no ") + name + " driver");
-    return found;
-}
-
-OGRLayer* layer(GDALDataset& dataset, const char* name, const OGRSpatialReference* crs, OGRwkbGeometryType type,
+OGRLayer* layer(GDALDataset& dataset, const char* name, const tools::Crs* crs, OGRwkbGeometryType type,
                 const std::vector<std::pair<const char*, OGRFieldType>>& fields) {
     // GDAL 3.6 takes the system by a pointer to non-const; it copies it.
-    OGRLayer* created = dataset.CreateLayer(name, const_cast<OGRSpatialReference*>(crs), type, nullptr);
-    if (created == nullptr) throw RunError(gdalMessage(std::string("cannot make the layer ") + name));
-    for (const auto& [field, kind] : fields) {
-        OGRFieldDefn definition(field, kind);
-        if (created->CreateField(&definition) != OGRERR_NONE)
-            throw RunError(gdalMessage(std::string("cannot make the field ") + field));
-    }
+    OGRLayer* created = dataset.CreateLayer(
+        name, crs != nullptr ? const_cast<OGRSpatialReference*>(&crs->reference()) : nullptr, type, nullptr);
+    if (created == nullptr) throw tools::GdalError(std::string("cannot make the layer ") + name);
+    for (const auto& [field, kind] : fields) tools::addField(*created, field, kind);
     return created;
-}
-
-void add(OGRLayer& to, OGRFeature& feature) {
-    if (to.CreateFeature(&feature) != OGRERR_NONE) throw RunError(gdalMessage("cannot write a feature"));
 }
 
 // A point of deck metres in the deck's own units.
@@ -51,7 +40,7 @@ std::vector<DemContour> demContours(const SiteModel& site) {
     if (window.metres.empty()) return contours;
 
     // The window's cells as a raster of their own, in metres.
-    GDALDatasetUniquePtr raster(driver("MEM")->Create("", window.columns, window.rows, 1, GDT_Float32, nullptr));
+    GDALDatasetUniquePtr raster(tools::gdalDriver("MEM").Create("", window.columns, window.rows, 1, GDT_Float32, nullptr));
     std::array<double, 6> transform = site.dem->geoTransform();
     const Point origin = site.dem->fromPixel({static_cast<double>(window.column), static_cast<double>(window.row)});
     transform[0] = origin.x;
@@ -63,24 +52,20 @@ std::vector<DemContour> demContours(const SiteModel& site) {
     GDALRasterBand* band = raster->GetRasterBand(1);
     if (band->RasterIO(GF_Write, 0, 0, window.columns, window.rows, cells.data(), window.columns, window.rows,
                        GDT_Float32, 0, 0) != CE_None)
-        throw RunError(gdalMessage("cannot hold the cells for the contours"));
+        throw tools::GdalError("cannot hold the cells for the contours");
 
-    GDALDatasetUniquePtr lines(driver("Memory")->Create("", 0, 0, 0, GDT_Unknown, nullptr));
+    GDALDatasetUniquePtr lines(tools::gdalDriver("Memory").Create("", 0, 0, 0, GDT_Unknown, nullptr));
     OGRLayer* drawn = layer(*lines, "contours", site.dem->crs(), wkbLineString,
                             {{"id", OFTInteger}, {"metres", OFTReal}});
     std::string levels = "FIXED_LEVELS=";
-    for (std::int32_t j = 1; j <= site.terrain.contours; ++j) {
-        char level[32];
-        std::snprintf(level, sizeof level, "%s%.9g", j > 1 ? "," : "", site.contourMetres(j));
-        levels += level;
-    }
-    char noData[48];
-    std::snprintf(noData, sizeof noData, "NODATA=%.1f", contourNoData);
-    const char* options[] = {levels.c_str(), "ID_FIELD=0", "ELEV_FIELD=1", noData, nullptr};
+    for (std::int32_t j = 1; j <= site.terrain.contours; ++j)
+        levels += fmt::format("{}{:.9g}", j > 1 ? "," : "", site.contourMetres(j));
+    const std::string noData = fmt::format("NODATA={:.1f}", contourNoData);
+    const char* options[] = {levels.c_str(), "ID_FIELD=0", "ELEV_FIELD=1", noData.c_str(), nullptr};
     CPLErrorReset();
     if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(drawn), options, nullptr, nullptr) !=
         CE_None)
-        throw RunError(gdalMessage("GDAL cannot draw the contours"));
+        throw tools::GdalError("GDAL cannot draw the contours");
 
     for (std::int32_t j = 1; j <= site.terrain.contours; ++j) contours.push_back({j, std::make_unique<OGRMultiLineString>()});
     drawn->ResetReading();
@@ -107,9 +92,9 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     CPLErrorReset();
-    GDALDatasetUniquePtr gpkg(driver("GPKG")->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-    if (!gpkg) throw RunError(gdalMessage("cannot write " + path));
-    const OGRSpatialReference* crs = site.frames->deckCrs();
+    GDALDatasetUniquePtr gpkg(tools::gdalDriver("GPKG").Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    if (!gpkg) throw tools::GdalError("cannot write " + path);
+    const tools::Crs* crs = site.frames->deckCrs();
     const double scale = site.options.verticalScale;
 
     OGRLayer* source = layer(*gpkg, "source", crs, wkbPoint,
@@ -122,7 +107,7 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
         feature.SetField("base_metres", site.source.baseHeight * scale);
         OGRPoint point = deckPoint(site, site.sourceDeck);
         feature.SetGeometry(&point);
-        add(*source, feature);
+        tools::addFeature(*source, feature);
     }
 
     OGRLayer* rays = layer(*gpkg, "rays", crs, wkbLineString,
@@ -143,7 +128,7 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
         line.addPoint(&from);
         line.addPoint(&to);
         feature.SetGeometry(&line);
-        add(*rays, feature);
+        tools::addFeature(*rays, feature);
         for (std::int32_t j = 1; j <= site.terrain.reached(index); ++j) {
             const double km = site.terrain.hundredths[index][static_cast<std::size_t>(j - 1)] / 100.0;
             OGRFeature at(distances->GetLayerDefn());
@@ -155,7 +140,7 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
             OGRPoint point = deckPoint(site, {site.sourceDeck.x + km * 1000.0 * ray.x,
                                               site.sourceDeck.y + km * 1000.0 * ray.y});
             at.SetGeometry(&point);
-            add(*distances, at);
+            tools::addFeature(*distances, at);
         }
     }
 
@@ -173,7 +158,7 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
         feature.SetField("hill", r.hill ? 1 : 0);
         OGRPoint point = deckPoint(site, r.receptor.deck);
         feature.SetGeometry(&point);
-        add(*receptors, feature);
+        tools::addFeature(*receptors, feature);
     }
 
     OGRLayer* lines = layer(*gpkg, "dem_contours", crs, wkbMultiLineString,
@@ -185,10 +170,10 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
         feature.SetField("height", site.terrain.contourHeight(contour.contour));
         feature.SetField("metres", site.contourMetres(contour.contour));
         feature.SetGeometry(contour.lines.get());
-        add(*lines, feature);
+        tools::addFeature(*lines, feature);
     }
     gpkg.reset();
-    if (CPLGetLastErrorType() >= CE_Failure) throw RunError(gdalMessage("cannot finish " + path));
+    if (CPLGetLastErrorType() >= CE_Failure) throw tools::GdalError("cannot finish " + path);
 }
 
 void writePreview(const SiteModel& site, const std::string& dir) {

@@ -3,51 +3,27 @@
 // 36 rays, the table's distances on them joined contour by contour, the
 // receptors and the source; beside it the legend, below it the table the
 // model reads and the receptors.
+#include <fmt/format.h>
 #include <ogr_geometry.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "site/kobu_site.hpp"
 #include "site/preview.hpp"
+#include "tools/html.hpp"
+#include "tools/number_text.hpp"
 
 namespace site {
 
 namespace {
 
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatted(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    va_list again;
-    va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, arguments);
-    va_end(arguments);
-    std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    text.pop_back();
-    return text;
-}
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+namespace html = tools::html;
+using html::Markup;
+using namespace tools::html::literals;
 
 // Contour colours from dark blue through green and ochre to dark red, all
 // dark enough to read on the pale map.
@@ -65,30 +41,20 @@ std::string contourColour(std::int32_t j, std::int32_t count) {
     int rgb[3];
     for (std::size_t c = 0; c < 3; ++c)
         rgb[c] = static_cast<int>(std::lround(anchors[k][c] + f * (anchors[k + 1][c] - anchors[k][c])));
-    return formatted("#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+    return fmt::format("#{:02x}{:02x}{:02x}", rgb[0], rgb[1], rgb[2]);
 }
 
 std::string unitName(double verticalScale) {
     if (verticalScale == 0.3048) return "ft";
     if (verticalScale == 1.0) return "m";
-    return formatted("user units of %.6g m", verticalScale);
+    return fmt::format("user units of {:.6g} m", verticalScale);
 }
 
-// A length of 1, 2 or 5 times a power of ten near a quarter of `radiusKm`.
-double scaleBarKm(double radiusKm) {
-    const double target = radiusKm / 4.0;
-    const double power = std::pow(10.0, std::floor(std::log10(target)));
-    for (const double m : {5.0, 2.0, 1.0})
-        if (m * power <= target * 1.0001) return m * power;
-    return power;
-}
+// A length of 1, 2 or 5 times a power of ten near a quarter of `radiusKm`
+// (a ten-thousandth below one counts as it).
+double scaleBarKm(double radiusKm) { return tools::roundDown(radiusKm / 4.0, tools::oneTwoFive, 1e-4); }
 
-std::string kmText(double km) {
-    std::string text = formatted("%.3f", km);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
+std::string kmText(double km) { return tools::decimalText(km, 3); }
 
 class Map {
 public:
@@ -116,12 +82,12 @@ private:
 
 void appendPath(std::string& d, const Map& map, const OGRLineString& line, double unit) {
     for (int k = 0; k < line.getNumPoints(); ++k)
-        d += formatted("%s%.1f %.1f", k == 0 ? "M" : "L", map.x(line.getX(k) * unit), map.y(line.getY(k) * unit));
+        d += fmt::format("{}{:.1f} {:.1f}", k == 0 ? "M" : "L", map.x(line.getX(k) * unit), map.y(line.getY(k) * unit));
 }
 
-std::string demContourPaths(const SiteModel& site, const std::vector<DemContour>& contours, const Map& map) {
+Markup demContourPaths(const SiteModel& site, const std::vector<DemContour>& contours, const Map& map) {
     const double unit = site.frames->deckUnitMetres();
-    std::string svg;
+    Markup svg;
     // Simplified to within a third of a pixel.
     const double tolerance = (1.0 / 3.0) / map.px(1.0) * 1000.0 / unit;
     for (const DemContour& contour : contours) {
@@ -136,57 +102,62 @@ std::string demContourPaths(const SiteModel& site, const std::vector<DemContour>
             appendPath(d, map, *line, unit);
         }
         if (d.empty()) continue;
-        svg += formatted("<path class=\"dem\" stroke=\"%s\" d=\"", contourColour(contour.contour, site.terrain.contours).c_str()) +
-               d + "\"/>\n";
+        svg += html::format("<path class=\"dem\" stroke=\"{}\" d=\"{}\"/>\n",
+                            contourColour(contour.contour, site.terrain.contours), d);
     }
     return svg;
 }
 
-std::string tablePaths(const SiteModel& site, const Map& map) {
-    std::string svg;
+Markup tablePaths(const SiteModel& site, const Map& map) {
+    Markup svg;
     const auto& table = site.terrain.hundredths;
     for (std::int32_t j = 1; j <= site.terrain.contours; ++j) {
         const auto jj = static_cast<std::size_t>(j - 1);
         const std::string colour = contourColour(j, site.terrain.contours);
-        std::string d, dots;
+        std::string d;
+        Markup dots;
         for (int i = 1; i <= terrainDirections; ++i) {
             const auto ii = static_cast<std::size_t>(i - 1);
             const auto next = static_cast<std::size_t>(i % terrainDirections);
             if (table[ii][jj] < 0 || site.terrain.reached(ii) < j) continue;
             const auto [ax, ay] = map.onRay(i, table[ii][jj] / 100.0);
-            dots += formatted("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"><title>wind %d, contour %c: %.2f km</title></circle>\n",
-                           ax, ay, colour.c_str(), 10 * i, contourLetter(j), table[ii][jj] / 100.0);
+            dots += html::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"3\" fill=\"{}\"><title>wind {}, contour {}: "
+                                 "{:.2f} km</title></circle>\n",
+                                 ax, ay, colour, 10 * i, contourLetter(j), table[ii][jj] / 100.0);
             if (table[next][jj] < 0 || site.terrain.reached(next) < j) continue;
             const auto [bx, by] = map.onRay(static_cast<int>(next) + 1, table[next][jj] / 100.0);
-            d += formatted("M%.1f %.1fL%.1f %.1f", ax, ay, bx, by);
+            d += fmt::format("M{:.1f} {:.1f}L{:.1f} {:.1f}", ax, ay, bx, by);
         }
-        if (!d.empty()) svg += formatted("<path class=\"table\" stroke=\"%s\" d=\"", colour.c_str()) + d + "\"/>\n";
+        if (!d.empty()) svg += html::format("<path class=\"table\" stroke=\"{}\" d=\"{}\"/>\n", colour, d);
         svg += dots;
     }
     return svg;
 }
 
-std::string mapSvg(const SiteModel& site, const std::vector<DemContour>& contours) {
+Markup mapSvg(const SiteModel& site, const std::vector<DemContour>& contours) {
     constexpr double size = 860.0;
     constexpr double legendWidth = 300.0;
     const Map map(site, size, 40.0);
     const double c = map.centre();
     const double r = map.radius();
-    std::string svg = formatted("<svg width=\"%.0f\" height=\"%.0f\" viewBox=\"0 0 %.0f %.0f\" "
-                             "role=\"img\" aria-label=\"map of the site\">\n",
-                             size + legendWidth, size, size + legendWidth, size);
-    svg += formatted("<defs><clipPath id=\"disc\"><circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\"/></clipPath></defs>\n", c, c, r);
-    svg += formatted("<rect x=\"0\" y=\"0\" width=\"%.0f\" height=\"%.0f\" fill=\"#ffffff\"/>\n", size + legendWidth, size);
-    svg += formatted("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" class=\"disc\"/>\n", c, c, r);
+    Markup svg = html::format("<svg width=\"{:.0f}\" height=\"{:.0f}\" viewBox=\"0 0 {:.0f} {:.0f}\" role=\"img\" "
+                              "aria-label=\"map of the site\">\n",
+                              size + legendWidth, size, size + legendWidth, size);
+    svg += html::format(
+        "<defs><clipPath id=\"disc\"><circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\"/></clipPath></defs>\n", c, c, r);
+    svg += html::format("<rect x=\"0\" y=\"0\" width=\"{:.0f}\" height=\"{:.0f}\" fill=\"#ffffff\"/>\n",
+                        size + legendWidth, size);
+    svg += html::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\" class=\"disc\"/>\n", c, c, r);
 
     // The rays and their wind directions.
     for (int i = 1; i <= terrainDirections; ++i) {
         const auto [ex, ey] = map.onRay(i, site.radiusMetres / 1000.0);
-        svg += formatted("<line class=\"ray\" x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>\n", c, c, ex, ey);
+        svg += html::format("<line class=\"ray\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"/>\n", c, c, ex,
+                            ey);
         const auto [lx, ly] = map.onRay(i, site.radiusMetres / 1000.0 * 1.045);
-        svg += formatted("<text class=\"ray-label\" x=\"%.1f\" y=\"%.1f\">%d</text>\n", lx, ly + 4.0, 10 * i);
+        svg += html::format("<text class=\"ray-label\" x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", lx, ly + 4.0, 10 * i);
     }
-    svg += "<g clip-path=\"url(#disc)\">\n" + demContourPaths(site, contours, map) + "</g>\n";
+    svg += html::format("<g clip-path=\"url(#disc)\">\n{}</g>\n", demContourPaths(site, contours, map));
     svg += tablePaths(site, map);
 
     // Receptors: crosses, summits triangles.
@@ -195,73 +166,77 @@ std::string mapSvg(const SiteModel& site, const std::vector<DemContour>& contour
         ++number;
         const double x = map.x(receptor.receptor.deck.x);
         const double y = map.y(receptor.receptor.deck.y);
-        const std::string title = formatted("<title>%d %s: %.2f %s</title>", number, escaped(receptor.card.name).c_str(),
-                                         receptor.card.height, unitName(site.options.verticalScale).c_str());
+        const Markup title = html::format("<title>{} {}: {:.2f} {}</title>", number, receptor.card.name,
+                                          receptor.card.height, unitName(site.options.verticalScale));
         if (receptor.hill) {
-            svg += formatted("<path class=\"hill\" d=\"M%.1f %.1fl5 8h-10z\">", x, y - 5.0) + title + "</path>\n";
+            svg += html::format("<path class=\"hill\" d=\"M{:.1f} {:.1f}l5 8h-10z\">{}</path>\n", x, y - 5.0, title);
         } else {
-            svg += formatted("<path class=\"receptor\" d=\"M%.1f %.1fl6 6m0 -6l-6 6\">", x - 3.0, y - 3.0) + title + "</path>\n";
+            svg += html::format("<path class=\"receptor\" d=\"M{:.1f} {:.1f}l6 6m0 -6l-6 6\">{}</path>\n", x - 3.0, y - 3.0,
+                                title);
         }
     }
-    svg += formatted("<circle class=\"source\" cx=\"%.1f\" cy=\"%.1f\" r=\"6\"><title>source</title></circle>\n", c, c);
-    svg += formatted("<path class=\"source-cross\" d=\"M%.1f %.1fh20M%.1f %.1fv20\"/>\n", c - 10.0, c, c, c - 10.0);
+    svg += html::format("<circle class=\"source\" cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"6\"><title>source</title></circle>\n", c,
+                        c);
+    svg += html::format("<path class=\"source-cross\" d=\"M{:.1f} {:.1f}h20M{:.1f} {:.1f}v20\"/>\n", c - 10.0, c, c,
+                        c - 10.0);
 
     // North arrow (the deck's y axis: grid north).
     svg += "<g class=\"north\" transform=\"translate(40 70)\"><path d=\"M0 -40L12 0L0 -8L-12 0Z\"/>"
-           "<text x=\"0\" y=\"20\">N</text></g>\n";
+           "<text x=\"0\" y=\"20\">N</text></g>\n"_html;
     // Scale bar.
     const double barKm = scaleBarKm(site.radiusMetres / 1000.0);
     const double barPx = map.px(barKm);
-    svg += formatted("<g class=\"scale\" transform=\"translate(30 %.0f)\">", size - 30.0);
-    svg += formatted("<rect x=\"0\" y=\"-6\" width=\"%.1f\" height=\"6\" fill=\"#222\"/>", barPx / 2);
-    svg += formatted("<rect x=\"%.1f\" y=\"-6\" width=\"%.1f\" height=\"6\" fill=\"#fff\" stroke=\"#222\"/>", barPx / 2, barPx / 2);
-    svg += formatted("<text x=\"0\" y=\"14\">0</text><text x=\"%.1f\" y=\"14\">%s km</text></g>\n", barPx,
-                  kmText(barKm).c_str());
+    svg += html::format("<g class=\"scale\" transform=\"translate(30 {:.0f})\">", size - 30.0);
+    svg += html::format("<rect x=\"0\" y=\"-6\" width=\"{:.1f}\" height=\"6\" fill=\"#222\"/>", barPx / 2);
+    svg += html::format("<rect x=\"{:.1f}\" y=\"-6\" width=\"{:.1f}\" height=\"6\" fill=\"#fff\" stroke=\"#222\"/>",
+                        barPx / 2, barPx / 2);
+    svg += html::format("<text x=\"0\" y=\"14\">0</text><text x=\"{:.1f}\" y=\"14\">{} km</text></g>\n", barPx,
+                        kmText(barKm));
 
     // Legend.
     const std::string unit = unitName(site.options.verticalScale);
     double ly = 30.0;
     const double lx = size + 10.0;
-    svg += formatted("<g class=\"legend\"><text x=\"%.0f\" y=\"%.0f\" class=\"legend-title\">Contours (%s)</text>\n", lx, ly,
-                  escaped(unit).c_str());
+    svg += html::format("<g class=\"legend\"><text x=\"{:.0f}\" y=\"{:.0f}\" class=\"legend-title\">Contours ({})</text>\n",
+                        lx, ly, unit);
     ly += 20.0;
     const double rowHeight = std::min(22.0, 420.0 / site.terrain.contours);
     for (std::int32_t j = 1; j <= site.terrain.contours; ++j) {
         const std::string colour = contourColour(j, site.terrain.contours);
-        svg += formatted("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"%s\" class=\"dem\"/>", lx, ly - 4,
-                      lx + 22, ly - 4, colour.c_str());
-        svg += formatted("<line x1=\"%.0f\" y1=\"%.1f\" x2=\"%.0f\" y2=\"%.1f\" stroke=\"%s\" class=\"table\"/>", lx + 30,
-                      ly - 4, lx + 52, ly - 4, colour.c_str());
-        svg += formatted("<circle cx=\"%.0f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"/>", lx + 41, ly - 4, colour.c_str());
-        svg += formatted("<text x=\"%.0f\" y=\"%.1f\">%c  %.1f</text>\n", lx + 60, ly, contourLetter(j),
-                      static_cast<double>(site.terrain.contourHeight(j)));
+        svg += html::format("<line x1=\"{:.0f}\" y1=\"{:.1f}\" x2=\"{:.0f}\" y2=\"{:.1f}\" stroke=\"{}\" class=\"dem\"/>",
+                            lx, ly - 4, lx + 22, ly - 4, colour);
+        svg += html::format("<line x1=\"{:.0f}\" y1=\"{:.1f}\" x2=\"{:.0f}\" y2=\"{:.1f}\" stroke=\"{}\" class=\"table\"/>",
+                            lx + 30, ly - 4, lx + 52, ly - 4, colour);
+        svg += html::format("<circle cx=\"{:.0f}\" cy=\"{:.1f}\" r=\"3\" fill=\"{}\"/>", lx + 41, ly - 4, colour);
+        svg += html::format("<text x=\"{:.0f}\" y=\"{:.1f}\">{}  {:.1f}</text>\n", lx + 60, ly, contourLetter(j),
+                            static_cast<double>(site.terrain.contourHeight(j)));
         ly += rowHeight;
     }
     ly += 12.0;
-    const auto legendLine = [&svg, &ly, lx](const std::string& text) {
-        svg += formatted("<text x=\"%.0f\" y=\"%.0f\" class=\"legend-note\">", lx, ly) + text + "</text>\n";
+    const auto legendLine = [&svg, &ly, lx](const Markup& line) {
+        svg += html::format("<text x=\"{:.0f}\" y=\"{:.0f}\" class=\"legend-note\">{}</text>\n", lx, ly, line);
         ly += 16.0;
     };
-    legendLine("thin line: the DEM's contour");
-    legendLine("dashed, dots: the table's contour,");
-    legendLine("  its first reach on each ray");
-    legendLine("grey lines: the 36 downwind rays,");
-    legendLine("  labelled with the wind direction");
+    legendLine("thin line: the DEM's contour"_html);
+    legendLine("dashed, dots: the table's contour,"_html);
+    legendLine("  its first reach on each ray"_html);
+    legendLine("grey lines: the 36 downwind rays,"_html);
+    legendLine("  labelled with the wind direction"_html);
     ly += 6.0;
-    svg += formatted("<path class=\"receptor\" d=\"M%.0f %.0fl6 6m0 -6l-6 6\"/>", lx + 8, ly - 9);
-    legendLine("      receptor");
-    svg += formatted("<path class=\"hill\" d=\"M%.0f %.0fl5 8h-10z\"/>", lx + 11, ly - 12);
-    legendLine("      summit receptor (--hills)");
-    svg += formatted("<circle class=\"source\" cx=\"%.0f\" cy=\"%.0f\" r=\"5\"/>", lx + 11, ly - 5);
-    legendLine("      source");
+    svg += html::format("<path class=\"receptor\" d=\"M{:.0f} {:.0f}l6 6m0 -6l-6 6\"/>", lx + 8, ly - 9);
+    legendLine("      receptor"_html);
+    svg += html::format("<path class=\"hill\" d=\"M{:.0f} {:.0f}l5 8h-10z\"/>", lx + 11, ly - 12);
+    legendLine("      summit receptor (--hills)"_html);
+    svg += html::format("<circle class=\"source\" cx=\"{:.0f}\" cy=\"{:.0f}\" r=\"5\"/>", lx + 11, ly - 5);
+    legendLine("      source"_html);
     ly += 6.0;
-    legendLine("distances in km from the source;");
-    legendLine(formatted("radius %s km", kmText(site.radiusMetres / 1000.0).c_str()));
-    svg += "</g>\n</svg>\n";
+    legendLine("distances in km from the source;"_html);
+    legendLine(html::format("radius {} km", kmText(site.radiusMetres / 1000.0)));
+    svg += "</g>\n</svg>\n"_html;
     return svg;
 }
 
-constexpr const char* style = R"~(
+constexpr html::Literal style = R"~(
 body { font-family: "DejaVu Sans", Verdana, sans-serif; font-size: 14px; color: #222; margin: 20px; background: #fff; }
 h1 { font-size: 20px; margin: 0 0 8px 0; }
 h2 { font-size: 16px; margin: 22px 0 6px 0; }
@@ -289,7 +264,7 @@ table.distances th, table.distances td, table.receptors th, table.receptors td {
 table.distances { font-size: 11px; }
 table.receptors td.name { text-align: left; }
 td.none { color: #aaa; }
-)~";
+)~"_html;
 
 }  // namespace
 
@@ -297,65 +272,67 @@ std::string previewPage(const SiteModel& site, const std::vector<DemContour>& co
     const SiteOptions& options = site.options;
     const std::string unit = unitName(options.verticalScale);
     const std::string demName = std::filesystem::path(options.demPath).filename().string();
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>kobu-site: " +
-                       escaped(demName) + "</title>\n<style>" + style + "</style>\n</head>\n<body>\n";
-    page += "<h1>The site from " + escaped(demName) + ": the DEM's contours against the model's terrain table</h1>\n";
-    page += "<dl class=\"summary\">\n";
-    const auto item = [&page](const std::string& term, const std::string& text) {
-        page += "<dt>" + term + "</dt><dd>" + text + "</dd>\n";
+    Markup page = html::format("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>kobu-site: "
+                               "{}</title>\n<style>{}</style>\n</head>\n<body>\n",
+                               demName, style);
+    page += html::format("<h1>The site from {}: the DEM's contours against the model's terrain table</h1>\n", demName);
+    page += "<dl class=\"summary\">\n"_html;
+    const auto item = [&page](std::string_view term, const Markup& description) {
+        page += html::format("<dt>{}</dt><dd>{}</dd>\n", term, description);
     };
-    item("Elevation model", escaped(options.demPath));
-    item("Deck coordinates", escaped(site.frames->deckCrsName()));
-    item("Source", formatted("x = %.3f, y = %.3f horizontal user units (PR001 = %.6g m); base height %.3f %s", site.source.x,
-                          site.source.y, options.horizontalScale, site.source.baseHeight, escaped(unit).c_str()));
-    item("Contours", formatted("%d, from %.3f %s in steps of %.3f %s (PR002 = %.6g m)", site.terrain.contours,
-                            static_cast<double>(site.terrain.beginningHeight), escaped(unit).c_str(),
-                            static_cast<double>(site.terrain.contourIncrement), escaped(unit).c_str(), options.verticalScale));
-    item("Rays", formatted("36, to %s km, sampled every %.1f m (half the DEM's cell of %.1f m or less)",
-                        kmText(site.radiusMetres / 1000.0).c_str(), site.stepMetres, site.ground->cellMetres()));
-    item("Highest ground within the radius", formatted("%.1f %s", site.highestMetres / options.verticalScale, escaped(unit).c_str()));
-    item("Receptors", std::to_string(site.receptors.size()));
-    page += "</dl>\n";
-    page += "<p class=\"note\">The model sees the terrain only as this table: for each wind direction, the distance along "
-            "the downwind ray at which the ground first reaches each contour. Between the rays it knows nothing, and "
-            "along a ray only the first reach counts: ground that falls again behind a ridge (lee slopes, valleys "
+    item("Elevation model", html::text(options.demPath));
+    item("Deck coordinates", html::text(site.frames->deckCrsName()));
+    item("Source", html::format("x = {:.3f}, y = {:.3f} horizontal user units (PR001 = {:.6g} m); base height {:.3f} {}",
+                                site.source.x, site.source.y, options.horizontalScale, site.source.baseHeight, unit));
+    item("Contours", html::format("{}, from {:.3f} {} in steps of {:.3f} {} (PR002 = {:.6g} m)", site.terrain.contours,
+                                  static_cast<double>(site.terrain.beginningHeight), unit,
+                                  static_cast<double>(site.terrain.contourIncrement), unit, options.verticalScale));
+    item("Rays", html::format("36, to {} km, sampled every {:.1f} m (half the DEM's cell of {:.1f} m or less)",
+                              kmText(site.radiusMetres / 1000.0), site.stepMetres, site.ground->cellMetres()));
+    item("Highest ground within the radius",
+         html::format("{:.1f} {}", site.highestMetres / options.verticalScale, unit));
+    item("Receptors", html::format("{}", site.receptors.size()));
+    page += "</dl>\n"_html;
+    page += "<p class=\"note\">The model sees the terrain only as this table: for each wind direction, the distance "
+            "along the downwind ray at which the ground first reaches each contour. Between the rays it knows nothing, "
+            "and along a ray only the first reach counts: ground that falls again behind a ridge (lee slopes, valleys "
             "behind a ridge) is not in the table. Where the dashed contours of the table stray from the DEM's, the "
-            "table simplifies the terrain.</p>\n";
+            "table simplifies the terrain.</p>\n"_html;
     page += mapSvg(site, contours);
 
     // The table.
-    page += "<h2>The terrain table (km; wind direction: the ray goes downwind, away from it)</h2>\n";
-    page += "<table class=\"distances\">\n<tr><th>wind</th><th>towards</th>";
+    page += "<h2>The terrain table (km; wind direction: the ray goes downwind, away from it)</h2>\n"_html;
+    page += "<table class=\"distances\">\n<tr><th>wind</th><th>towards</th>"_html;
     for (std::int32_t j = 1; j <= site.terrain.contours; ++j)
-        page += formatted("<th>%c<br>%.1f</th>", contourLetter(j), static_cast<double>(site.terrain.contourHeight(j)));
-    page += "</tr>\n";
+        page += html::format("<th>{}<br>{:.1f}</th>", contourLetter(j), static_cast<double>(site.terrain.contourHeight(j)));
+    page += "</tr>\n"_html;
     for (int i = 1; i <= terrainDirections; ++i) {
         const auto ii = static_cast<std::size_t>(i - 1);
-        page += formatted("<tr><th>%d</th><td>%03d</td>", 10 * i, (10 * i + 180) % 360);
+        page += html::format("<tr><th>{}</th><td>{:03d}</td>", 10 * i, (10 * i + 180) % 360);
         for (std::int32_t j = 1; j <= site.terrain.contours; ++j) {
             const std::int32_t d = site.terrain.hundredths[ii][static_cast<std::size_t>(j - 1)];
-            page += j <= site.terrain.reached(ii) ? formatted("<td>%.2f</td>", d / 100.0) : std::string("<td class=\"none\">&ndash;</td>");
+            page += j <= site.terrain.reached(ii) ? html::format("<td>{:.2f}</td>", d / 100.0)
+                                                  : "<td class=\"none\">&ndash;</td>"_html;
         }
-        page += "</tr>\n";
+        page += "</tr>\n"_html;
     }
-    page += "</table>\n";
+    page += "</table>\n"_html;
 
     if (!site.receptors.empty()) {
         page += "<h2>Receptors (user units)</h2>\n<table class=\"receptors\">\n<tr><th>#</th><th>name</th><th>x</th>"
-                "<th>y</th><th>height</th><th>note</th></tr>\n";
+                "<th>y</th><th>height</th><th>note</th></tr>\n"_html;
         int number = 0;
         for (const SiteReceptor& r : site.receptors) {
             std::string note = r.onModel ? "" : "off the DEM: height of the base";
             if (r.belowBase) note += std::string(note.empty() ? "" : "; ") + "below the base";
-            page += formatted("<tr><td>%d</td><td class=\"name\">", ++number) + escaped(r.card.name) +
-                    formatted("</td><td>%.3f</td><td>%.3f</td><td>%.3f</td><td class=\"name\">", r.card.x, r.card.y,
-                           r.card.height) +
-                    note + "</td></tr>\n";
+            page += html::format("<tr><td>{}</td><td class=\"name\">{}</td><td>{:.3f}</td><td>{:.3f}</td><td>{:.3f}</td>"
+                                 "<td class=\"name\">{}</td></tr>\n",
+                                 ++number, r.card.name, r.card.x, r.card.y, r.card.height, note);
         }
-        page += "</table>\n";
+        page += "</table>\n"_html;
     }
-    page += "</body>\n</html>\n";
-    return page;
+    page += "</body>\n</html>\n"_html;
+    return page.str();
 }
 
 }  // namespace site

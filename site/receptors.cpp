@@ -1,53 +1,31 @@
 #include "site/receptors.hpp"
 
+#include <fmt/format.h>
+
 #include <cctype>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <string_view>
-#include <system_error>
 
 #include "model/sources.hpp"
+#include "tools/csv.hpp"
+#include "tools/number_text.hpp"
+#include "tools/text.hpp"
 
 namespace site {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return std::string(text);
-}
-
-std::optional<double> number(const std::string& text) {
-    std::string_view view(text);
-    if (!view.empty() && view.front() == '+') view.remove_prefix(1);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-    if (view.empty() || error != std::errc() || end != view.data() + view.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+using tools::trimmed;
 
 double needNumber(const CsvLine& line, std::size_t field, const std::string& what, const std::string& path) {
-    const auto value = number(line.fields[field]);
+    const auto value = tools::parsedNumber(line.fields[field]);
     if (!value) throw SiteError(what + " \"" + line.fields[field] + "\" is not a number", Place{path, line.line});
     return *value;
 }
 
 // 0.5 -> "0.5", 10 -> "10", 2.25 -> "2.25".
-std::string shortNumber(double value, int mostDecimals = 3) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", mostDecimals, value);
-    std::string s = text;
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    return s;
-}
+std::string shortNumber(double value) { return tools::decimalText(value, 3); }
 
 int decimalsOf(double value) {
     const std::string text = shortNumber(value);
@@ -61,19 +39,14 @@ std::vector<CsvLine> readCsv(const std::string& path, std::size_t numericField) 
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SiteError("cannot open the file", Place{path, 0});
     std::vector<CsvLine> lines;
-    long lineNumber = 0;
-    for (std::string text; std::getline(in, text);) {
-        ++lineNumber;
-        const std::string line = trimmed(text);
-        if (line.empty() || line.front() == '#') continue;
-        CsvLine csv{lineNumber, line, {}};
-        for (std::size_t start = 0;;) {
-            const auto comma = line.find(',', start);
-            csv.fields.push_back(trimmed(std::string_view(line).substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-            if (comma == std::string::npos) break;
-            start = comma + 1;
+    tools::CsvReader reader(in, true);
+    while (const std::optional<tools::CsvRecord> record = reader.next()) {
+        CsvLine csv{record->line, record->text, {}, {}};
+        for (const tools::CsvField& field : record->fields) {
+            csv.fields.push_back(field.quoted ? field.text : trimmed(field.text));
+            csv.starts.push_back(field.start);
         }
-        if (lines.empty() && numericField < csv.fields.size() && !number(csv.fields[numericField]) &&
+        if (lines.empty() && numericField < csv.fields.size() && !tools::parsedNumber(csv.fields[numericField]) &&
             !csv.fields[numericField].empty() && std::isalpha(static_cast<unsigned char>(csv.fields[numericField][0])))
             continue;  // the heading
         lines.push_back(std::move(csv));
@@ -88,12 +61,8 @@ std::vector<Receptor> ringReceptors(const RingsSpec& rings, Point source) {
             const double bearing = 360.0 * k / rings.bearings;
             const double radians = bearing * (3.14159265358979323846 / 180.0);
             const double metres = radiusKm * 1000.0;
-            char degrees[16];
-            if (bearing == std::floor(bearing)) {
-                std::snprintf(degrees, sizeof degrees, "%03d", static_cast<int>(bearing));
-            } else {
-                std::snprintf(degrees, sizeof degrees, "%05.1f", bearing);
-            }
+            const std::string degrees = bearing == std::floor(bearing) ? fmt::format("{:03d}", static_cast<int>(bearing))
+                                                                       : fmt::format("{:05.1f}", bearing);
             receptors.push_back({{source.x + metres * std::sin(radians), source.y + metres * std::cos(radians)},
                                  "R" + shortNumber(radiusKm) + "KM" + degrees,
                                  {}});
@@ -107,9 +76,7 @@ std::vector<Receptor> gridReceptors(const GridSpec& grid, Point source) {
     const int reach = static_cast<int>(std::floor(grid.radiusKm / grid.spacingKm + 1e-9));
     const int decimals = std::min(decimalsOf(grid.spacingKm), 3);
     const auto offset = [decimals](char positive, char negative, double km) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%c%.*f", km < 0.0 ? negative : positive, decimals, std::abs(km));
-        return std::string(text);
+        return fmt::format("{}{:.{}f}", km < 0.0 ? negative : positive, std::abs(km), decimals);
     };
     for (int j = reach; j >= -reach; --j) {
         for (int i = -reach; i <= reach; ++i) {
@@ -133,8 +100,9 @@ std::vector<Receptor> csvReceptors(const CsvSpec& csv, const CoordinateFrames& f
         if (line.fields.size() < 3) throw SiteError("a receptor line holds x,y,name", place);
         const double x = needNumber(line, 0, "x", csv.path);
         const double y = needNumber(line, 1, "y", csv.path);
-        // The rest of the line after the second comma: a name may hold commas.
-        const std::string name = trimmed(std::string_view(line.text).substr(line.text.find(',', line.text.find(',') + 1) + 1));
+        // A name may hold commas: quoted, or the rest of the line after the
+        // second comma.
+        const std::string name = line.fields.size() == 3 ? line.fields[2] : trimmed(line.text.substr(line.starts[2]));
         if (name.size() > maxNameLength)
             throw SiteError("the receptor name \"" + name + "\" is longer than 31 characters", place);
         if (!isCardText(name))

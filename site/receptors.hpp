@@ -35,13 +35,15 @@ std::vector<Receptor> csvReceptors(const CsvSpec& csv, const CoordinateFrames& f
 // name,height,diameter,velocity,temperature,rate (m, m, m/s, K, g/s).
 std::vector<StackCard> readStacks(const std::string& path);
 
-// The lines of a CSV file split at commas, each field trimmed of blanks;
-// blank lines and lines starting with # are left out.  A first line whose
-// field `numericField` is not a number is a heading, left out too.
+// The records of a CSV file (tools/csv.hpp), each field trimmed of blanks
+// and tabs unless quoted; blank lines and lines starting with # are left
+// out.  A first line whose field `numericField` is not a number is a
+// heading, left out too.
 struct CsvLine {
     long line = 0;
-    std::string text;  // the whole line, trimmed
+    std::string text;  // the whole record
     std::vector<std::string> fields;
+    std::vector<std::size_t> starts;  // where each field begins in `text`
 };
 std::vector<CsvLine> readCsv(const std::string& path, std::size_t numericField);
 

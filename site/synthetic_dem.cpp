@@ -7,18 +7,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "site/elevation.hpp"
+#include "tools/gdal.hpp"
 
 namespace site {
 
 void writeSyntheticDem(const std::string& path, const SyntheticGrid& grid,
                        const std::function<double(double x, double y)>& height) {
-    initialiseGdal();
-    GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
-    if (gtiff == nullptr) throw std::runtime_error("GDAL has no GTiff driver");
+    GDALDriver& gtiff = tools::gdalDriver("GTiff");
     const char* options[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
-    GDALDatasetUniquePtr dataset(gtiff->Create(path.c_str(), grid.columns, grid.rows, 1, GDT_Float32, const_cast<char**>(options)));
-    if (!dataset) throw std::runtime_error(gdalMessage("cannot write " + path));
+    GDALDatasetUniquePtr dataset(gtiff.Create(path.c_str(), grid.columns, grid.rows, 1, GDT_Float32, const_cast<char**>(options)));
+    if (!dataset) throw tools::GdalError("cannot write " + path);
     double transform[6] = {grid.west, grid.cellWidth, 0.0, grid.north, 0.0, -grid.cellHeight};
     dataset->SetGeoTransform(transform);
     if (!grid.crs.empty()) {
@@ -38,7 +36,7 @@ void writeSyntheticDem(const std::string& path, const SyntheticGrid& grid,
             row[static_cast<std::size_t>(c)] = std::isnan(value) ? noData : static_cast<float>(value);
         }
         if (band->RasterIO(GF_Write, 0, r, grid.columns, 1, row.data(), grid.columns, 1, GDT_Float32, 0, 0) != CE_None)
-            throw std::runtime_error(gdalMessage("cannot write " + path));
+            throw tools::GdalError("cannot write " + path);
     }
     dataset.reset();
 }

@@ -1,7 +1,11 @@
-# Compiles tests/compile_fail/layouts.cpp with -DCASE=${CASE}: case 0 must
-# compile; every other case must fail with a message matching ${EXPECT}.
+# Compiles tests/compile_fail/${FILE} (layouts.cpp when FILE is not given)
+# with -DCASE=${CASE}: case 0 must compile; every other case must fail with
+# a message matching ${EXPECT}.
+if(NOT FILE)
+    set(FILE layouts.cpp)
+endif()
 execute_process(
-    COMMAND ${CXX} -std=c++20 -fsyntax-only -I${SOURCE_DIR} -DCASE=${CASE} ${SOURCE_DIR}/tests/compile_fail/layouts.cpp
+    COMMAND ${CXX} -std=c++20 -fsyntax-only -I${SOURCE_DIR} -DCASE=${CASE} ${SOURCE_DIR}/tests/compile_fail/${FILE}
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)

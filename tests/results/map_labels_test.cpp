@@ -13,7 +13,7 @@ using results::LabelPlan;
 using results::placeLabels;
 using results::XY;
 
-const results::svg::Box page{0, 0, 400, 300};
+const tools::svg::Box page{0, 0, 400, 300};
 
 LabelPlan plan(std::vector<XY> candidates) {
     LabelPlan p;

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "results/inputs.hpp"
 #include "results/maps.hpp"
 #include "results/plot_files.hpp"
 #include "results_fixture.hpp"
@@ -113,6 +114,29 @@ TEST(PlotFiles, HoldOneLineAReceptorInFixedColumns) {
     EXPECT_EQ(words(period.data[0])[5], "PERIOD");
     EXPECT_EQ(words(period.data[0])[7], "MEAN");
     EXPECT_EQ(words(period.data[0])[9], "86010109");  // the last hour of the run
+}
+
+// The file names and the coordinate system reach the header as they are,
+// however long (a receptor's name, 32 columns of the deck, does not reach
+// it).
+TEST(PlotFiles, NamesOfAnyLengthComeOutWholeInTheHeader) {
+    TempDir dir;
+    const std::string conc = smallConcentrations(dir);
+    std::ostringstream notes;
+    const results::Inputs inputs = results::loadInputs(smallDeck, conc, smallMet, 1, notes);
+    const results::DesignValues values =
+        results::computeDesignValues(inputs.values, inputs.timeline, {1, 24}, 2, std::nullopt, 50);
+    const results::Placement placement = results::placementOf(inputs.site, 0.0, 0.0);
+    const results::RunDescription run{std::string(300, 'd') + ".deck", std::string(300, 'c') + ".conc",
+                                      std::string(300, 'm') + ".met", "a system of " + std::string(300, 's')};
+    std::ostringstream out;
+    results::writePlotFile(out, run, inputs.site, results::receptorPoints(inputs.site, placement), values, 1, 2,
+                           inputs.timeline);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("* Run: deck " + run.deck + ", concentration file " + run.concentrations +
+                        ", hourly meteorological file " + run.meteorology + "\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("X and Y in " + run.crs + "\n"), std::string::npos);
 }
 
 TEST(PlotFiles, DateByCaseHourWithoutTheMeteorologicalFile) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "model/kobu.hpp"
 #include "results/kobu_results.hpp"
 #include "support/run_program.hpp"
+#include "tools/csv.hpp"
 
 namespace results_testing {
 
@@ -76,43 +78,26 @@ struct Csv {
     std::vector<std::map<std::string, std::string>> rows;
 };
 
-inline std::vector<std::string> csvCells(const std::string& line) {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                cells.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cells.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            cells.emplace_back();
-        } else {
-            cells.back() += c;
-        }
-    }
-    return cells;
-}
-
+// The cells of a file as kobu-results writes it, read by the tools' own
+// reader.
 inline Csv readCsv(const std::string& path) {
     Csv csv;
     std::istringstream in(readFile(path));
-    std::string line;
-    if (!std::getline(in, line)) return csv;
-    csv.header = csvCells(line);
-    while (std::getline(in, line)) {
-        const std::vector<std::string> cells = csvCells(line);
-        EXPECT_EQ(cells.size(), csv.header.size()) << line;
-        std::map<std::string, std::string> row;
-        for (std::size_t c = 0; c < cells.size() && c < csv.header.size(); ++c) row[csv.header[c]] = cells[c];
-        csv.rows.push_back(std::move(row));
+    tools::CsvReader reader(in);
+    const auto cells = [](const tools::CsvRecord& record) {
+        std::vector<std::string> texts;
+        for (const tools::CsvField& field : record.fields) texts.push_back(field.text);
+        return texts;
+    };
+    const std::optional<tools::CsvRecord> heading = reader.next();
+    if (!heading) return csv;
+    csv.header = cells(*heading);
+    while (const std::optional<tools::CsvRecord> record = reader.next()) {
+        const std::vector<std::string> row = cells(*record);
+        EXPECT_EQ(row.size(), csv.header.size()) << record->text;
+        std::map<std::string, std::string> named;
+        for (std::size_t c = 0; c < row.size() && c < csv.header.size(); ++c) named[csv.header[c]] = row[c];
+        csv.rows.push_back(std::move(named));
     }
     return csv;
 }

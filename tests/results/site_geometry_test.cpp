@@ -1,13 +1,11 @@
 // The site in the outputs' coordinates: the TERRAIN table's contours as
-// lines, and the default contour levels of a map.
+// lines.
 #include "results/site_geometry.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-#include "results/maps.hpp"
 
 namespace {
 
@@ -70,24 +68,6 @@ TEST(TerrainContours, NoneWithoutATerrainSection) {
     model::Site site = terrainSite();
     site.hasTerrain = false;
     EXPECT_TRUE(results::terrainContours(site, results::placementOf(site, 0.0, 0.0)).empty());
-}
-
-TEST(DefaultLevels, AreRoundAndSpanTheValues) {
-    struct Case {
-        std::vector<double> values;
-        std::vector<double> levels;
-    };
-    const std::vector<Case> cases{
-        {{0.0, 3.0, 634.4}, {10, 20, 50, 100, 200, 500}},       // down to a hundredth of the highest
-        {{2.0, 30.0, 150.0}, {5, 10, 20, 50, 100}},               // above the lowest value
-        {{50.0, 437.0}, {100, 150, 200, 250, 300, 350, 400}},     // too few round ones: a round step
-        {{0.0, 0.0}, {}},                                         // nothing above 0: no levels
-    };
-    for (const Case& c : cases) {
-        const std::vector<double> levels = results::defaultLevels(c.values);
-        ASSERT_EQ(levels.size(), c.levels.size());
-        for (std::size_t k = 0; k < levels.size(); ++k) EXPECT_DOUBLE_EQ(levels[k], c.levels[k]);
-    }
 }
 
 }  // namespace

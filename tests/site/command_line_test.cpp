@@ -150,7 +150,8 @@ TEST_F(CommandLine, CellsWithoutDataAlongARayAndUnderAReceptor) {
         return slope(e, n);
     };
     writeDem(dir.file("holed.tif"), holed, 50.0, 6000.0, -9999.0);
-    testing_support::writeFile(dir.file("in-the-hole.csv"), "501750,5000000,IN THE HOLE\n500500,5003000,BESIDE, NORTH\n");
+    testing_support::writeFile(dir.file("in-the-hole.csv"), "501750,5000000,IN THE HOLE\n500500,5003000,BESIDE, NORTH\n"
+                               "500600,5003000, \"QUOTED, \"\"NAMED\"\" \"\n");
     const SiteRun run = runSite({dir.file("holed.tif"), sourceArgument(), "--radius", "5", "--vertical-scale", "1",
                                  "--first", "110", "--step", "20", "--receptors", dir.file("in-the-hole.csv")});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -168,6 +169,7 @@ TEST_F(CommandLine, CellsWithoutDataAlongARayAndUnderAReceptor) {
     EXPECT_NEAR(loaded.terrain.contourDistance[26][3], 1.70f, 0.03f);
     EXPECT_EQ(loaded.receptors.receptorHeight[0], loaded.stacks.baseElevation);
     EXPECT_EQ(loaded.receptors.receptorName[1], " BESIDE, NORTH                  ");
+    EXPECT_EQ(loaded.receptors.receptorName[2], " QUOTED, \"NAMED\"                ");
     EXPECT_FLOAT_EQ(loaded.receptors.receptorHeight[1], 100.0f);
 }
 
@@ -253,7 +255,7 @@ TEST(CellsInMemory, AreLimitedToAHundredMillion) {
     // A sparse GeoTIFF of 12000 by 12000 cells of 1 m (nothing written): a
     // radius of 5.9 km covers some 139 million of them, 2 km some 16 million.
     TempDir dir;
-    site::initialiseGdal();
+    tools::useGdal();
     const char* options[] = {"SPARSE_OK=TRUE", "TILED=YES", nullptr};
     {
         GDALDatasetUniquePtr big(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(

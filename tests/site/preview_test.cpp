@@ -1,10 +1,10 @@
 // The previews: site.gpkg with its layers in the deck's coordinate system,
-// and site.html, a self-contained page, rendered in a real browser.
+// and site.html, a self-contained page, rendered in a real browser, where
+// names made of markup show as text.
 #include <gtest/gtest.h>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -13,10 +13,12 @@
 #include <map>
 
 #include "site_fixture.hpp"
+#include "support/browser.hpp"
 
 namespace {
 
 using namespace site_testing;
+using testing_support::domText;
 using testing_support::readFile;
 
 // A cone 300 m high, 1.2 km in radius, 2 km east of the source, on ground
@@ -37,7 +39,7 @@ protected:
 };
 
 TEST_F(Preview, TheGeoPackageHoldsTheLayersInTheDecksSystem) {
-    site::initialiseGdal();
+    tools::useGdal();
     GDALDatasetUniquePtr gpkg(GDALDataset::Open(dir.file("preview/site.gpkg").c_str(), GDAL_OF_VECTOR));
     ASSERT_TRUE(gpkg);
     std::map<std::string, GIntBig> features;
@@ -101,29 +103,19 @@ TEST_F(Preview, ThePageIsSelfContained) {
     EXPECT_EQ(rows, 1u + 36u);
 }
 
-std::string browser() {
-    for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
-        const std::string probe = std::string("command -v ") + name + " > /dev/null 2>&1";
-        if (std::system(probe.c_str()) == 0) return name;
-    }
-    return {};
-}
-
 TEST_F(Preview, ThePageRendersInABrowser) {
-    const std::string chromium = browser();
+    const std::string chromium = testing_support::findChromium();
     if (chromium.empty()) GTEST_SKIP() << "no chromium on this machine: the page is not rendered";
     const std::string png = dir.file("page.png");
-    const std::string command = "timeout 120 " + chromium +
-                                " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
-                                " --disable-component-update --disable-sync --user-data-dir=" + dir.file("profile") +
-                                (geteuid() == 0 ? " --no-sandbox" : "") + " --screenshot=" + png +
-                                " --window-size=1200,1000 file://" + dir.file("preview/site.html") + " > " +
-                                dir.file("chromium.log") + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir.file("chromium.log"));
+    ASSERT_EQ(testing_support::runChromium(chromium,
+                                           "--screenshot=" + testing_support::shellQuoted(png) + " --window-size=1200,1000",
+                                           dir.file("preview/site.html"), dir, "shot"),
+              0)
+        << readFile(dir.file("shot.err"));
     if (const char* keep = std::getenv("KOBU_KEEP_SCREENSHOT")) std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
-    site::initialiseGdal();
+    tools::useGdal();
     GDALDatasetUniquePtr image(GDALDataset::Open(png.c_str(), GDAL_OF_RASTER));
-    ASSERT_TRUE(image) << "no screenshot: " << readFile(dir.file("chromium.log"));
+    ASSERT_TRUE(image) << "no screenshot: " << readFile(dir.file("shot.err"));
     ASSERT_GE(image->GetRasterCount(), 3);
     const int width = image->GetRasterXSize();
     const int height = image->GetRasterYSize();
@@ -146,6 +138,40 @@ TEST_F(Preview, ThePageRendersInABrowser) {
     EXPECT_GT(count(0xd0, 0x00, 0x00), 30u) << "no source";
     EXPECT_GT(count(0x2c, 0x3e, 0x9e), 200u) << "no lines of the first contour";
     EXPECT_GT(count(0xa5, 0x00, 0x26), 30u) << "no lines of the last contour";
+}
+
+// A receptor's name, a stack's code and the elevation model's file name,
+// all made of markup, reach the page as text that equals them exactly: no
+// element comes from them, and none is escaped twice.  (The page shows no
+// stack codes; the code must only not disturb it.)
+TEST(MarkupInNames, ReachesThePreviewAsTextOnly) {
+    const std::string chromium = testing_support::findChromium();
+    if (chromium.empty()) GTEST_SKIP() << "no chromium on this machine: the page is not rendered";
+    const std::string name = "<script>x</script>&\"<b>";
+    // A file's name holds no "/"; "&amp;" in it must stay as typed.
+    const std::string stem = "<script>x&\"<b>'<&\">&amp;";
+    TempDir dir;
+    const std::string dem = dir.file(stem + ".tif");
+    writeDem(dem, cone, 20.0, 4000.0);
+    testing_support::writeFile(dir.file("receptors.csv"), "x,y,name\n501000,5000000," + name + "\n");
+    testing_support::writeFile(dir.file("stacks.csv"), "<&\">,100,3,15,420,100\n");
+    const SiteRun run = runSite({dem, sourceArgument(), "--radius", "3.5", "--receptors", dir.file("receptors.csv"),
+                                 "--stacks", dir.file("stacks.csv"), "--preview", dir.file("preview")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const testing_support::LoadedPage page = testing_support::loadPage(chromium, dir.file("preview/site.html"), dir);
+    ASSERT_EQ(page.status, 0) << page.log;
+    const std::string& dom = page.dom;
+    ASSERT_NE(dom.find("<table class=\"receptors\">"), std::string::npos) << "the page did not load whole";
+    EXPECT_TRUE(page.console.empty()) << page.log;
+    testing_support::expectNoMarkupFromNames(dom);
+    // The receptor on the map and in the table of receptors.
+    EXPECT_NE(dom.find("<title>1 " + domText(name) + ": "), std::string::npos);
+    EXPECT_NE(dom.find("<td class=\"name\">" + domText(name) + "</td>"), std::string::npos);
+    // The elevation model's name in the title and the heading, its path in
+    // the summary.
+    EXPECT_NE(dom.find("<title>kobu-site: " + domText(stem + ".tif") + "</title>"), std::string::npos);
+    EXPECT_NE(dom.find("<h1>The site from " + domText(stem + ".tif") + ": "), std::string::npos);
+    EXPECT_NE(dom.find("<dd>" + domText(dem) + "</dd>"), std::string::npos);
 }
 
 }  // namespace

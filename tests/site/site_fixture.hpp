@@ -19,6 +19,7 @@
 #include "site/kobu_site.hpp"
 #include "site/synthetic_dem.hpp"
 #include "support/run_program.hpp"
+#include "tools/gdal.hpp"
 
 namespace site_testing {
 

@@ -1,45 +1,42 @@
-#include "results/svg.hpp"
+#include "tools/svg.hpp"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
-namespace results::svg {
+#include "tools/number_text.hpp"
+
+namespace tools::svg {
+
+using namespace html::literals;
 
 namespace {
 
 // 1, 2 or 5 times a power of ten, the largest not above `value`.
-double roundDown125(double value) {
-    if (!(value > 0.0)) return 1.0;
-    const double decade = std::pow(10.0, std::floor(std::log10(value)));
-    double best = decade;
-    for (double step : {2.0, 5.0})
-        if (step * decade <= value * (1.0 + 1e-9)) best = step * decade;
-    return best;
-}
+double roundDown125(double value) { return value > 0.0 ? roundDown(value, oneTwoFive) : 1.0; }
 
-std::string levelText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
+std::string levelText(double value) { return fmt::format("{:.6g}", value); }
 
 struct Rgb {
     double r, g, b;
 };
 
-Rgb rgbOf(const char* hex) {
-    unsigned r = 0, g = 0, b = 0;
-    std::sscanf(hex + 1, "%02x%02x%02x", &r, &g, &b);
-    return {static_cast<double>(r), static_cast<double>(g), static_cast<double>(b)};
+// "#rrggbb".
+Rgb rgbOf(std::string_view hex) {
+    const auto channel = [hex](std::size_t at) {
+        unsigned value = 0;
+        std::from_chars(hex.data() + at, hex.data() + at + 2, value, 16);
+        return static_cast<double>(value);
+    };
+    return {channel(1), channel(3), channel(5)};
 }
 
 std::string hexOf(const Rgb& c) {
     const auto channel = [](double v) { return static_cast<unsigned>(std::clamp(std::lround(v), 0L, 255L)); };
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(c.r), channel(c.g), channel(c.b));
-    return text;
+    return fmt::format("#{:02x}{:02x}{:02x}", channel(c.r), channel(c.g), channel(c.b));
 }
 
 // Pale yellow through orange to deep red: ordered for the eye and in grey.
@@ -47,58 +44,9 @@ constexpr std::array<const char*, 8> rampAnchors{"#fff3b0", "#fed976", "#feb24c"
                                                  "#fc4e2a", "#e31a1c", "#bd0026", "#800026"};
 constexpr const char* belowLowest = "#dfe3e8";
 
-std::string attribute(std::string_view name, double value) {
-    return " " + std::string(name) + "=\"" + number(value) + "\"";
-}
-
 }  // namespace
 
-std::string escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string number(double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string out = text;
-    if (out.find('.') != std::string::npos) {
-        while (out.back() == '0') out.pop_back();
-        if (out.back() == '.') out.pop_back();
-    }
-    if (out == "-0") out = "0";
-    return out;
-}
-
-std::string significant(double value, int digits) {
-    if (value == 0.0 || !std::isfinite(value)) return "0";
-    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
-    const int decimals = std::max(0, digits - 1 - exponent);
-    char text[64];
-    if (decimals > 8) std::snprintf(text, sizeof text, "%.*g", digits, value);
-    else std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string compact(double value, int digits) {
-    std::string text = significant(value, digits);
-    if (text.find('.') != std::string::npos && text.find('e') == std::string::npos) {
-        while (text.back() == '0') text.pop_back();
-        if (text.back() == '.') text.pop_back();
-    }
-    return text;
-}
+std::string number(double value) { return decimalText(value, 2); }
 
 Box Box::around(const std::vector<XY>& points) {
     Box box;
@@ -121,66 +69,71 @@ Box Box::padded(double fraction) const {
 }
 
 Document::Document(double width, double height, std::string_view id, std::string_view label) {
-    head_ = "<svg viewBox=\"0 0 " + number(width) + " " + number(height) + "\"" + attribute("width", width) +
-            attribute("height", height);
-    if (!id.empty()) head_ += " id=\"" + escape(id) + "\"";
-    if (!label.empty()) head_ += " role=\"img\" aria-label=\"" + escape(label) + "\"";
-    head_ += ">";
+    head_ = html::format("<svg viewBox=\"0 0 {} {}\" width=\"{}\" height=\"{}\"", number(width), number(height),
+                         number(width), number(height));
+    if (!id.empty()) head_ += html::format(" id=\"{}\"", id);
+    if (!label.empty()) head_ += html::format(" role=\"img\" aria-label=\"{}\"", label);
+    head_ += ">"_html;
 }
 
-Document& Document::add(std::string_view markup) {
+Document& Document::add(const html::Markup& markup) {
     body_ += markup;
     return *this;
 }
 
-Document& Document::line(XY from, XY to, std::string_view stroke, double width, std::string_view extra) {
-    body_ += "<line" + attribute("x1", from.x) + attribute("y1", from.y) + attribute("x2", to.x) +
-             attribute("y2", to.y) + " stroke=\"" + std::string(stroke) + "\"" + attribute("stroke-width", width);
-    if (!extra.empty()) body_ += " " + std::string(extra);
-    body_ += "/>";
+void Document::stroke(std::string_view colour, double width) {
+    if (colour != "none") body_ += html::format(" stroke=\"{}\" stroke-width=\"{}\"", colour, number(width));
+}
+
+void Document::end(const html::Markup& extra) {
+    if (!extra.empty()) body_ += " "_html + extra;
+    body_ += "/>"_html;
+}
+
+Document& Document::line(XY from, XY to, std::string_view colour, double width, const html::Markup& extra) {
+    body_ += html::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"{}\" stroke-width=\"{}\"",
+                          number(from.x), number(from.y), number(to.x), number(to.y), colour, number(width));
+    end(extra);
     return *this;
 }
 
-Document& Document::rect(const Box& box, std::string_view fill, std::string_view stroke, double width,
-                         std::string_view extra) {
-    body_ += "<rect" + attribute("x", box.minX) + attribute("y", box.minY) + attribute("width", box.width()) +
-             attribute("height", box.height()) + " fill=\"" + std::string(fill) + "\"";
-    if (stroke != "none") body_ += " stroke=\"" + std::string(stroke) + "\"" + attribute("stroke-width", width);
-    if (!extra.empty()) body_ += " " + std::string(extra);
-    body_ += "/>";
+Document& Document::rect(const Box& box, std::string_view fill, std::string_view outline, double width,
+                         const html::Markup& extra) {
+    body_ += html::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"", number(box.minX),
+                          number(box.minY), number(box.width()), number(box.height()), fill);
+    stroke(outline, width);
+    end(extra);
     return *this;
 }
 
-Document& Document::circle(XY centre, double radius, std::string_view fill, std::string_view stroke, double width,
-                           std::string_view extra) {
-    body_ += "<circle" + attribute("cx", centre.x) + attribute("cy", centre.y) + attribute("r", radius) +
-             " fill=\"" + std::string(fill) + "\"";
-    if (stroke != "none") body_ += " stroke=\"" + std::string(stroke) + "\"" + attribute("stroke-width", width);
-    if (!extra.empty()) body_ += " " + std::string(extra);
-    body_ += "/>";
+Document& Document::circle(XY centre, double radius, std::string_view fill, std::string_view outline, double width,
+                           const html::Markup& extra) {
+    body_ += html::format("<circle cx=\"{}\" cy=\"{}\" r=\"{}\" fill=\"{}\"", number(centre.x), number(centre.y),
+                          number(radius), fill);
+    stroke(outline, width);
+    end(extra);
     return *this;
 }
 
-Document& Document::path(std::string_view data, std::string_view fill, std::string_view stroke, double width,
-                         std::string_view extra) {
-    body_ += "<path d=\"" + std::string(data) + "\" fill=\"" + std::string(fill) + "\"";
-    if (stroke != "none") body_ += " stroke=\"" + std::string(stroke) + "\"" + attribute("stroke-width", width);
-    if (!extra.empty()) body_ += " " + std::string(extra);
-    body_ += "/>";
+Document& Document::path(std::string_view data, std::string_view fill, std::string_view outline, double width,
+                         const html::Markup& extra) {
+    body_ += html::format("<path d=\"{}\" fill=\"{}\"", data, fill);
+    stroke(outline, width);
+    end(extra);
     return *this;
 }
 
 Document& Document::text(XY at, std::string_view content, double size, std::string_view anchor,
-                         std::string_view fill, std::string_view extra) {
-    body_ += "<text" + attribute("x", at.x) + attribute("y", at.y) + attribute("font-size", size);
-    if (anchor != "start") body_ += " text-anchor=\"" + std::string(anchor) + "\"";
-    if (fill != ink) body_ += " fill=\"" + std::string(fill) + "\"";
-    if (!extra.empty()) body_ += " " + std::string(extra);
-    body_ += ">" + escape(content) + "</text>";
+                         std::string_view fill, const html::Markup& extra) {
+    body_ += html::format("<text x=\"{}\" y=\"{}\" font-size=\"{}\"", number(at.x), number(at.y), number(size));
+    if (anchor != "start") body_ += html::format(" text-anchor=\"{}\"", anchor);
+    if (fill != ink) body_ += html::format(" fill=\"{}\"", fill);
+    if (!extra.empty()) body_ += " "_html + extra;
+    body_ += html::format(">{}</text>", content);
     return *this;
 }
 
-std::string Document::str() const { return head_ + body_ + "</svg>"; }
+html::Markup Document::markup() const { return head_ + body_ + "</svg>"_html; }
 
 MapFrame::MapFrame(const Box& world, const Box& page) : page_(page) {
     const double w = std::max(world.width(), 1.0);
@@ -220,11 +173,10 @@ void drawFrame(Document& svg, const MapFrame& frame, std::string_view eastAxis, 
     const double step = roundDown125(std::max(shown.width(), shown.height()) / 6.0);
     const auto label = [step](double metres) {
         const double km = metres / 1000.0;
-        char text[32];
-        if (step >= 1000.0) std::snprintf(text, sizeof text, "%.0f", km);
-        else if (step >= 100.0) std::snprintf(text, sizeof text, "%.1f", km);
-        else std::snprintf(text, sizeof text, "%.2f", km);
-        return std::string(text) == "-0" ? std::string("0") : std::string(text);
+        const std::string text = step >= 1000.0  ? fmt::format("{:.0f}", km)
+                                 : step >= 100.0 ? fmt::format("{:.1f}", km)
+                                                 : fmt::format("{:.2f}", km);
+        return text == "-0" ? std::string("0") : text;
     };
     for (double x = std::ceil(shown.minX / step) * step; x <= shown.maxX; x += step) {
         const double px = frame.toPage({x, shown.minY}).x;
@@ -242,14 +194,14 @@ void drawFrame(Document& svg, const MapFrame& frame, std::string_view eastAxis, 
     svg.text({(page.minX + page.maxX) / 2.0, page.maxY + 34}, eastAxis, 12, "middle", mutedInk);
     const XY at{page.minX - 44, (page.minY + page.maxY) / 2.0};
     svg.text(at, northAxis, 12, "middle", mutedInk,
-             "transform=\"rotate(-90 " + number(at.x) + " " + number(at.y) + ")\"");
+             html::format("transform=\"rotate(-90 {} {})\"", number(at.x), number(at.y)));
 }
 
 void drawScaleBar(Document& svg, const MapFrame& frame, XY at) {
     const double metres = roundDown125(frame.shown().width() / 5.0);
     const double length = metres * frame.pixelsPerMetre();
     const std::string text = metres >= 1000.0 ? compact(metres / 1000.0, 3) + " km" : compact(metres, 3) + " m";
-    svg.rect({at.x - 8, at.y - 24, at.x + length + 40, at.y + 12}, "#ffffff", "none", 0, "fill-opacity=\"0.85\" rx=\"3\"");
+    svg.rect({at.x - 8, at.y - 24, at.x + length + 40, at.y + 12}, "#ffffff", "none", 0, "fill-opacity=\"0.85\" rx=\"3\""_html);
     svg.rect({at.x, at.y - 4, at.x + length / 2.0, at.y + 2}, ink);
     svg.rect({at.x + length / 2.0, at.y - 4, at.x + length, at.y + 2}, "#ffffff", ink, 1);
     svg.rect({at.x, at.y - 4, at.x + length, at.y + 2}, "none", ink, 1);
@@ -262,14 +214,14 @@ void drawNorthArrow(Document& svg, XY at, double size) {
     const double top = at.y - size / 2.0 + 14;
     const double bottom = at.y + size / 2.0;
     const double notch = bottom - size * 0.22;
-    svg.circle({at.x, (top + bottom) / 2.0 - 6}, size * 0.62, "#ffffff", "none", 0, "fill-opacity=\"0.85\"");
+    svg.circle({at.x, (top + bottom) / 2.0 - 6}, size * 0.62, "#ffffff", "none", 0, "fill-opacity=\"0.85\""_html);
     svg.path("M" + number(at.x) + " " + number(top) + "L" + number(at.x - half) + " " + number(bottom) + "L" +
                  number(at.x) + " " + number(notch) + "Z",
              ink, ink, 1);
     svg.path("M" + number(at.x) + " " + number(top) + "L" + number(at.x + half) + " " + number(bottom) + "L" +
                  number(at.x) + " " + number(notch) + "Z",
              "#ffffff", ink, 1);
-    svg.text({at.x, top - 4}, "N", 14, "middle", ink, "font-weight=\"bold\"");
+    svg.text({at.x, top - 4}, "N", 14, "middle", ink, "font-weight=\"bold\""_html);
 }
 
 ColourRamp::ColourRamp(std::vector<double> levels) : levels_(std::move(levels)) {
@@ -303,13 +255,14 @@ std::string ColourRamp::label(std::size_t cls) const {
 double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp& ramp,
                   const std::vector<LegendSymbol>& symbols, double areaOpacity) {
     double y = at.y;
-    svg.text({at.x, y + 12}, title, 13, "start", ink, "font-weight=\"bold\"");
+    svg.text({at.x, y + 12}, title, 13, "start", ink, "font-weight=\"bold\""_html);
     y += 26;
     for (std::size_t k = ramp.classes(); k-- > 0;) {
         const Box swatch{at.x, y, at.x + 22, y + 14};
         if (areaOpacity > 0.0) {
             svg.rect(swatch, mapGround);
-            if (k > 0) svg.rect(swatch, ramp.colour(k), "none", 0, "fill-opacity=\"" + number(areaOpacity) + "\"");
+            if (k > 0)
+                svg.rect(swatch, ramp.colour(k), "none", 0, html::format("fill-opacity=\"{}\"", number(areaOpacity)));
             svg.rect(swatch, "none", "#7b8794", 0.6);
             svg.circle({at.x + 11, y + 7}, 3.6, ramp.colour(k), "#33302e", 0.6);
         } else {
@@ -320,11 +273,11 @@ double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp
     }
     y += 10;
     for (const LegendSymbol& symbol : symbols) {
-        svg.add("<g transform=\"translate(" + number(at.x + 11) + " " + number(y + 7) + ")\">" + symbol.markup + "</g>");
+        svg.add(html::format("<g transform=\"translate({} {})\">{}</g>", number(at.x + 11), number(y + 7), symbol.markup));
         svg.text({at.x + 30, y + 11}, symbol.label, 12);
         y += 21;
     }
     return y - at.y;
 }
 
-}  // namespace results::svg
+}  // namespace tools::svg

@@ -1,9 +1,10 @@
 // The drawing conventions of the suite's maps and charts, as inline SVG for
 // HTML pages: a map frame (site metres to the page, north up, one scale on
 // both axes) with coordinate ticks, scale bar, north arrow, a discrete
-// colour ramp for concentrations with its legend, and the text and number
-// forms they use.  Nothing here knows about concentrations files or sites:
-// a tool draws its own content inside the frame.
+// colour ramp for concentrations with its legend.  Built as tools/html.hpp
+// builds pages, every text and attribute value escaped where it goes in.
+// Nothing here knows about concentrations files or sites: a tool draws its
+// own content inside the frame.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "results/site_geometry.hpp"
+#include "tools/html.hpp"
+#include "tools/xy.hpp"
 
-namespace results::svg {
+namespace tools::svg {
 
 // The palette.
 inline constexpr const char* ink = "#1f2933";         // text, frames
@@ -25,16 +27,9 @@ inline constexpr const char* sourceFill = "#111111";  // stacks
 inline constexpr const char* accent = "#1d4e89";      // headings, highlights
 inline constexpr const char* gridLine = "#d9dde3";
 
-// Text for an element or attribute: & < > " ' escaped.
-std::string escape(std::string_view text);
 // A coordinate or length for the page: at most two decimals, no trailing
 // zeros ("12.5", "-3", "0.25").
 std::string number(double value);
-// A value for people with `digits` significant digits, without an exponent
-// for ordinary magnitudes ("437.3", "0.0123", "12 000" is written "12000").
-std::string significant(double value, int digits);
-// The same without trailing zeros after the decimal point ("300", "2.5").
-std::string compact(double value, int digits);
 
 struct Box {
     double minX = 0.0;
@@ -50,29 +45,36 @@ struct Box {
     Box padded(double fraction) const;
 };
 
-// An SVG element under construction.
+// An SVG element under construction, built as tools/html.hpp builds a
+// page: every text and attribute value given as a string is escaped where
+// it goes in; `extra` attributes and added pieces are Markup.
 class Document {
 public:
     // `id` and `label` (for assistive technology) may be empty.
     Document(double width, double height, std::string_view id, std::string_view label);
-    // Raw markup, already escaped.
-    Document& add(std::string_view markup);
-    Document& line(XY from, XY to, std::string_view stroke, double width, std::string_view extra = {});
-    Document& rect(const Box& box, std::string_view fill, std::string_view stroke = "none", double width = 0.0,
-                   std::string_view extra = {});
-    Document& circle(XY centre, double radius, std::string_view fill, std::string_view stroke = "none",
-                     double width = 0.0, std::string_view extra = {});
-    Document& path(std::string_view data, std::string_view fill, std::string_view stroke, double width,
-                   std::string_view extra = {});
-    // `anchor`: start, middle or end.  `text` is escaped here.
+    // Markup of the caller's own: a group, a symbol.
+    Document& add(const html::Markup& markup);
+    Document& line(XY from, XY to, std::string_view colour, double width, const html::Markup& extra = {});
+    Document& rect(const Box& box, std::string_view fill, std::string_view outline = "none", double width = 0.0,
+                   const html::Markup& extra = {});
+    Document& circle(XY centre, double radius, std::string_view fill, std::string_view outline = "none",
+                     double width = 0.0, const html::Markup& extra = {});
+    Document& path(std::string_view data, std::string_view fill, std::string_view outline, double width,
+                   const html::Markup& extra = {});
+    // `anchor`: start, middle or end.
     Document& text(XY at, std::string_view text, double size, std::string_view anchor = "start",
-                   std::string_view fill = ink, std::string_view extra = {});
+                   std::string_view fill = ink, const html::Markup& extra = {});
     // The whole element.
-    std::string str() const;
+    html::Markup markup() const;
 
 private:
-    std::string head_;
-    std::string body_;
+    // The stroke's attributes unless `colour` is "none".
+    void stroke(std::string_view colour, double width);
+    // The extra attributes and the element's end.
+    void end(const html::Markup& extra);
+
+    html::Markup head_;
+    html::Markup body_;
 };
 
 // World metres to the page: `world` fitted into `page` and centred, north
@@ -123,7 +125,7 @@ private:
 
 // A symbol in a legend: drawn by the caller's markup centred on (0, 0).
 struct LegendSymbol {
-    std::string markup;
+    html::Markup markup;
     std::string label;
 };
 
@@ -134,4 +136,4 @@ struct LegendSymbol {
 double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp& ramp,
                   const std::vector<LegendSymbol>& symbols, double areaOpacity = 0.0);
 
-}  // namespace results::svg
+}  // namespace tools::svg

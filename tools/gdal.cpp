@@ -1,0 +1,44 @@
+#include "tools/gdal.hpp"
+
+#include <cpl_error.h>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <mutex>
+
+namespace tools {
+
+void useGdal() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        GDALAllRegister();
+        // GDAL's messages become the tools' failures, not lines of their own.
+        CPLSetErrorHandler(CPLQuietErrorHandler);
+    });
+}
+
+std::string withGdalMessage(const std::string& what) {
+    const char* message = CPLGetLastErrorMsg();
+    const std::string detail = message != nullptr ? message : "";
+    CPLErrorReset();
+    return detail.empty() ? what : what + ": " + detail;
+}
+
+GDALDriver& gdalDriver(const char* name) {
+    useGdal();
+    GDALDriver* found = GetGDALDriverManager()->GetDriverByName(name);
+    if (found == nullptr) throw GdalError(std::string("GDAL has no ") + name + " driver");
+    return *found;
+}
+
+void addField(OGRLayer& layer, const char* name, OGRFieldType type) {
+    OGRFieldDefn field(name, type);
+    if (layer.CreateField(&field) != OGRERR_NONE) throw GdalError(std::string("cannot add the field ") + name);
+}
+
+void addFeature(OGRLayer& layer, OGRFeature& feature) {
+    if (layer.CreateFeature(&feature) != OGRERR_NONE)
+        throw GdalError(std::string("cannot add a feature to ") + layer.GetName());
+}
+
+}  // namespace tools

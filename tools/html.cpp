@@ -1,0 +1,23 @@
+#include "tools/html.hpp"
+
+namespace tools::html {
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+Markup text(std::string_view text) { return Markup(escaped(text)); }
+
+}  // namespace tools::html

@@ -1,0 +1,29 @@
+// Small text helpers the tools share.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools {
+
+// `text` without the blanks and tabs at either end: a value typed on a
+// command line or in a CSV file.
+std::string trimmed(std::string_view text);
+
+// `text` without its trailing blanks: a deck's A fields (names, codes, the
+// pollutant) are filled with blanks to their width, and the blanks at the
+// front are the user's.
+std::string withoutTrailingBlanks(std::string_view text);
+
+// `text` with its ASCII letters in lower or upper case, and with its first
+// letter in upper case ("highest 24-hour" becomes "Highest 24-hour").
+std::string lowerCase(std::string text);
+std::string upperCase(std::string text);
+std::string capitalised(std::string text);
+
+// The parts of `text` between the `separator`s, empty ones included
+// ("1,,2" gives "1", "", "2").
+std::vector<std::string_view> split(std::string_view text, char separator);
+
+}  // namespace tools
