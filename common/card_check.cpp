@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/conversion.hpp"
+#include "common/text.hpp"
 
 namespace common {
 
@@ -68,13 +69,6 @@ bool nonBlankExtent(std::string_view record, std::size_t first, std::size_t end,
     return true;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 // The characters of a record that no read takes apart from blanks: a
 // byte-order mark, control characters, bytes outside ASCII.
 void checkCharacters(std::string_view record, std::vector<CardProblem>& problems) {
@@ -136,7 +130,7 @@ void checkImpliedDecimals(const CardUse& use, std::vector<CardProblem>& problems
         if (!isReal(span.kind) || span.decimals <= 0) continue;
         std::string field(columnsOf(use.record, span));
         field.resize(span.width, ' ');
-        const std::string_view text = trimmed(field);
+        const std::string_view text = withoutBlanksAround(field);
         bool digit = false;
         for (char c : text) digit = digit || isDigit(c);
         if (!digit || text.find('.') != std::string_view::npos) continue;
@@ -210,7 +204,7 @@ std::optional<CardProblem> keywordHint(std::string_view card, std::span<const st
     word.resize(4, ' ');
     for (const std::string_view keyword : keywords) {
         if (word != keyword) continue;
-        const std::string name = "\"" + std::string(trimmed(keyword)) + "\"";
+        const std::string name = "\"" + std::string(withoutBlanksAround(keyword)) + "\"";
         const bool lowerCase = word != std::string(typed) + std::string(4 - typed.size(), ' ');
         std::string text;
         if (first > 0)

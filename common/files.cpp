@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "common/errors.hpp"
+#include "common/text.hpp"
 #include "common/input_error.hpp"
 
 namespace common {
@@ -20,13 +21,6 @@ namespace {
 
 constexpr std::size_t maxTypedName = 80;
 constexpr std::size_t streamBufferBytes = 1 << 16;
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 namespace fs = std::filesystem;
 

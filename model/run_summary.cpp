@@ -3,15 +3,11 @@
 #include <bit>
 #include <cstdio>
 
+#include "common/text.hpp"
+
 namespace model {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::string formatted(const char* format, double a, double b = 0.0) {
     char text[64];
@@ -58,7 +54,7 @@ void ModelSummary::hourWritten(const HourInput& hour, const HourResult& result, 
     haveHighest_ = true;
     highest_ = chi;
     highestReceptor_ = static_cast<std::int32_t>(top) + 1;
-    highestName_ = trimmed(receptors.receptorName[top]);
+    highestName_ = std::string(common::withoutBlanksAround(receptors.receptorName[top]));
     highestX_ = receptors.receptorX[top];
     highestY_ = receptors.receptorY[top];
     highestStamp_ = hour.stamp;

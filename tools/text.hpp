@@ -5,11 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/text.hpp"
+
 namespace tools {
 
 // `text` without the blanks and tabs at either end: a value typed on a
-// command line or in a CSV file.
-std::string trimmed(std::string_view text);
+// command line or in a CSV file (the record layer's, which file names typed
+// for the programs lose too).
+using common::trimmed;
 
 // `text` without its trailing blanks: a deck's A fields (names, codes, the
 // pollutant) are filled with blanks to their width, and the blanks at the
