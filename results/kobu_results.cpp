@@ -17,6 +17,7 @@
 #include "results/site_geometry.hpp"
 #include "results/tables.hpp"
 #include "tools/diagnostics.hpp"
+#include "tools/outputs.hpp"
 
 namespace results {
 
@@ -24,11 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file of the output folder, opened for writing; failures are run-time
-// errors.
+// A file of the output folder, opened for writing under its temporary name;
+// failures are run-time errors.
 class OutputFile {
 public:
-    explicit OutputFile(const fs::path& path) : path_(path), out_(path, std::ios::binary) {
+    OutputFile(tools::Outputs& outputs, const fs::path& path)
+        : path_(path), out_(outputs.temporaryFor(path), std::ios::binary) {
         if (!out_) throw std::runtime_error("cannot write " + path.string());
     }
     std::ostream& stream() { return out_; }
@@ -43,6 +45,14 @@ private:
 };
 
 std::string baseName(const std::string& path) { return fs::path(path).filename().string(); }
+
+// The output folder as given, without a trailing separator, so that its lock
+// file stands beside it ("results/" locks "results.lock").
+fs::path outputFolder(const std::string& given) {
+    fs::path folder = fs::path(given).lexically_normal();
+    if (folder.filename().empty() && folder.has_parent_path()) folder = folder.parent_path();
+    return folder;
+}
 
 fs::path geoTiffPath(const fs::path& folder, const ValueMap& map) { return folder / "grids" / (map.id + ".tif"); }
 
@@ -72,8 +82,11 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     const std::vector<TerrainContour> terrain = terrainContours(site, placement);
     std::vector<ValueMap> maps = valueMaps(values, site.receptors.receptorCount, options.levels);
 
-    const fs::path folder = options.out;
-    fs::create_directories(folder);
+    // The folder's files are replaced as one set when everything is made,
+    // one run at a time (tools/outputs.hpp).
+    const fs::path folder = outputFolder(options.out);
+    tools::Outputs outputs(folder.string() + ".lock");
+    outputs.ownFolder(folder);
     Written written{folder, {}};
     RunDescription description{baseName(inputs.deckPath), baseName(inputs.concentrationPath),
                                inputs.meteorologyPath.empty() ? std::string() : baseName(inputs.meteorologyPath),
@@ -81,20 +94,19 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 
     const Table receptors = receptorTable(site, points, values, inputs.timeline);
     if (options.wants(Format::csv)) {
-        OutputFile file(folder / "receptors.csv");
+        OutputFile file(outputs, folder / "receptors.csv");
         writeCsv(file.stream(), receptors);
         file.close();
         written.add(folder / "receptors.csv");
-        OutputFile top(folder / "top.csv");
+        OutputFile top(outputs, folder / "top.csv");
         writeCsv(top.stream(), topTable(site, points, values, inputs.timeline));
         top.close();
         written.add(folder / "top.csv");
     }
     if (options.wants(Format::plot)) {
-        fs::create_directories(folder / "plots");
         for (const ValueMap& map : maps) {
             const fs::path path = folder / "plots" / (map.id + ".plt");
-            OutputFile file(path);
+            OutputFile file(outputs, path);
             writePlotFile(file.stream(), description, site, points, values, map.series, map.rank, inputs.timeline);
             file.close();
             written.add(path);
@@ -118,7 +130,10 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 << "\n";
         } else {
             try {
-                if (options.wants(Format::tiff)) fs::create_directories(folder / "grids");
+                // The GeoTIFFs' temporary names, before the maps are made side by side.
+                std::vector<fs::path> tiffs;
+                if (options.wants(Format::tiff))
+                    for (const ValueMap& map : maps) tiffs.push_back(outputs.temporaryFor(geoTiffPath(folder, map)));
                 // Isopleths from a grid filled to its edges and then clipped
                 // to the receptors' outline, where GDAL can clip.
                 const bool clipped = set.clipTo(points);
@@ -134,7 +149,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                     std::optional<Grid> strict;
                     if (options.wants(Format::tiff)) {
                         strict = interpolate(points, map.values, extent);
-                        writeGeoTiff(geoTiffPath(folder, map).string(), *strict, systems[i],
+                        writeGeoTiff(tiffs[i].string(), *strict, systems[i],
                                      "kobu-results: " + map.title + ", ug/m3");
                     }
                     if (options.wants(Format::gpkg) || (options.wants(Format::html) && map.inReport)) {
@@ -163,11 +178,11 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
         }
     }
     if (options.wants(Format::gpkg)) {
-        set.writeGeoPackage((folder / "results.gpkg").string());
+        set.writeGeoPackage(outputs.temporaryFor(folder / "results.gpkg").string());
         written.add(folder / "results.gpkg");
     }
     if (options.wants(Format::geojson)) {
-        set.writeReceptorsGeoJson((folder / "receptors.geojson").string());
+        set.writeReceptorsGeoJson(outputs.temporaryFor(folder / "receptors.geojson").string());
         written.add(folder / "receptors.geojson");
     }
     if (options.wants(Format::html)) {
@@ -177,11 +192,12 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
             if (name.find('/') == std::string::npos) report.files.push_back(name);
         if (options.wants(Format::plot)) report.files.push_back("plots/: one plot file per averaging time and rank");
         if (options.wants(Format::tiff)) report.files.push_back("grids/: the interpolated grids as GeoTIFF");
-        OutputFile file(folder / "report.html");
+        OutputFile file(outputs, folder / "report.html");
         file.stream() << reportHtml(report);
         file.close();
         written.add(folder / "report.html");
     }
+    outputs.commit();
     out << "kobu-results: " << written.names.size() << " files in " << folder.string() << "\n";
     for (const std::string& name : written.names)
         if (name.find('/') == std::string::npos) out << "  " << (folder / name).string() << "\n";
@@ -201,6 +217,11 @@ int runResults(const std::vector<std::string>& arguments, std::ostream& out, std
     } catch (const InputFailure& failure) {
         err << failure.what();
         return 2;
+    } catch (const tools::OutputError& failure) {
+        // In use by another run, or no folder can be made there: the user's
+        // to mend; a write that failed: the system's.
+        err << tools::diagnosticLine(programName, tools::Kind::error, failure.what()) << "\n";
+        return failure.kind() == tools::OutputError::Kind::failed ? 1 : 2;
     } catch (const std::exception& failure) {
         // GDAL's failures (tools::GdalError), the record layer's run-time
         // errors, an output that cannot be written.

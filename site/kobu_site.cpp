@@ -19,6 +19,7 @@
 #include "site/preview.hpp"
 #include "site/summits.hpp"
 #include "tools/gdal.hpp"
+#include "tools/outputs.hpp"
 
 namespace site {
 
@@ -328,6 +329,17 @@ void checkWithModel(const SiteModel& site, const std::string& sections) {
     if (model.stacks.baseElevation != 0.3048f * site.source.baseHeight) fail("the base height");
 }
 
+namespace {
+
+// A folder as given, without a trailing separator ("preview/" locks
+// "preview.lock").
+std::string withoutTrailingSeparator(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
 int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const CommandLine command = parseCommandLine(arguments);
     if (const auto* answer = std::get_if<ImmediateAnswer>(&command)) {
@@ -349,18 +361,26 @@ int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::o
             if (value == standard) continue;
             diagnostics.note(fmt::format("the deck's PARAMETERS section must set {} to {:.9g}", name, value));
         }
+        // The files are replaced as one set when all are made, one run at
+        // a time: the lock beside the sections file, or beside the preview
+        // folder when the sections go to standard output.
+        std::optional<tools::Outputs> outputs;
+        if (!options.outPath.empty() || !options.previewDir.empty())
+            outputs.emplace((options.outPath.empty() ? withoutTrailingSeparator(options.previewDir)
+                                                     : options.outPath) +
+                            ".lock");
         if (options.outPath.empty()) {
             out << sections;
             out.flush();
             if (!out) throw RunError("write error on standard output");
         } else {
-            std::ofstream file(options.outPath, std::ios::binary);
-            if (!file) throw RunError("cannot write " + options.outPath);
-            file << sections;
-            file.close();
-            if (!file) throw RunError("write error on " + options.outPath);
+            outputs->write(options.outPath, sections);
         }
-        if (!options.previewDir.empty()) writePreview(site, options.previewDir);
+        if (!options.previewDir.empty()) writePreview(site, withoutTrailingSeparator(options.previewDir), *outputs);
+        if (outputs) outputs->commit();
+    } catch (const tools::OutputError& error) {
+        diagnostics.error(error.what());
+        return error.kind() == tools::OutputError::Kind::failed ? 1 : 2;
     } catch (const SiteError& error) {
         diagnostics.error(error.what(), error.place());
         return 2;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tools/outputs.hpp"
 
 namespace site {
 
@@ -22,8 +23,9 @@ struct DemContour {
 };
 std::vector<DemContour> demContours(const SiteModel& site);
 
-// Writes DIR/site.gpkg and DIR/site.html (DIR is made when missing).
-void writePreview(const SiteModel& site, const std::string& dir);
+// Writes DIR/site.gpkg and DIR/site.html among `outputs` (DIR, made when
+// missing, is theirs).
+void writePreview(const SiteModel& site, const std::string& dir, tools::Outputs& outputs);
 
 void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& contours, const std::string& path);
 // The page as text: self-contained (inline CSS and SVG, no script, nothing

@@ -176,18 +176,11 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
     if (CPLGetLastErrorType() >= CE_Failure) throw tools::GdalError("cannot finish " + path);
 }
 
-void writePreview(const SiteModel& site, const std::string& dir) {
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error) throw RunError("cannot make the preview folder " + dir + ": " + error.message());
+void writePreview(const SiteModel& site, const std::string& dir, tools::Outputs& outputs) {
+    outputs.ownFolder(dir);
     const std::vector<DemContour> contours = demContours(site);
-    writeGeoPackage(site, contours, (std::filesystem::path(dir) / "site.gpkg").string());
-    const std::string page = previewPage(site, contours);
-    const std::string html = (std::filesystem::path(dir) / "site.html").string();
-    std::ofstream file(html, std::ios::binary);
-    file << page;
-    file.close();
-    if (!file) throw RunError("cannot write " + html);
+    writeGeoPackage(site, contours, outputs.temporaryFor(std::filesystem::path(dir) / "site.gpkg").string());
+    outputs.write(std::filesystem::path(dir) / "site.html", previewPage(site, contours));
 }
 
 }  // namespace site

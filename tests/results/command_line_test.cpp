@@ -127,7 +127,10 @@ TEST_F(Refusals, AnOutputThatCannotBeWritten) {
     writeFile(dir.file("a-file"), "");
     const Outcome outcome = runResults({smallDeck, conc, "--out", dir.file("a-file") + "/out", "--formats", "csv"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(outcome.err.starts_with("kobu-results: error: ")) << outcome.err;
+    EXPECT_TRUE(outcome.err.starts_with("kobu-results: error: cannot take the lock " + dir.file("a-file") +
+                                        "/out.lock (Not a directory)"))
+        << outcome.err;
+    EXPECT_EQ(outcome.err.find("filesystem error"), std::string::npos) << outcome.err;
 }
 
 // A file written by AVERAGE holds running averages: record k is the mean of
