@@ -29,4 +29,11 @@ std::string capitalised(std::string text);
 // ("1,,2" gives "1", "", "2").
 std::vector<std::string_view> split(std::string_view text, char separator);
 
+// `bytes` as text a page or a JSON file can hold (UTF-8): what is valid
+// UTF-8 kept as it is, any other byte read as Latin-1 (a deck typed on an
+// older system), and a control character (C0, DEL, C1), which no page
+// shows, replaced by U+FFFD.  `changed`, when given, is set when the text
+// differs from the bytes.
+std::string displayText(std::string_view bytes, bool* changed = nullptr);
+
 }  // namespace tools
