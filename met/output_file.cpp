@@ -1,0 +1,28 @@
+#include "met/output_file.hpp"
+
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+namespace met {
+
+ReplacedOnSuccess::ReplacedOnSuccess(std::filesystem::path target) : target_(std::move(target)) {
+    // Beside the target, so that the rename stays within one file system.
+    temporary_ = target_;
+    temporary_ += ".tmp-" + std::to_string(::getpid());
+}
+
+ReplacedOnSuccess::~ReplacedOnSuccess() {
+    if (committed_) return;
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+}
+
+void ReplacedOnSuccess::commit() {
+    std::error_code error;
+    std::filesystem::rename(temporary_, target_, error);
+    if (error) throw std::runtime_error("cannot put " + target_.string() + " in place: " + error.message());
+    committed_ = true;
+}
+
+}  // namespace met
