@@ -1,6 +1,7 @@
 // An output written under a temporary name in its own folder and renamed
 // into place only when the run has succeeded, so that a failed run leaves an
-// earlier good output as it was.
+// earlier good output as it was.  A target that is a device or a FIFO is
+// written in place.
 #pragma once
 
 #include <filesystem>
