@@ -94,6 +94,6 @@ TEST_P(TypicalYear, ThroughKobuMetPrekobuAndKobu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedFiles, TypicalYear, testing::ValuesIn(years),
-                         [](const testing::TestParamInfo<Year>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Year>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
