@@ -1,5 +1,6 @@
-# What both example scripts do first, sourced by them: take --days and --out,
-# and configure the Release build the examples run from.  Before sourcing,
+# What the example scripts do first, sourced by them: take --days and --out,
+# and configure the Release build the examples run from; and `run`, which
+# runs one step of a chain.  Before sourcing,
 # a script sets `script` (its name, for messages), `out` and `days` (the
 # defaults) and `usage_lines` (the lines of its header that --help shows).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -26,3 +27,22 @@ echo "== building the programs in $build"
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOBU_TESTS=OFF > "$build/example-configure.log" 2>&1 ||
     { cat "$build/example-configure.log"; exit 1; }
+
+declare -A seconds
+# run NAME COMMAND...: runs the command and keeps its wall time.  What it
+# writes to standard error (its errors and warnings, then its run summary)
+# goes to NAME.err; the errors and warnings are shown here as well.
+run() {
+    local name=$1
+    shift
+    local start end status=0
+    start=$(date +%s.%N)
+    "$@" 2> "$name.err" || status=$?
+    sed '/: run summary$/,$d' "$name.err" >&2
+    if [ "$status" -ne 0 ]; then
+        echo "$script: $name failed (exit status $status); see $name.err and its listing in $out" >&2
+        exit 1
+    fi
+    end=$(date +%s.%N)
+    seconds[$name]=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
+}

@@ -37,25 +37,6 @@ rm -f weather.bin hourly.met concentrations.bin average24.bin reduced80.bin \
       prekobu.lst kobu.lst postkobu.lst make-weather.err prekobu.err kobu.err postkobu.err kobu-results.txt
 rm -rf results
 
-declare -A seconds
-# run NAME COMMAND...: runs the command and keeps its wall time.  What it
-# writes to standard error (its errors and warnings, then its run summary)
-# goes to NAME.err; the errors and warnings are shown here as well.
-run() {
-    local name=$1
-    shift
-    local start end status=0
-    start=$(date +%s.%N)
-    "$@" 2> "$name.err" || status=$?
-    sed '/: run summary$/,$d' "$name.err" >&2
-    if [ "$status" -ne 0 ]; then
-        echo "run.sh: $name failed (exit status $status); see $name.err and its listing in $out" >&2
-        exit 1
-    fi
-    end=$(date +%s.%N)
-    seconds[$name]=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
-}
-
 echo "== make-weather: $days days of 1988 (seed 1988)"
 run make-weather "$build/pre/make-weather" weather.bin --year 88 --days "$days" --seed 1988 > /dev/null
 printf '%5d%5d\n' 0 "$days" > prekobu.card
