@@ -1,6 +1,6 @@
 # What the example scripts do first, sourced by them: take --days and --out,
-# and configure the Release build the examples run from; and `run`, which
-# runs one step of a chain.  Before sourcing,
+# and configure the Release build the examples run from; and two steps they
+# share, `run` (one program of a chain) and `build_kobu_results`.  Before sourcing,
 # a script sets `script` (its name, for messages), `out` and `days` (the
 # defaults) and `usage_lines` (the lines of its header that --help shows).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -45,4 +45,15 @@ run() {
     fi
     end=$(date +%s.%N)
     seconds[$name]=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
+}
+
+# build_kobu_results: builds kobu-results when CMake found GDAL and CLI11 and
+# sets results_program to it; leaves results_program empty otherwise.
+build_kobu_results() {
+    results_program=""
+    if grep -q 'kobu-results: building' "$build/example-configure.log"; then
+        cmake --build "$build" --target kobu-results -j >> "$build/example-build.log" 2>&1 ||
+            { cat "$build/example-build.log"; exit 1; }
+        results_program="$build/results/kobu-results"
+    fi
 }

@@ -30,12 +30,7 @@ if ! grep -q 'kobu-met: building' "$build/example-configure.log"; then
 fi
 cmake --build "$build" --target kobu-met prekobu kobu -j > "$build/example-build.log" 2>&1 ||
     { cat "$build/example-build.log"; exit 1; }
-results_program=""
-if grep -q 'kobu-results: building' "$build/example-configure.log"; then
-    cmake --build "$build" --target kobu-results -j >> "$build/example-build.log" 2>&1 ||
-        { cat "$build/example-build.log"; exit 1; }
-    results_program="$build/results/kobu-results"
-fi
+build_kobu_results
 
 mkdir -p "$out"
 cd "$out"

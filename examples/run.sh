@@ -23,13 +23,7 @@ source "$(dirname "$0")/common.sh"
 [ -n "$out" ] || out="$here/output"
 cmake --build "$build" --target make-weather prekobu kobu postkobu -j > "$build/example-build.log" 2>&1 ||
     { cat "$build/example-build.log"; exit 1; }
-# kobu-results needs GDAL and CLI11; CMake says whether it found them.
-results_program=""
-if grep -q 'kobu-results: building' "$build/example-configure.log"; then
-    cmake --build "$build" --target kobu-results -j >> "$build/example-build.log" 2>&1 ||
-        { cat "$build/example-build.log"; exit 1; }
-    results_program="$build/results/kobu-results"
-fi
+build_kobu_results
 
 mkdir -p "$out"
 cd "$out"
