@@ -117,22 +117,21 @@ bool isUnlimitedCode(double value) { return value == 77777.0 || value == 88888.0
 
 // ---- TMY3 -------------------------------------------------------------
 
+// The station of a header line: latitude, longitude and UTC offset at the
+// fields given; `layout` says what the line should hold.
 Station stationFromFields(const LineReader& header, std::size_t latitude, std::size_t longitude,
-                          std::size_t offset, const char* what) {
-    std::optional<double> values[3];
+                          std::size_t offset, const char* layout) {
+    double values[3] = {0.0, 0.0, 0.0};
     const std::size_t indices[3] = {latitude, longitude, offset};
-    for (int i = 0; i < 3; ++i) {
-        if (indices[i] >= header.size()) header.fail(std::string("the header line names no station: ") + what);
-        try {
-            values[i] = header.number(indices[i], "a station value");
-        } catch (const InputError&) {
-            values[i].reset();
-        }
-        if (!values[i]) header.fail(std::string("the header line names no station: ") + what);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::optional<double> value =
+            indices[i] < header.size() ? parseNumber(header.field(indices[i], "")) : std::nullopt;
+        if (!value) header.fail(std::string("the header line names no station: ") + layout);
+        values[i] = *value;
     }
-    if (!within(*values[0], -90.0, 90.0) || !within(*values[1], -180.0, 180.0) || !within(*values[2], -12.0, 14.0))
-        header.fail(std::string("the header line's station is not a place on the earth: ") + what);
-    return {*values[0], *values[1], *values[2]};
+    if (!within(values[0], -90.0, 90.0) || !within(values[1], -180.0, 180.0) || !within(values[2], -12.0, 14.0))
+        header.fail(std::string("the header line's station is not a place on the earth: ") + layout);
+    return {values[0], values[1], values[2]};
 }
 
 ObservationFile readTmy3(const std::string& path, const std::vector<std::string_view>& lines) {
@@ -377,16 +376,12 @@ ObservationFile readObservations(const std::string& path, std::optional<Format> 
 }
 
 std::optional<Date> parseIsoDate(const std::string& text) {
-    int year = 0, month = 0, day = 0;
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    const auto y = parseInteger(std::string_view(text).substr(0, 4));
-    const auto m = parseInteger(std::string_view(text).substr(5, 2));
-    const auto d = parseInteger(std::string_view(text).substr(8, 2));
-    if (!y || !m || !d) return std::nullopt;
-    year = *y;
-    month = *m;
-    day = *d;
-    const Date date{year, month, day};
+    const auto year = parseInteger(std::string_view(text).substr(0, 4));
+    const auto month = parseInteger(std::string_view(text).substr(5, 2));
+    const auto day = parseInteger(std::string_view(text).substr(8, 2));
+    if (!year || !month || !day) return std::nullopt;
+    const Date date{*year, *month, *day};
     if (!isValidDate(date)) return std::nullopt;
     return date;
 }
