@@ -72,6 +72,7 @@ TEST(NetRadiationIndex, Boundaries) {
         {"night, 5/10", true, -5.0, 5.0, none, -1},
         {"night needs no ceiling below 10/10", true, -5.0, 9.0, std::nullopt, -1},
         {"day, 5/10 takes the insolation class", false, 70.0, 5.0, low - 1.0, 4},
+        {"day, just over 5/10 below 7000 ft: 4 - 2", false, 70.0, 5.0001, low - 1.0, 2},
         {"day, 6/10 below 7000 ft: 4 - 2", false, 70.0, 6.0, 6999.0 * ft, 2},
         {"day, 6/10 at 7000 ft: 4 - 1", false, 70.0, 6.0, 7000.0 * ft, 3},
         {"day, 6/10 at 15999 ft", false, 70.0, 6.0, 15999.0 * ft, 3},
