@@ -47,6 +47,7 @@ rm -rf results
 echo "== kobu-met: Greensboro's typical year into day records"
 run kobu-met "$build/met/kobu-met" "$observations" --mixing-height 1000 --day-records weather.bin
 sed -n '/: run summary$/,$p' kobu-met.err
+echo "Page: $out/weather.bin.html"
 printf '%5d%5d\n' 0 "$days" > prekobu.card
 echo "== prekobu"
 run prekobu "$build/pre/prekobu" weather.bin hourly.met < prekobu.card > prekobu.lst

@@ -15,7 +15,11 @@
 #include "common/run_summary.hpp"
 #include "common/text_io.hpp"
 #include "met/errors.hpp"
-#include "met/output_file.hpp"
+#include "met/page.hpp"
+#include "tools/diagnostics.hpp"
+#include "tools/number_text.hpp"
+#include "tools/outputs.hpp"
+#include "tools/text.hpp"
 
 namespace met {
 
@@ -37,12 +41,12 @@ const char* const footer =
     "2 after a bad option or an input that cannot be used.";
 
 std::string usageError(const std::string& text) {
-    return fmt::format("{}: error: {}\nRun '{} --help' for the options.\n", program, text, program);
+    return tools::diagnosticLine(program, tools::Kind::error, text) +
+           fmt::format("\nRun '{} --help' for the options.\n", program);
 }
 
 std::string diagnostic(const InputError& error) {
-    if (error.line() > 0) return fmt::format("{}: {}:{}: error: {}\n", program, error.file(), error.line(), error.what());
-    return fmt::format("{}: {}: error: {}\n", program, error.file(), error.what());
+    return tools::diagnosticLine(program, tools::Kind::error, error.what(), {error.file(), error.line()}) + "\n";
 }
 
 struct Request {
@@ -53,14 +57,10 @@ struct Request {
 
 std::optional<Station> parseStation(const std::string& text) {
     std::vector<double> values;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::string part = text.substr(start, comma - start);
-        double value = 0.0;
-        if (!CLI::detail::lexical_cast(part, value) || !std::isfinite(value)) return std::nullopt;
-        values.push_back(value);
-        start = comma + 1;
+    for (std::string_view part : tools::split(text, ',')) {
+        const std::optional<double> value = tools::parsedNumber(part);
+        if (!value) return std::nullopt;
+        values.push_back(*value);
     }
     if (values.size() != 3 || std::fabs(values[0]) > 90.0 || std::fabs(values[1]) > 180.0 || values[2] < -12.0 ||
         values[2] > 14.0)
@@ -162,6 +162,8 @@ std::variant<Request, int> parseArguments(const std::vector<std::string>& argume
 
 }  // namespace
 
+std::string pagePath(const std::string& output) { return output + ".html"; }
+
 void writeDayRecords(const std::string& path, const Preparation& run) {
     pre::writeDayRecordFile(path, run.header, run.days);
 }
@@ -213,23 +215,26 @@ int runMet(const std::vector<std::string>& arguments, std::ostream& out, std::os
     const Request& request = std::get<Request>(parsed);
     try {
         const Preparation run = prepare(request.options);
-        if (!request.dayRecordsPath.empty()) {
-            ReplacedOnSuccess output(request.dayRecordsPath);
-            writeDayRecords(output.temporary().string(), run);
-            output.commit();
-        } else {
-            ReplacedOnSuccess output(request.hourlyPath);
-            writeHourlyFile(output.temporary().string(), hourlyRecords(run.days));
-            output.commit();
-        }
+        // The output and its page are one set, replaced whole when both are
+        // made, one run at a time under OUT.lock.
+        const std::string& outputPath = request.dayRecordsPath.empty() ? request.hourlyPath : request.dayRecordsPath;
+        tools::Outputs outputs(outputPath + ".lock");
+        const std::string temporary = outputs.temporaryFor(outputPath).string();
+        if (!request.dayRecordsPath.empty()) writeDayRecords(temporary, run);
+        else writeHourlyFile(temporary, hourlyRecords(run.days));
+        outputs.write(pagePath(outputPath), metPage(run, request.options.input, outputPath));
+        outputs.commit();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         err << summaryText(run, request.options.input, seconds);
         return 0;
     } catch (const InputError& error) {
         err << diagnostic(error);
         return 2;
+    } catch (const tools::OutputError& error) {
+        err << tools::diagnosticLine(program, tools::Kind::error, error.what()) << "\n";
+        return error.kind() == tools::OutputError::Kind::failed ? 1 : 2;
     } catch (const std::exception& error) {
-        err << fmt::format("{}: error: {}\n", program, error.what());
+        err << tools::diagnosticLine(program, tools::Kind::error, error.what()) << "\n";
         return 1;
     }
 }

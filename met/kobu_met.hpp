@@ -19,6 +19,9 @@ namespace met {
 // --version to `out`.
 int runMet(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
+// The page written beside an output: its name with ".html" after it.
+std::string pagePath(const std::string& output);
+
 // Writes the day-record file of `run` to `path`.
 void writeDayRecords(const std::string& path, const Preparation& run);
 

@@ -2,30 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+#include <fmt/format.h>
 #include <string_view>
 
-#include "met/csv_line.hpp"
+#include "met/csv_lines.hpp"
 #include "met/errors.hpp"
 #include "met/observations.hpp"
 #include "met/physical_ranges.hpp"
+#include "tools/number_text.hpp"
 
 namespace met {
 
 namespace {
 
-// The lines of a file, each with its number, the blank ones left out.
-std::vector<std::pair<long, std::string>> fileLines(const std::string& path) {
-    std::istringstream in(readWholeFile(path));
-    std::vector<std::pair<long, std::string>> lines;
-    std::string line;
-    long number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        lines.emplace_back(number, line);
-    }
+// The records of a file; an InputError when there is none.
+std::vector<CsvLine> fileLines(const std::string& path) {
+    std::vector<CsvLine> lines = csvLines(readWholeFile(path));
     if (lines.empty()) throw InputError(path, 0, "the file is empty");
     return lines;
 }
@@ -54,19 +46,13 @@ std::optional<double> numberField(const std::string& path, long line, const std:
         if (allowEmpty) return std::nullopt;
         throw InputError(path, line, std::string(name) + " is empty");
     }
-    std::size_t used = 0;
-    double value = 0.0;
-    try {
-        value = std::stod(fields[index], &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != fields[index].size() || !std::isfinite(value))
-        throw InputError(path, line, std::string(name) + " '" + fields[index] + "' is not a number");
+    const std::optional<double> parsed = tools::parsedNumber(fields[index]);
+    if (!parsed) throw InputError(path, line, std::string(name) + " '" + fields[index] + "' is not a number");
+    const double value = *parsed;
     if (!ranges::within(value, low, high)) {
-        std::ostringstream text;
-        text << name << " " << value << " is outside its physical range " << low << " to " << high;
-        throw InputError(path, line, text.str());
+        throw InputError(path, line,
+                         fmt::format("{} {} is outside its physical range {} to {}", name, tools::decimalText(value, 6),
+                                     tools::decimalText(low, 6), tools::decimalText(high, 6)));
     }
     return value;
 }
@@ -95,8 +81,8 @@ std::optional<double> parseUtcTime(const std::string& text) {
 
 std::map<Date, DayMixing> readMixingFile(const std::string& path) {
     const auto lines = fileLines(path);
-    const auto& [headerLine, header] = lines.front();
-    const auto column = columns(path, headerLine, splitCsvLine(header),
+    const long headerLine = lines.front().line;
+    const auto column = columns(path, headerLine, lines.front().fields,
                                 {{"date", true},
                                  {"morning_m", true},
                                  {"afternoon_m", true},
@@ -106,8 +92,8 @@ std::map<Date, DayMixing> readMixingFile(const std::string& path) {
         throw InputError(path, headerLine, "'urban_morning_m' and 'urban_afternoon_m' come together");
     std::map<Date, DayMixing> days;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const auto& [line, text] = lines[i];
-        const std::vector<std::string> fields = splitCsvLine(text);
+        const long line = lines[i].line;
+        const std::vector<std::string>& fields = lines[i].fields;
         const std::string dateText = *column[0] < fields.size() ? fields[*column[0]] : "";
         const std::optional<Date> date = parseIsoDate(dateText);
         if (!date) throw InputError(path, line, "the date '" + dateText + "' is not YYYY-MM-DD");
@@ -134,13 +120,13 @@ std::map<Date, DayMixing> readMixingFile(const std::string& path) {
 
 std::vector<Sounding> readSoundings(const std::string& path) {
     const auto lines = fileLines(path);
-    const auto& [headerLine, header] = lines.front();
-    const auto column = columns(path, headerLine, splitCsvLine(header),
+    const long headerLine = lines.front().line;
+    const auto column = columns(path, headerLine, lines.front().fields,
                                 {{"time_utc", true}, {"pressure_hpa", true}, {"height_m", true}, {"temperature_c", true}});
     std::vector<Sounding> soundings;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const auto& [line, text] = lines[i];
-        const std::vector<std::string> fields = splitCsvLine(text);
+        const long line = lines[i].line;
+        const std::vector<std::string>& fields = lines[i].fields;
         const std::string timeText = *column[0] < fields.size() ? fields[*column[0]] : "";
         const std::optional<double> time = parseUtcTime(timeText);
         if (!time) throw InputError(path, line, "the time '" + timeText + "' is not YYYY-MM-DDTHH:MM in UTC");

@@ -1,15 +1,16 @@
 #include "met/preparation.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <sstream>
 #include <string_view>
 
-#include "met/csv_line.hpp"
+#include "met/csv_lines.hpp"
 #include "met/errors.hpp"
 #include "met/mixing.hpp"
 #include "met/solar.hpp"
@@ -20,38 +21,27 @@ namespace met {
 
 namespace {
 
-std::string dateText(const Date& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
+std::string dateText(const Date& date) { return fmt::format("{:04d}-{:02d}-{:02d}", date.year, date.month, date.day); }
 
 // The classes of a --classes file by date and hour.
 using ClassTable = std::map<std::pair<Date, int>, int>;
 
 ClassTable readClassesFile(const std::string& path) {
-    std::istringstream in(readWholeFile(path));
-    std::string line;
-    long number = 0;
+    const std::vector<CsvLine> lines = csvLines(readWholeFile(path));
+    if (lines.empty()) throw InputError(path, 0, "the file is empty");
+    std::array<std::size_t, 3> column{};
+    static constexpr const char* names[3] = {"date", "hour", "stability_class"};
+    const std::vector<std::string>& header = lines.front().fields;
+    for (std::size_t k = 0; k < 3; ++k) {
+        column[k] = static_cast<std::size_t>(std::find(header.begin(), header.end(), names[k]) - header.begin());
+        if (column[k] == header.size())
+            throw InputError(path, lines.front().line, std::string("no column '") + names[k] + "'");
+    }
     ClassTable classes;
-    std::optional<std::array<std::size_t, 3>> column;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        const std::vector<std::string> fields = splitCsvLine(line);
-        if (!column) {
-            std::array<std::size_t, 3> at{};
-            static constexpr const char* names[3] = {"date", "hour", "stability_class"};
-            for (std::size_t k = 0; k < 3; ++k) {
-                at[k] = static_cast<std::size_t>(std::find(fields.begin(), fields.end(), names[k]) - fields.begin());
-                if (at[k] == fields.size())
-                    throw InputError(path, number, std::string("no column '") + names[k] + "'");
-            }
-            column = at;
-            continue;
-        }
-        auto field = [&](std::size_t k) { return (*column)[k] < fields.size() ? fields[(*column)[k]] : std::string(); };
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const long number = lines[i].line;
+        const std::vector<std::string>& fields = lines[i].fields;
+        auto field = [&](std::size_t k) { return column[k] < fields.size() ? fields[column[k]] : std::string(); };
         const std::optional<Date> date = parseIsoDate(field(0));
         if (!date) throw InputError(path, number, "the date '" + field(0) + "' is not YYYY-MM-DD");
         auto whole = [&](std::size_t k, int low, int high, const char* what) {
@@ -69,7 +59,6 @@ ClassTable readClassesFile(const std::string& path) {
         if (!classes.emplace(std::pair(*date, hour), stability).second)
             throw InputError(path, number, "the hour " + field(0) + " " + std::to_string(hour) + " is given twice");
     }
-    if (!column) throw InputError(path, 0, "the file is empty");
     return classes;
 }
 
@@ -213,10 +202,10 @@ Preparation prepareObservations(const ObservationFile& observations, const MetOp
         hour.hour = o.hour;
         hour.dayOfYear = modelDayOfYear(run.year, o.date.month, o.date.day);
         if (hour.dayOfYear == 0) {
-            std::ostringstream text;
-            text << "29 February in a run labelled year " << run.year
-                 << ", which has 365 days: label the run with a leap year (--year) or leave the day out";
-            throw InputError(observations.path, o.line, text.str());
+            throw InputError(observations.path, o.line,
+                             fmt::format("29 February in a run labelled year {:02d}, which has 365 days: label the run "
+                                         "with a leap year (--year) or leave the day out",
+                                         run.year));
         }
         const double stamp = hour.hour;
         const SunTimes sun = sunTimes(station, o.date);

@@ -9,41 +9,21 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+
+#include <fmt/format.h>
 #include <string_view>
 
-#include "met/csv_line.hpp"
+#include "met/csv_lines.hpp"
 #include "met/errors.hpp"
 #include "met/observations.hpp"
 #include "met/physical_ranges.hpp"
+#include "tools/number_text.hpp"
 
 namespace met {
 
 namespace {
 
 using ranges::within;
-
-// The lines of `text` without their line ends (LF or CR LF).
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::optional<double> parseNumber(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
 
 std::optional<int> parseInteger(std::string_view text) {
     int value = 0;
@@ -70,7 +50,7 @@ public:
     std::optional<double> number(std::size_t index, const char* name) const {
         const std::string& text = field(index, name);
         if (text.empty()) return std::nullopt;
-        const std::optional<double> value = parseNumber(text);
+        const std::optional<double> value = tools::parsedNumber(text);
         if (!value) fail(std::string(name) + " '" + text + "' is not a number");
         return value;
     }
@@ -81,9 +61,8 @@ public:
         return value;
     }
     [[noreturn]] void outOfRange(const char* name, double value, double low, double high) const {
-        std::ostringstream text;
-        text << name << " " << value << " is outside its physical range " << low << " to " << high;
-        fail(text.str());
+        fail(fmt::format("{} {} is outside its physical range {} to {}", name, tools::decimalText(value, 6),
+                         tools::decimalText(low, 6), tools::decimalText(high, 6)));
     }
     std::size_t size() const { return fields_.size(); }
 
@@ -125,7 +104,7 @@ Station stationFromFields(const LineReader& header, std::size_t latitude, std::s
     const std::size_t indices[3] = {latitude, longitude, offset};
     for (std::size_t i = 0; i < 3; ++i) {
         const std::optional<double> value =
-            indices[i] < header.size() ? parseNumber(header.field(indices[i], "")) : std::nullopt;
+            indices[i] < header.size() ? tools::parsedNumber(header.field(indices[i], "")) : std::nullopt;
         if (!value) header.fail(std::string("the header line names no station: ") + layout);
         values[i] = *value;
     }
@@ -134,26 +113,25 @@ Station stationFromFields(const LineReader& header, std::size_t latitude, std::s
     return {values[0], values[1], values[2]};
 }
 
-ObservationFile readTmy3(const std::string& path, const std::vector<std::string_view>& lines) {
+ObservationFile readTmy3(const std::string& path, const std::vector<CsvLine>& lines) {
     ObservationFile file{path, Format::tmy3, {}, false, false, {}};
     if (lines.empty()) throw InputError(path, 0, "the file is empty");
-    file.station = stationFromFields(LineReader(path, 1, splitCsvLine(lines[0])), 4, 5, 3,
+    file.station = stationFromFields(LineReader(path, lines[0].line, lines[0].fields), 4, 5, 3,
                                      "a TMY3 header holds id, name, state, UTC offset, latitude, longitude, elevation");
-    if (lines.size() < 2) throw InputError(path, 1, "the file ends after its header line");
-    const std::vector<std::string> names = splitCsvLine(lines[1]);
+    if (lines.size() < 2) throw InputError(path, lines[0].line, "the file ends after its header line");
+    const std::vector<std::string>& names = lines[1].fields;
     static constexpr const char* wanted[] = {"Date (MM/DD/YYYY)", "Time (HH:MM)", "TotCld (tenths)", "CeilHgt (m)",
                                              "Wdir (degrees)", "Wspd (m/s)", "Dry-bulb (C)"};
     std::size_t column[7];
     for (int i = 0; i < 7; ++i) {
         column[i] = columnOf(names, wanted[i]);
-        if (column[i] == names.size()) throw InputError(path, 2, std::string("no column '") + wanted[i] + "'");
+        if (column[i] == names.size())
+            throw InputError(path, lines[1].line, std::string("no column '") + wanted[i] + "'");
     }
     for (std::size_t n = 2; n < lines.size(); ++n) {
-        if (lines[n].find_first_not_of(" \t") == std::string_view::npos) continue;
-        const long lineNumber = static_cast<long>(n) + 1;
-        const LineReader reader(path, lineNumber, splitCsvLine(lines[n]));
+        const LineReader reader(path, lines[n].line, lines[n].fields);
         Observation hour;
-        hour.line = lineNumber;
+        hour.line = lines[n].line;
         const std::string& date = reader.field(column[0], "the date");
         const std::string& time = reader.field(column[1], "the time");
         int month = 0, day = 0, year = 0, hh = 0, mm = 0;
@@ -183,17 +161,17 @@ ObservationFile readTmy3(const std::string& path, const std::vector<std::string_
 
 // ---- EPW --------------------------------------------------------------
 
-constexpr std::size_t epwHeaderLines = 8;
+constexpr long epwHeaderLines = 8;
 
-ObservationFile readEpw(const std::string& path, const std::vector<std::string_view>& lines) {
+ObservationFile readEpw(const std::string& path, const std::vector<CsvLine>& lines) {
     ObservationFile file{path, Format::epw, {}, false, false, {}};
-    file.station = stationFromFields(LineReader(path, 1, splitCsvLine(lines[0])), 6, 7, 8,
+    file.station = stationFromFields(LineReader(path, lines[0].line, lines[0].fields), 6, 7, 8,
                                      "an EPW LOCATION line holds city, state, country, source, WMO, latitude, "
                                      "longitude, UTC offset, elevation");
-    for (std::size_t n = epwHeaderLines; n < lines.size(); ++n) {
-        if (lines[n].find_first_not_of(" \t") == std::string_view::npos) continue;
-        const long lineNumber = static_cast<long>(n) + 1;
-        const LineReader reader(path, lineNumber, splitCsvLine(lines[n]));
+    for (const CsvLine& line : lines) {
+        if (line.line <= epwHeaderLines) continue;
+        const long lineNumber = line.line;
+        const LineReader reader(path, lineNumber, line.fields);
         // The 1-based columns of the EPW data line.
         auto at = [](std::size_t column) { return column - 1; };
         auto integer = [&](std::size_t column, const char* name) {
@@ -232,17 +210,18 @@ ObservationFile readEpw(const std::string& path, const std::vector<std::string_v
 
 // ---- plain CSV --------------------------------------------------------
 
-ObservationFile readCsv(const std::string& path, const std::vector<std::string_view>& lines,
+ObservationFile readCsv(const std::string& path, const std::vector<CsvLine>& lines,
                         const std::optional<Station>& station) {
     ObservationFile file{path, Format::csv, {}, false, false, {}};
-    const std::vector<std::string> names = splitCsvLine(lines[0]);
+    const std::vector<std::string>& names = lines[0].fields;
+    const long headerLine = lines[0].line;
     auto optionalColumn = [&](std::string_view name) {
         const std::size_t at = columnOf(names, name);
         return at == names.size() ? std::optional<std::size_t>() : std::optional<std::size_t>(at);
     };
     auto requiredColumn = [&](std::string_view name) {
         const std::optional<std::size_t> at = optionalColumn(name);
-        if (!at) throw InputError(path, 1, "no column '" + std::string(name) + "'");
+        if (!at) throw InputError(path, headerLine, "no column '" + std::string(name) + "'");
         return *at;
     };
     const std::size_t time = requiredColumn("time");
@@ -257,19 +236,17 @@ ObservationFile readCsv(const std::string& path, const std::vector<std::string_v
     // Cloud and ceiling serve Turner's method only: a file that brings its
     // own classes needs neither.
     if (!classes) {
-        if (!tenths && !oktas) throw InputError(path, 1, "no column 'cloud_tenths' or 'cloud_oktas'");
+        if (!tenths && !oktas) throw InputError(path, headerLine, "no column 'cloud_tenths' or 'cloud_oktas'");
         if (!ceiling) requiredColumn("ceiling_m");
     }
-    if (tenths && oktas) throw InputError(path, 1, "both 'cloud_tenths' and 'cloud_oktas': give one");
+    if (tenths && oktas) throw InputError(path, headerLine, "both 'cloud_tenths' and 'cloud_oktas': give one");
     file.hasMixingColumn = mixing.has_value();
     file.hasClassColumn = classes.has_value();
 
     for (std::size_t n = 1; n < lines.size(); ++n) {
-        if (lines[n].find_first_not_of(" \t") == std::string_view::npos) continue;
-        const long lineNumber = static_cast<long>(n) + 1;
-        const LineReader reader(path, lineNumber, splitCsvLine(lines[n]));
+        const LineReader reader(path, lines[n].line, lines[n].fields);
         Observation hour;
-        hour.line = lineNumber;
+        hour.line = lines[n].line;
         const std::string& stamp = reader.field(time, "the time");
         const std::optional<HourStampText> parsed =
             parseIsoHour(stamp, station ? std::optional<double>(station->utcOffset) : std::nullopt);
@@ -307,6 +284,17 @@ ObservationFile readCsv(const std::string& path, const std::vector<std::string_v
     return file;
 }
 
+Format detectFormat(const std::string& path, const std::vector<CsvLine>& lines) {
+    if (lines.empty()) throw InputError(path, 0, "the file is empty");
+    if (lines[0].text.starts_with("LOCATION,")) return Format::epw;
+    if (lines.size() >= 2 && lines[1].text.starts_with("Date (MM/DD/YYYY),")) return Format::tmy3;
+    const std::vector<std::string>& names = lines[0].fields;
+    if (std::find(names.begin(), names.end(), "time") != names.end()) return Format::csv;
+    throw InputError(path, lines[0].line,
+                     "not a known format: neither TMY3 (a station line, then 'Date (MM/DD/YYYY),...'), EPW "
+                     "('LOCATION,...') nor CSV with a 'time' column");
+}
+
 // One run takes one year: the hours must follow each other by month, day
 // and hour (the years of a typical year's months differ).
 void checkOrder(const ObservationFile& file) {
@@ -315,11 +303,11 @@ void checkOrder(const ObservationFile& file) {
         const Observation& hour = file.hours[i];
         const auto key = [](const Observation& o) { return std::tuple(o.date.month, o.date.day, o.hour); };
         if (key(hour) > key(before)) continue;
-        char text[160];
-        std::snprintf(text, sizeof text, "%s: %02d/%02d hour %d after %02d/%02d hour %d of line %ld",
-                      key(hour) == key(before) ? "the hour is duplicated" : "the hour is out of order", hour.date.month,
-                      hour.date.day, hour.hour, before.date.month, before.date.day, before.hour, before.line);
-        throw InputError(file.path, hour.line, text);
+        throw InputError(file.path, hour.line,
+                         fmt::format("{}: {:02d}/{:02d} hour {} after {:02d}/{:02d} hour {} of line {}",
+                                     key(hour) == key(before) ? "the hour is duplicated" : "the hour is out of order",
+                                     hour.date.month, hour.date.day, hour.hour, before.date.month, before.date.day,
+                                     before.hour, before.line));
     }
 }
 
@@ -335,22 +323,14 @@ const char* formatName(Format format) {
 }
 
 Format detectFormat(const std::string& path, const std::string& text) {
-    const std::vector<std::string_view> lines = splitLines(std::string_view(text).substr(0, 4096));
-    if (lines.empty()) throw InputError(path, 0, "the file is empty");
-    if (lines[0].starts_with("LOCATION,")) return Format::epw;
-    if (lines.size() >= 2 && lines[1].starts_with("Date (MM/DD/YYYY),")) return Format::tmy3;
-    const std::vector<std::string> names = splitCsvLine(lines[0]);
-    if (std::find(names.begin(), names.end(), "time") != names.end()) return Format::csv;
-    throw InputError(path, 1,
-                     "not a known format: neither TMY3 (a station line, then 'Date (MM/DD/YYYY),...'), EPW "
-                     "('LOCATION,...') nor CSV with a 'time' column");
+    return detectFormat(path, csvLines(text.substr(0, text.find('\n', text.find('\n') + 1))));
 }
 
 ObservationFile parseObservations(const std::string& path, const std::string& text, std::optional<Format> format,
                                   const std::optional<Station>& station) {
-    const Format chosen = format ? *format : detectFormat(path, text);
-    const std::vector<std::string_view> lines = splitLines(text);
+    const std::vector<CsvLine> lines = csvLines(text);
     if (lines.empty()) throw InputError(path, 0, "the file is empty");
+    const Format chosen = format ? *format : detectFormat(path, lines);
     ObservationFile file;
     switch (chosen) {
     case Format::tmy3: file = readTmy3(path, lines); break;

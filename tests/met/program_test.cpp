@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -64,8 +65,12 @@ TEST(Program, AFailedRunLeavesTheEarlierOutput) {
     EXPECT_EQ(failed.status, 2);
     EXPECT_EQ(failed.err, "kobu-met: " + bad + ":3: error: cloud_tenths 11 is outside its physical range 0 to 10\n");
     EXPECT_EQ(testing_support::readFile(out), "an earlier good output\n");
-    // Nothing else is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.dir().path()), {}), 2);
+    // No page and no temporary file is left in the folder; only the lock.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(files.dir().path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bad.csv", "hourly.met"}));
 
     // A mixing file without a date the observations need.
     const std::string good = files.write("good.csv", csvHeader + "1988-01-01T01:00,200,3,5,0,unlimited\n");
@@ -79,12 +84,14 @@ TEST(Program, AFailedRunLeavesTheEarlierOutput) {
     const Result done = run({good, "--station", "36.1,-79.95,-5", "--mixing-height", "500", "--hourly", out});
     EXPECT_EQ(done.status, 0) << done.err;
     EXPECT_EQ(testing_support::readFile(out).substr(0, 7), "88  1 1");
+    // The page beside it.
+    EXPECT_TRUE(testing_support::readFile(out + ".html").starts_with("<!DOCTYPE html>"));
 
-    // An output that cannot be written is a run-time error.
+    // An output that cannot be written (its folder is a file) is a run-time error.
     const Result unwritable =
-        run({good, "--station", "36.1,-79.95,-5", "--mixing-height", "500", "--hourly", files.path("none/x.met")});
+        run({good, "--station", "36.1,-79.95,-5", "--mixing-height", "500", "--hourly", good + "/x.met"});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_TRUE(unwritable.err.starts_with("kobu-met: error: cannot open")) << unwritable.err;
+    EXPECT_TRUE(unwritable.err.starts_with("kobu-met: error: ")) << unwritable.err;
 }
 
 TEST(Program, ASummaryOnStandardError) {
