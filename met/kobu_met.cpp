@@ -37,6 +37,9 @@ const char* const description =
     "Stability classes by Turner's method from the sun's elevation, the cloud cover, the ceiling and the wind.";
 
 const char* const footer =
+    "Beside the output: OUT.html, a page of the stability classes by month and by hour, a wind rose and the\n"
+    "mixing heights over the year.\n"
+    "\n"
     "Exit status: 0 when done, 1 after a run-time error (a file that cannot be written),\n"
     "2 after a bad option or an input that cannot be used.";
 
@@ -151,6 +154,11 @@ std::variant<Request, int> parseArguments(const std::vector<std::string>& argume
         options.mixing = MixingSource::soundings;
         options.mixingPath = soundingsFile;
     } else if (constant->count() > 0) {
+        // CLI11's range check lets "nan" through.
+        if (!std::isfinite(mixingHeight)) {
+            err << usageError("--mixing-height: not a number of metres");
+            return 2;
+        }
         options.mixing = MixingSource::constant;
         options.mixingHeight = mixingHeight;
     }

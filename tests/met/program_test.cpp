@@ -46,6 +46,7 @@ TEST(Program, VersionHelpAndUsageErrors) {
         {{"in.csv", "--no-randomize", "--randomize", "3", "--hourly", "a"}, "excludes"},
         {{"in.csv", "--station", "36.1,-79.9", "--hourly", "a"}, "not LAT,LON,UTC_OFFSET"},
         {{"in.csv", "--format", "grib", "--hourly", "a"}, "grib"},
+        {{"in.csv", "--mixing-height", "nan", "--hourly", "a"}, "not a number of metres"},
         {{"--hourly", "a"}, "INPUT"},
     };
     for (const Case& c : cases) {
