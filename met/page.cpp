@@ -13,6 +13,7 @@
 #include "tools/html.hpp"
 #include "tools/number_text.hpp"
 #include "tools/svg.hpp"
+#include "tools/text.hpp"
 
 namespace met {
 
@@ -191,8 +192,9 @@ Markup row(std::string_view key, const std::string& value) {
 std::string metPage(const Preparation& run, const std::string& input, const std::string& output) {
     const PageData page = pageData(run);
     const RunCounts& c = run.counts;
-    const std::string inputName = std::filesystem::path(input).filename().string();
-    const std::string outputName = std::filesystem::path(output).filename().string();
+    // File names as a page can show them (UTF-8).
+    const std::string inputName = tools::displayText(std::filesystem::path(input).filename().string());
+    const std::string outputName = tools::displayText(std::filesystem::path(output).filename().string());
     const Station& at = run.station;
     const std::string station =
         fmt::format("{:.3f}\u00b0 {}, {:.3f}\u00b0 {}, UTC{:+g}", std::fabs(at.latitude), at.latitude < 0.0 ? 'S' : 'N',
