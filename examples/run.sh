@@ -23,38 +23,13 @@ source "$(dirname "$0")/common.sh"
 [ -n "$out" ] || out="$here/output"
 cmake --build "$build" --target make-weather prekobu kobu postkobu -j > "$build/example-build.log" 2>&1 ||
     { cat "$build/example-build.log"; exit 1; }
-# kobu-results needs GDAL and CLI11; CMake says whether it found them.
-results_program=""
-if grep -q 'kobu-results: building' "$build/example-configure.log"; then
-    cmake --build "$build" --target kobu-results -j >> "$build/example-build.log" 2>&1 ||
-        { cat "$build/example-build.log"; exit 1; }
-    results_program="$build/results/kobu-results"
-fi
+build_kobu_results
 
 mkdir -p "$out"
 cd "$out"
 rm -f weather.bin hourly.met concentrations.bin average24.bin reduced80.bin \
       prekobu.lst kobu.lst postkobu.lst make-weather.err prekobu.err kobu.err postkobu.err kobu-results.txt
 rm -rf results
-
-declare -A seconds
-# run NAME COMMAND...: runs the command and keeps its wall time.  What it
-# writes to standard error (its errors and warnings, then its run summary)
-# goes to NAME.err; the errors and warnings are shown here as well.
-run() {
-    local name=$1
-    shift
-    local start end status=0
-    start=$(date +%s.%N)
-    "$@" 2> "$name.err" || status=$?
-    sed '/: run summary$/,$d' "$name.err" >&2
-    if [ "$status" -ne 0 ]; then
-        echo "run.sh: $name failed (exit status $status); see $name.err and its listing in $out" >&2
-        exit 1
-    fi
-    end=$(date +%s.%N)
-    seconds[$name]=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
-}
 
 echo "== make-weather: $days days of 1988 (seed 1988)"
 run make-weather "$build/pre/make-weather" weather.bin --year 88 --days "$days" --seed 1988 > /dev/null
