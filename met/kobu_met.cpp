@@ -16,6 +16,7 @@
 #include "common/text_io.hpp"
 #include "met/errors.hpp"
 #include "met/page.hpp"
+#include "tools/command_line.hpp"
 #include "tools/diagnostics.hpp"
 #include "tools/number_text.hpp"
 #include "tools/outputs.hpp"
@@ -43,10 +44,6 @@ const char* const footer =
     "Exit status: 0 when done, 1 after a run-time error (a file that cannot be written),\n"
     "2 after a bad option or an input that cannot be used.";
 
-std::string usageError(const std::string& text) {
-    return tools::diagnosticLine(program, tools::Kind::error, text) +
-           fmt::format("\nRun '{} --help' for the options.\n", program);
-}
 
 std::string diagnostic(const InputError& error) {
     return tools::diagnosticLine(program, tools::Kind::error, error.what(), {error.file(), error.line()}) + "\n";
@@ -88,7 +85,6 @@ std::variant<Request, int> parseArguments(const std::vector<std::string>& argume
     std::uint64_t seed = 1;
     std::int32_t year = 0;
     bool noRandomize = false;
-    bool version = false;
 
     app.add_option("INPUT", options.input, "the hourly observations")->required();
     app.add_option("--format", format, "tmy3, epw or csv (default: recognised from the content)")
@@ -115,35 +111,16 @@ std::variant<Request, int> parseArguments(const std::vector<std::string>& argume
         app.add_option("--day-records", request.dayRecordsPath, "write the day-record file that prekobu reads");
     CLI::Option* hourly = app.add_option("--hourly", request.hourlyPath, "write the hourly meteorological file");
     dayRecords->excludes(hourly);
-    app.add_flag("--version", version, "the version");
-
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        if (version) {
-            out << program << " " << common::suiteVersion << "\n";
-            return 0;
-        }
-        err << usageError(error.what());
-        return 2;
-    }
-    if (version) {
-        out << program << " " << common::suiteVersion << "\n";
-        return 0;
-    }
+    if (const auto status = tools::readCommandLine(app, program, arguments, out, err)) return *status;
     if (request.dayRecordsPath.empty() && request.hourlyPath.empty()) {
-        err << usageError("give the output: --day-records OUT or --hourly OUT");
+        err << tools::usageError(program, "give the output: --day-records OUT or --hourly OUT");
         return 2;
     }
     if (!format.empty()) options.format = format == "tmy3" ? Format::tmy3 : format == "epw" ? Format::epw : Format::csv;
     if (!station.empty()) {
         options.station = parseStation(station);
         if (!options.station) {
-            err << usageError("--station " + station + ": not LAT,LON,UTC_OFFSET (degrees, degrees east, hours)");
+            err << tools::usageError(program, "--station " + station + ": not LAT,LON,UTC_OFFSET (degrees, degrees east, hours)");
             return 2;
         }
     }
@@ -156,7 +133,7 @@ std::variant<Request, int> parseArguments(const std::vector<std::string>& argume
     } else if (constant->count() > 0) {
         // CLI11's range check lets "nan" through.
         if (!std::isfinite(mixingHeight)) {
-            err << usageError("--mixing-height: not a number of metres");
+            err << tools::usageError(program, "--mixing-height: not a number of metres");
             return 2;
         }
         options.mixing = MixingSource::constant;

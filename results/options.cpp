@@ -9,6 +9,7 @@
 
 #include "common/command_line.hpp"
 #include "results/kobu_results.hpp"
+#include "tools/command_line.hpp"
 #include "tools/diagnostics.hpp"
 #include "tools/text.hpp"
 
@@ -40,10 +41,6 @@ const std::map<std::string, Format> formatNames{{"csv", Format::csv},   {"plot",
                                                 {"gpkg", Format::gpkg}, {"tiff", Format::tiff},
                                                 {"geojson", Format::geojson}, {"html", Format::html}};
 
-std::string usageError(const std::string& text) {
-    return tools::diagnosticLine(programName, tools::Kind::error, text) +
-           "\nRun 'kobu-results --help' for the options.\n";
-}
 
 std::optional<std::int32_t> epsgCode(const std::string& given) {
     const std::string text = tools::upperCase(given);
@@ -69,7 +66,6 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
     std::vector<std::string> formats;
     float threshold = 0.0f;
     std::vector<std::int32_t> averages;
-    bool version = false;
 
     app.add_option("DECK", options.deck, "the model's input deck")->required();
     app.add_option("CONC", options.concentrations, "the concentration file")->required();
@@ -115,32 +111,13 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
                    "(default 1)")
         ->capture_default_str()
         ->check(CLI::Range(1, 24));
-    app.add_flag("--version", version, "the version");
-
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        if (version) {
-            out << "kobu-results " << common::suiteVersion << "\n";
-            return 0;
-        }
-        err << usageError(error.what());
-        return 2;
-    }
-    if (version) {
-        out << "kobu-results " << common::suiteVersion << "\n";
-        return 0;
-    }
+    if (const auto status = tools::readCommandLine(app, programName, arguments, out, err)) return *status;
 
     if (!met.empty()) options.meteorology = met;
     if (app.count("--threshold") > 0) options.threshold = threshold;
     if (!averages.empty()) {
         if (options.window > 1 && !(averages.size() == 1 && averages.front() == 1)) {
-            err << usageError("--averages cannot be used with --window " + std::to_string(options.window) +
+            err << tools::usageError(programName, "--averages cannot be used with --window " + std::to_string(options.window) +
                               ": the records are already " + std::to_string(options.window) + "-hour running averages");
             return 2;
         }
@@ -153,7 +130,7 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
     if (!crs.empty()) {
         options.epsg = epsgCode(crs);
         if (!options.epsg) {
-            err << usageError("--crs takes EPSG:NNNN, a projected system in metres, not '" + crs + "'");
+            err << tools::usageError(programName, "--crs takes EPSG:NNNN, a projected system in metres, not '" + crs + "'");
             return 2;
         }
         options.originX = origin.at(0);

@@ -1,0 +1,30 @@
+// The tools' command lines, as CLI11 reads them: --help and --version
+// answered, a wrong command line one message in the compiler form with the
+// way to the help, status 2.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace tools {
+
+// "PROGRAM: error: TEXT", then "Run 'PROGRAM --help' for the options.",
+// each line ended.
+std::string usageError(std::string_view program, const std::string& text);
+
+// Reads `arguments` (without the program's name) by `app`, given its
+// --version flag here (the last option of the help).  The status to end
+// with when the command line asked for the help (0, the help on `out`) or
+// the version (0, "PROGRAM 3.2" on `out`) or is wrong (2, its usageError on
+// `err`); nothing when the tool is to run.
+std::optional<int> readCommandLine(CLI::App& app, std::string_view program, const std::vector<std::string>& arguments,
+                                   std::ostream& out, std::ostream& err);
+
+}  // namespace tools
