@@ -32,8 +32,8 @@ constexpr double pi = 3.14159265358979323846;
 constexpr std::array<const char*, 7> classColours{"#d7301f", "#fc8d59", "#fdcc8a", "#bdbdbd",
                                                   "#6baed6", "#08519c", "#ffffff"};
 constexpr std::array<const char*, 7> classNames{"A", "B", "C", "D", "E", "F", "none"};
-constexpr std::array<const char*, roseSpeedClasses.size()> speedColours{"#c6dbef", "#6baed6", "#2171b5", "#08519c",
-                                                                       "#08306b"};
+static_assert(svg::windSpeedColours.size() == roseSpeedClasses.size());
+constexpr const auto& speedColours = svg::windSpeedColours;
 constexpr std::array<const char*, 12> monthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -68,46 +68,13 @@ void drawKey(svg::Document& chart, XY at, std::string_view title, const std::vec
 // comes from and by speed class, north at the top.
 Markup windRose(const PageData& page) {
     const double hours = std::max<double>(1.0, static_cast<double>(page.roseHours + page.calms));
-    double largest = 0.0;
-    for (const auto& sector : page.rose)
-        largest = std::max(largest, static_cast<double>(std::accumulate(sector.begin(), sector.end(), 0L)) / hours);
-    const double ring = tools::roundUp(std::max(largest, 1e-6) / 4.0, tools::oneTwoFive);
-    const double outer = std::max(ring, std::ceil(largest / ring) * ring);
     svg::Document rose(520, 420, "wind-rose", "Wind rose: share of hours by the direction the wind comes from and speed");
-    const XY centre{190, 210};
-    const double radius = 160;
-    for (double r = ring; r <= outer * (1.0 + 1e-9); r += ring) {
-        rose.circle(centre, r / outer * radius, "none", svg::gridLine, 1);
-        rose.text({centre.x + 3, centre.y - r / outer * radius - 3}, percent(r), 10, "start", svg::mutedInk);
+    std::vector<std::vector<double>> shares;
+    for (const auto& sector : page.rose) {
+        shares.emplace_back();
+        for (const long count : sector) shares.back().push_back(static_cast<double>(count) / hours);
     }
-    static constexpr std::array<const char*, 4> compass{"N", "E", "S", "W"};
-    for (std::size_t k = 0; k < compass.size(); ++k) {
-        const double angle = static_cast<double>(k) * pi / 2.0;
-        rose.line(centre, {centre.x + std::sin(angle) * radius, centre.y - std::cos(angle) * radius}, svg::gridLine, 1);
-        rose.text({centre.x + std::sin(angle) * (radius + 14), centre.y - std::cos(angle) * (radius + 14) + 5},
-                  compass[k], 13, "middle", svg::ink, "font-weight=\"bold\""_html);
-    }
-    const double halfWidth = 22.5 / 2.0 * 0.8 * pi / 180.0;
-    auto at = [&](double r, double a) {
-        return svg::number(centre.x + std::sin(a) * r) + " " + svg::number(centre.y - std::cos(a) * r);
-    };
-    for (std::size_t s = 0; s < roseSectors; ++s) {
-        double inner = 0.0;
-        const double angle = static_cast<double>(s) * 22.5 * pi / 180.0;
-        for (std::size_t c = 0; c < roseSpeedClasses.size(); ++c) {
-            const double share = static_cast<double>(page.rose[s][c]) / hours;
-            if (share <= 0.0) continue;
-            const double r0 = inner / outer * radius;
-            const double r1 = (inner + share) / outer * radius;
-            inner += share;
-            std::string data = "M" + at(r0, angle - halfWidth) + "L" + at(r1, angle - halfWidth) + "A" +
-                               svg::number(r1) + " " + svg::number(r1) + " 0 0 1 " + at(r1, angle + halfWidth) + "L" +
-                               at(r0, angle + halfWidth);
-            if (r0 > 0.0)
-                data += "A" + svg::number(r0) + " " + svg::number(r0) + " 0 0 0 " + at(r0, angle - halfWidth);
-            rose.path(data + "Z", speedColours[c], svg::paper, 0.6);
-        }
-    }
+    svg::drawWindRose(rose, {190, 210}, 160, shares, speedColours, tools::oneTwoFive);
     std::vector<std::string> labels;
     for (std::size_t c = roseSpeedClasses.size(); c-- > 0;)
         labels.push_back(c + 1 < roseSpeedClasses.size()

@@ -20,11 +20,7 @@ namespace {
 
 double roundUp125(double value) { return tools::roundUp(value, tools::chartSteps); }
 
-std::string percent(double share) {
-    const double value = share * 100.0;
-    const bool whole = std::abs(value - std::round(value)) < 1e-9;
-    return whole || value >= 10.0 ? fmt::format("{:.0f}%", value) : fmt::format("{:.1f}%", value);
-}
+std::string percent(double share) { return tools::percentText(share); }
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -155,55 +151,14 @@ StabilityShares stabilityShares(const std::vector<common::ConcentrationHeader>& 
 }
 
 html::Markup windRose(const std::vector<common::ConcentrationHeader>& headers) {
-    constexpr std::size_t sectors = windSectors;
     constexpr std::size_t classes = std::size(windSpeedClasses);
     const WindShares share = windShares(headers);
-    double largest = 0.0;
-    for (const auto& sector : share) {
-        double sum = 0.0;
-        for (double value : sector) sum += value;
-        largest = std::max(largest, sum);
-    }
-    const double ring = roundUp125(largest / 4.0);
-    const double outer = std::max(ring, std::ceil(largest / ring) * ring);
     svg::Document rose(470, 420, "wind-rose", "Wind rose: share of records by wind direction and speed");
-    const XY centre{185, 210};
-    const double radius = 160;
-    for (double r = ring; r <= outer * (1.0 + 1e-9); r += ring) {
-        rose.circle(centre, r / outer * radius, "none", svg::gridLine, 1);
-        rose.text({centre.x + 3, centre.y - r / outer * radius - 3}, percent(r), 10, "start", svg::mutedInk);
-    }
-    static constexpr std::array<const char*, 4> compass{"N", "E", "S", "W"};
-    for (std::size_t k = 0; k < 4; ++k) {
-        const double angle = static_cast<double>(k) * pi / 2.0;
-        const XY end{centre.x + std::sin(angle) * (radius + 6), centre.y - std::cos(angle) * (radius + 6)};
-        rose.line(centre, {centre.x + std::sin(angle) * radius, centre.y - std::cos(angle) * radius}, svg::gridLine, 1);
-        rose.text({end.x + std::sin(angle) * 8, end.y - std::cos(angle) * 8 + 5}, compass[k], 13, "middle", svg::ink,
-                  "font-weight=\"bold\""_html);
-    }
-    static constexpr std::array<const char*, classes> colours{"#c6dbef", "#6baed6", "#2171b5", "#08519c", "#08306b"};
-    const double halfWidth = 22.5 / 2.0 * 0.8 * pi / 180.0;
-    for (std::size_t s = 0; s < sectors; ++s) {
-        double inner = 0.0;
-        const double angle = static_cast<double>(s) * 22.5 * pi / 180.0;
-        for (std::size_t c = 0; c < classes; ++c) {
-            if (share[s][c] <= 0.0) continue;
-            const double r0 = inner / outer * radius;
-            const double r1 = (inner + share[s][c]) / outer * radius;
-            inner += share[s][c];
-            const auto at = [&](double r, double a) {
-                return svg::number(centre.x + std::sin(a) * r) + " " + svg::number(centre.y - std::cos(a) * r);
-            };
-            const std::string data = "M" + at(r0, angle - halfWidth) + "L" + at(r1, angle - halfWidth) + "A" +
-                                     svg::number(r1) + " " + svg::number(r1) + " 0 0 1 " + at(r1, angle + halfWidth) +
-                                     "L" + at(r0, angle + halfWidth) +
-                                     (r0 > 0 ? "A" + svg::number(r0) + " " + svg::number(r0) + " 0 0 0 " +
-                                                   at(r0, angle - halfWidth)
-                                             : std::string()) +
-                                     "Z";
-            rose.path(data, colours[c], "#ffffff", 0.6);
-        }
-    }
+    static_assert(svg::windSpeedColours.size() == classes);
+    const auto& colours = svg::windSpeedColours;
+    std::vector<std::vector<double>> shares;
+    for (const auto& sector : share) shares.emplace_back(sector.begin(), sector.end());
+    svg::drawWindRose(rose, {185, 210}, 160, shares, colours, tools::chartSteps);
     double y = 60;
     rose.text({372, y}, "Wind speed", 12, "start", svg::ink, "font-weight=\"bold\""_html);
     y += 14;

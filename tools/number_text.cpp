@@ -98,4 +98,10 @@ std::vector<double> niceLevels(const std::vector<double>& values) {
     return levels;
 }
 
+std::string percentText(double share) {
+    const double value = share * 100.0;
+    const bool whole = std::abs(value - std::round(value)) < 1e-9;
+    return whole || value >= 10.0 ? fmt::format("{:.0f}%", value) : fmt::format("{:.1f}%", value);
+}
+
 }  // namespace tools

@@ -55,4 +55,8 @@ double roundUp(double value, std::span<const double> steps, double tolerance = 1
 // significant digits, so that 0.1 * 3 reads 0.3.
 std::vector<double> niceLevels(const std::vector<double>& values);
 
+// A share as per cent for a chart: whole per cents and shares of 10 % or
+// more without decimals, smaller ones with one ("12%", "2.5%", "0%").
+std::string percentText(double share);
+
 }  // namespace tools

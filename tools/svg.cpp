@@ -280,4 +280,49 @@ double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp
     return y - at.y;
 }
 
+void drawWindRose(Document& rose, XY centre, double radius, const std::vector<std::vector<double>>& shares,
+                  std::span<const char* const> colours, std::span<const double> steps) {
+    constexpr double pi = 3.14159265358979323846;
+    double largest = 0.0;
+    for (const auto& sector : shares) {
+        double sum = 0.0;
+        for (double value : sector) sum += value;
+        largest = std::max(largest, sum);
+    }
+    // A rose without wind (every hour calm) still gets its first ring.
+    const double ring = roundUp(std::max(largest, 1e-6) / 4.0, steps);
+    const double outer = std::max(ring, std::ceil(largest / ring) * ring);
+    for (double r = ring; r <= outer * (1.0 + 1e-9); r += ring) {
+        rose.circle(centre, r / outer * radius, "none", gridLine, 1);
+        rose.text({centre.x + 3, centre.y - r / outer * radius - 3}, percentText(r), 10, "start", mutedInk);
+    }
+    static constexpr std::array<const char*, 4> compass{"N", "E", "S", "W"};
+    for (std::size_t k = 0; k < compass.size(); ++k) {
+        const double angle = static_cast<double>(k) * pi / 2.0;
+        rose.line(centre, {centre.x + std::sin(angle) * radius, centre.y - std::cos(angle) * radius}, gridLine, 1);
+        rose.text({centre.x + std::sin(angle) * (radius + 14), centre.y - std::cos(angle) * (radius + 14) + 5},
+                  compass[k], 13, "middle", ink, "font-weight=\"bold\""_html);
+    }
+    const double halfWidth = 22.5 / 2.0 * 0.8 * pi / 180.0;
+    const auto at = [&](double r, double a) {
+        return number(centre.x + std::sin(a) * r) + " " + number(centre.y - std::cos(a) * r);
+    };
+    for (std::size_t s = 0; s < shares.size(); ++s) {
+        double inner = 0.0;
+        const double angle = static_cast<double>(s) * 22.5 * pi / 180.0;
+        for (std::size_t c = 0; c < shares[s].size(); ++c) {
+            const double share = shares[s][c];
+            if (share <= 0.0) continue;
+            const double r0 = inner / outer * radius;
+            const double r1 = (inner + share) / outer * radius;
+            inner += share;
+            std::string data = "M" + at(r0, angle - halfWidth) + "L" + at(r1, angle - halfWidth) + "A" + number(r1) +
+                               " " + number(r1) + " 0 0 1 " + at(r1, angle + halfWidth) + "L" +
+                               at(r0, angle + halfWidth);
+            if (r0 > 0.0) data += "A" + number(r0) + " " + number(r0) + " 0 0 0 " + at(r0, angle - halfWidth);
+            rose.path(data + "Z", colours[c], paper, 0.6);
+        }
+    }
+}
+
 }  // namespace tools::svg

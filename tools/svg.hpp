@@ -7,7 +7,9 @@
 // own content inside the frame.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,8 @@ inline constexpr const char* terrainLine = "#a0785a"; // terrain contours
 inline constexpr const char* sourceFill = "#111111";  // stacks
 inline constexpr const char* accent = "#1d4e89";      // headings, highlights
 inline constexpr const char* gridLine = "#d9dde3";
+// The speed classes of a wind rose, light to dark.
+inline constexpr std::array<const char*, 5> windSpeedColours{"#c6dbef", "#6baed6", "#2171b5", "#08519c", "#08306b"};
 
 // A coordinate or length for the page: at most two decimals, no trailing
 // zeros ("12.5", "-3", "0.25").
@@ -135,5 +139,14 @@ struct LegendSymbol {
 // ground with a marker of the full colour in it.  Returns its height.
 double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp& ramp,
                   const std::vector<LegendSymbol>& symbols, double areaOpacity = 0.0);
+
+// A wind rose drawn into `rose` around `centre`: `shares[s][c]` the share
+// (of all hours or records) of the wind from sector s (16 of 22.5 degrees,
+// the first centred on north) in speed class c, stacked outwards, class c
+// filled with `colours[c]`; rings at a round step (from `steps`, about a
+// quarter of the largest sector), labelled in per cent; the four compass
+// points.  The legend is the caller's.
+void drawWindRose(Document& rose, XY centre, double radius, const std::vector<std::vector<double>>& shares,
+                  std::span<const char* const> colours, std::span<const double> steps);
 
 }  // namespace tools::svg
