@@ -332,9 +332,7 @@ std::vector<HourlyRecord> hourlyRecords(const std::vector<pre::DayRecord>& days)
     for (const pre::DayRecord& record : days) {
         const pre::ConvertedDay day = pre::convertDay(record);
         for (std::size_t i = 0; i < pre::hoursPerDay; ++i)
-            records.push_back({{day.year, day.day, static_cast<std::int32_t>(i + 1)},
-                               {day.windDirection[i], day.windSpeed[i], day.mixingHeight[i], day.stabilityClass[i],
-                                day.airTemperature[i]}});
+            records.push_back({{day.year, day.day, static_cast<std::int32_t>(i + 1)}, pre::hourValues(day, i)});
     }
     return records;
 }

@@ -16,18 +16,17 @@ namespace {
 constexpr int dayRecordFile = 2;
 constexpr int hourlyFile = 3;
 
-// The hour of index `i` (from 0) of `day`, as the hourly record holds it.
-common::RequiredWeatherValues hourValues(const ConvertedDay& day, std::size_t i) {
-    return {day.windDirection[i], day.windSpeed[i], day.mixingHeight[i], day.stabilityClass[i],
-            day.airTemperature[i]};
-}
-
 void writeDay(common::TextOutput& out, const ConvertedDay& day) {
     for (std::int32_t h = 1; h <= hoursPerDay; ++h)
         common::writePreprocessedRecord(out, {day.year, day.day, h}, hourValues(day, static_cast<std::size_t>(h - 1)));
 }
 
 }  // namespace
+
+common::RequiredWeatherValues hourValues(const ConvertedDay& day, std::size_t i) {
+    return {day.windDirection[i], day.windSpeed[i], day.mixingHeight[i], day.stabilityClass[i],
+            day.airTemperature[i]};
+}
 
 ConvertedDay convertDay(const DayRecord& record) {
     ConvertedDay converted;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/meteorological_record.hpp"
 #include "common/program.hpp"
 #include "pre/day_records.hpp"
 
@@ -32,5 +33,8 @@ struct ConvertedDay {
 };
 
 ConvertedDay convertDay(const DayRecord& record);
+
+// The hour of index `i` (from 0) of `day`, as the hourly record holds it.
+common::RequiredWeatherValues hourValues(const ConvertedDay& day, std::size_t i);
 
 }  // namespace pre
