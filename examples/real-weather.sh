@@ -25,7 +25,7 @@ observations="$root/tests/met/data/723170TYA.CSV"
 
 if ! grep -q 'kobu-met: building' "$build/example-configure.log"; then
     grep 'kobu-met' "$build/example-configure.log" >&2 || true
-    echo "$script: kobu-met was not built (it needs GDAL, CLI11 and {fmt}: sudo apt-get install libgdal-dev libcli11-dev libfmt-dev)" >&2
+    echo "$script: kobu-met was not built (it needs CLI11 and {fmt}: sudo apt-get install libcli11-dev libfmt-dev)" >&2
     exit 1
 fi
 cmake --build "$build" --target kobu-met prekobu kobu -j > "$build/example-build.log" 2>&1 ||
