@@ -80,7 +80,7 @@ template <common::WritableValue... Args>
 
 }  // namespace
 
-void runModelDeck(ModelRun& run, SectionReader execute) {
+void runModelDeck(ModelRun& run, const ExecuteReader& execute) {
     common::Listing& listing = run.listing();
     listing.resetPages();
     listing.setPageHeader(writeModelPageHeader);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "model/physics/constants.hpp"
 #include "model/physics/stability_class.hpp"
@@ -119,6 +121,15 @@ ReceptorLine receptorLine(std::int32_t receptor, const ReceptorGeometry& where, 
     return line;
 }
 
+// Each stack's contribution at every receptor of an hour: a row of
+// receptors for each stack, stack si (from 0) at receptor ri.
+struct StackTable {
+    std::span<float> values;
+    std::size_t row;  // receptors
+    void clear() const { std::fill(values.begin(), values.end(), 0.0f); }
+    void keep(std::size_t si, std::size_t ri, float contribution) const { values[si * row + ri] = contribution; }
+};
+
 // The two orders are one body with the places where they differ marked,
 // rather than one body over a class for each order holding what differs
 // (which receptors a stack takes, its rise setup, the dilution speed, the
@@ -126,9 +137,17 @@ ReceptorLine receptorLine(std::int32_t receptor, const ReceptorGeometry& where, 
 // order took 1.7 more instructions per stack-receptor-hour with Gaussian
 // spreads (K3), most of them in the pairs the Gaussian cut-off skips, and
 // 0.2 more in K1 and K2.
-template <EvaluationOrder order>
+//
+// Each stack's contribution is kept besides its sum when a StackTable is
+// given.  The model's run gives none, and then the pack is empty and its
+// instance the very code it was before the table existed (a flag or a
+// table that does nothing, as an argument, changed the code the compiler
+// makes of the model's order and cost K3 0.5 instructions per
+// stack-receptor-hour).
+template <EvaluationOrder order, class... Table>
 void evaluate(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site, HourWorker& worker,
-              HourResult& out) {
+              HourResult& out, const Table&... table) {
+    static_assert(sizeof...(Table) == 0 || (order == EvaluationOrder::shared && sizeof...(Table) == 1));
     // In the shared order the receptors of the hour are gone through once
     // for all stacks; in the one-by-one order every stack takes every
     // receptor from the start.  The places where the two differ are marked.
@@ -155,6 +174,7 @@ void evaluate(const HourlyWeather& weather, const StackEmissions& emissions, con
     PassMemo* const passes = shared ? worker.passes.get() : nullptr;
 
     out.chi.fill(0.0f);
+    (table.clear(), ...);
     out.blocks.clear();
     out.lines.clear();
     // SIGMA-Y counts only in the Gaussian form of the horizontal factor and
@@ -328,6 +348,7 @@ void evaluate(const HourlyWeather& weather, const StackEmissions& emissions, con
                 out.lines.push_back(receptorLine(r, where, zr, t, sy, sz, fh, contribution));
                 ++out.blocks.back().lineCount;
             }
+            (table.keep(si, ri, contribution), ...);
             out.chi[ri] += contribution;
         }
     }
@@ -341,6 +362,17 @@ void evaluateHour(const HourlyWeather& weather, const StackEmissions& emissions,
         evaluate<EvaluationOrder::oneByOne>(weather, emissions, site, worker, out);
     else
         evaluate<EvaluationOrder::shared>(weather, emissions, site, worker, out);
+}
+
+void evaluateHourByStack(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site,
+                         HourWorker& worker, HourResult& out, std::span<float> byStack) {
+    const auto needed = static_cast<std::size_t>(site.stacks.stackCount) *
+                        static_cast<std::size_t>(site.receptors.receptorCount);
+    if (byStack.size() < needed)
+        throw std::invalid_argument("evaluateHourByStack: a table of " + std::to_string(byStack.size()) +
+                                    " values for " + std::to_string(needed) + " stack-receptor pairs");
+    const auto row = static_cast<std::size_t>(site.receptors.receptorCount);
+    evaluate<EvaluationOrder::shared>(weather, emissions, site, worker, out, StackTable{byStack.first(needed), row});
 }
 
 }  // namespace model

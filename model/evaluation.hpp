@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/hourly_weather.hpp"
@@ -122,5 +123,15 @@ enum class EvaluationOrder {
 // of the weather.
 void evaluateHour(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site,
                   HourWorker& worker, HourResult& out, EvaluationOrder order = EvaluationOrder::shared);
+
+// As evaluateHour in the model's order, and each stack's contribution at
+// each receptor (g/m3) into `byStack`: stack s at receptor r in
+// byStack[(s - 1) * receptorCount + (r - 1)], stackCount x receptorCount
+// values (more are left alone), 0 where the stack gives nothing.  They are
+// the very values the evaluation adds into `out.chi`, so that summed over
+// the stacks in stack order, from 0, they give `out.chi` bit for bit.
+// A table too small is refused (std::invalid_argument).
+void evaluateHourByStack(const HourlyWeather& weather, const StackEmissions& emissions, const Site& site,
+                         HourWorker& worker, HourResult& out, std::span<float> byStack);
 
 }  // namespace model

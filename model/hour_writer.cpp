@@ -93,9 +93,9 @@ void writeHourNotes(common::Listing& listing, const HourInput& hour) {
                       stamp.year, stamp.day, stamp.hour, hour.missingDataCode);
 }
 
-// The messages of a fatal error found in reading or resolving a case-hour,
-// written in the hour's place; the program stops.
-[[noreturn]] void stopOnInputError(common::Listing& listing, const HourInput& hour, const HourInputError& error) {
+}  // namespace
+
+void stopOnInputError(common::Listing& listing, const HourInput& hour, const HourInputError& error) {
     switch (error.kind) {
         case HourInputError::Kind::meteorologicalFormat: meteorologicalFormatError(listing, error.lastGood, error.at);
         case HourInputError::Kind::emissionsFormat: emissionsFormatError(listing, error.lastGood, error.at);
@@ -105,8 +105,6 @@ void writeHourNotes(common::Listing& listing, const HourInput& hour) {
     }
     common::stopProgram();
 }
-
-}  // namespace
 
 HourWriter::HourWriter(ModelRun& run)
     : listing_(run.listing()),

@@ -27,6 +27,11 @@ void writeMissingDataExplanation(common::Listing& listing);
 [[noreturn]] void meteorologicalFormatError(common::Listing& listing, const HourStamp& lastGood,
                                             common::InputError at);
 
+// The messages of a fatal error found in reading or resolving a case-hour
+// (`hour`, as the reader left it), written in the hour's place; the program
+// stops with the error, its first message as its text.
+[[noreturn]] void stopOnInputError(common::Listing& listing, const HourInput& hour, const HourInputError& error);
+
 // The flag after each optional value of the case-hour block: a blank, or
 // "*" for a value the run does not use.
 struct OptionalFlags {

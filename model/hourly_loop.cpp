@@ -261,19 +261,25 @@ int loopThreads(int requested) {
 
 }  // namespace
 
+HourlyWeather readExecuteDataCard(ModelRun& run) {
+    // The card's first eight columns are never read: a record of the hourly
+    // file, its date there, serves as the card.
+    static constexpr auto executeCard = R"~(8X, 12F6.0)~"_layout;
+    const common::ReadResult card = run.deck().read(executeCard, -1, common::CardCheck::readColumns);
+    if (!card.ok())
+        meteorologicalFormatError(run.listing(), HourStamp{}, common::atFailedRead(run.deck(), card, executeCard));
+    return convertWeather(card, 0, run.site.parameters);
+}
+
 void runHourlyLoop(ModelRun& run) {
     common::Listing& listing = run.listing();
     const ModelParameters& p = run.site.parameters;
     const common::ProgramIo& io = run.program.io();
 
     listing.startPage();
-    // The card's first eight columns are never read: a record of the hourly
-    // file, its date there, serves as the card.
-    static constexpr auto executeCard = R"~(8X, 12F6.0)~"_layout;
-    const common::ReadResult card = run.deck().read(executeCard, -1, common::CardCheck::readColumns);
-    if (!card.ok()) meteorologicalFormatError(listing, HourStamp{}, common::atFailedRead(run.deck(), card, executeCard));
+    const HourlyWeather executeCard = readExecuteDataCard(run);
     if (run.summary != nullptr) run.summary->startExecute(p);
-    HourReader reader(run.files(), p, run.site.stacks, convertWeather(card, 0, p));
+    HourReader reader(run.files(), p, run.site.stacks, executeCard);
     writeMissingDataExplanation(listing);
     HourWriter writer(run);
     Progress progress(io.errorsIsTerminal ? io.errors : nullptr);
