@@ -10,6 +10,7 @@
 
 #include "common/diagnostics.hpp"
 #include "common/input_error.hpp"
+#include "common/null_stream.hpp"
 #include "common/program.hpp"
 #include "model/driver.hpp"
 #include "model/evaluation.hpp"
@@ -26,12 +27,6 @@ std::string ContributionsError::diagnostic(std::string_view program) const {
 
 namespace {
 
-// The listing of the deck's sections, which nobody reads here.
-class NullBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
 
 // An error that no file is at fault for.
 ContributionsError noFileError(std::string message) {
@@ -139,8 +134,7 @@ ContributionsResult stackContributions(std::istream& deck, const std::string& de
     // The program frame kobu runs in: the deck, the hourly files bound in the
     // order of first use, no console to answer a prompt, the listing
     // discarded.
-    NullBuffer discard;
-    std::ostream listing(&discard);
+    common::NullStream listing;
     std::istringstream noConsole;
     std::vector<std::string> arguments{files.meteorological};
     if (!files.emissions.empty()) arguments.push_back(files.emissions);

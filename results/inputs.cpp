@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "common/errors.hpp"
+#include "common/null_stream.hpp"
 #include "common/numbers.hpp"
 #include "common/text_io.hpp"
 #include "common/unformatted.hpp"
@@ -21,17 +22,10 @@ std::string fileError(const std::string& file, const std::string& text) {
     return tools::diagnosticLine(programName, tools::Kind::error, text, {file}) + "\n";
 }
 
-class NullBuffer : public std::streambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
-
 model::Site loadDeck(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw InputFailure(fileError(path, "cannot open the input deck"));
-    NullBuffer discard;
-    std::ostream listing(&discard);
+    common::NullStream listing;
     model::SiteLoad loaded = model::loadSite(in, listing, path);
     if (auto* error = std::get_if<model::DeckError>(&loaded))
         throw InputFailure(tools::deckDiagnostic(programName, *error));
