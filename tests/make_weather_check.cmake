@@ -1,9 +1,12 @@
 # Runs the make-weather program itself (PROGRAM) in the directory WORK:
-# --help, a bad option, and a run with fixed options whose file is pinned by
-# its SHA-256.  A change to the generator changes the digest; when the change
+# --help, a bad option, runs with fixed options whose files are pinned by
+# their SHA-256 (three days, and the year of the bundled example), and a
+# full disk.  A change to the generator changes the digests; when the change
 # is meant, check the new weather (prekobu and the model read it back in
-# tests/pre) and put the new digest here.
+# tests/pre) and put the new digests here.
 set(expected_sha256 "85498ac907133fb816d6f4f9566c16b28b5640f31c1264cf9bba0aa4fc42f98b")
+# examples/run.sh: make-weather weather.bin --year 88 --days 366 --seed 1988
+set(example_sha256 "b1617079a749f64bd39e3cfe2ccc135cf3b5de6d776c46fc5a68c6176465af29")
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -57,4 +60,29 @@ endif()
 file(SHA256 ${output} digest)
 if(NOT digest STREQUAL expected_sha256)
     fail("fixed run: the weather has changed: SHA-256 ${digest}, pinned ${expected_sha256}")
+endif()
+
+# The bundled example's year: a leap year of 366 days with the example's seed.
+file(REMOVE ${output})
+run_make_weather(${output} --year 88 --days 366 --seed 1988)
+if(NOT status EQUAL 0)
+    fail("example year: status ${status}")
+endif()
+file(SIZE ${output} size)
+if(NOT size EQUAL 254756)
+    fail("example year: ${size} bytes, not 254756 (the header and 366 days)")
+endif()
+file(SHA256 ${output} digest)
+if(NOT digest STREQUAL example_sha256)
+    fail("example year: the weather has changed: SHA-256 ${digest}, pinned ${example_sha256}")
+endif()
+
+# A full disk: a write error, status 1, and no summary line.  One day is
+# written whole into the stream's buffer, so the error shows only as the
+# file is closed.  (/dev/full is only written to, never replaced.)
+if(EXISTS /dev/full)
+    run_make_weather(/dev/full --days 1)
+    if(NOT status EQUAL 1 OR NOT out STREQUAL "" OR NOT err STREQUAL "make-weather: write error on /dev/full\n")
+        fail("full disk: not the write error with status 1")
+    endif()
 endif()
