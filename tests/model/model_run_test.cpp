@@ -628,7 +628,7 @@ TEST(ModelRun, ANegativeExitVelocityWithPartialPenetrationKeepsTheFractionANumbe
     ASSERT_EQ(hours.size(), 1u);
     ASSERT_EQ(run.records.size(), 1u);
     EXPECT_LT(printed(hours[0], "FLUX = ", 9), 0.0);
-    EXPECT_FALSE(hasLine(hours[0], "****"));
+    ASSERT_FALSE(hasLine(hours[0], "****"));
     EXPECT_EQ(printed(hours[0], "PEN. FRAC. = ", 4), 0.0);
     EXPECT_TRUE(std::isfinite(run.records[0].chi[0]));
     EXPECT_GT(run.records[0].chi[0], 0.0f);
