@@ -42,25 +42,31 @@ if(EXISTS ${output})
     fail("bad option: ${output} was written")
 endif()
 
+# The file of a run, pinned: its size (the start byte, the header record of
+# 16 bytes, 18 framed, DAYS day records of 684 bytes, 696 framed, and the end
+# byte) and its digest.
+function(expect_pinned what days sha256)
+    if(NOT EXISTS ${output})
+        message(FATAL_ERROR "${what}: no file ${output}")
+    endif()
+    file(SIZE ${output} size)
+    math(EXPR expected_size "1 + 18 + ${days} * 696 + 1")
+    if(NOT size EQUAL expected_size)
+        fail("${what}: ${size} bytes, not ${expected_size}")
+    endif()
+    file(SHA256 ${output} digest)
+    if(NOT digest STREQUAL sha256)
+        fail("${what}: the weather has changed: SHA-256 ${digest}, pinned ${sha256}")
+    endif()
+endfunction()
+
 # Three days across the end of year 91 with seed 7, options in both forms.
 run_make_weather(--year 91 ${output} --start-day=364 --days 3 --seed=7)
 set(summary "make-weather: wrote 3 day records to ${output} (year 91, from day 364, seed 7)\n")
 if(NOT status EQUAL 0 OR NOT out STREQUAL summary)
     fail("fixed run: not the summary line with status 0")
 endif()
-if(NOT EXISTS ${output})
-    message(FATAL_ERROR "fixed run: no file ${output}")
-endif()
-file(SIZE ${output} size)
-# The start byte, the header record (18 bytes framed), three day records of
-# 684 bytes (696 framed) and the end byte.
-if(NOT size EQUAL 2108)
-    fail("fixed run: ${size} bytes, not 2108")
-endif()
-file(SHA256 ${output} digest)
-if(NOT digest STREQUAL expected_sha256)
-    fail("fixed run: the weather has changed: SHA-256 ${digest}, pinned ${expected_sha256}")
-endif()
+expect_pinned("fixed run" 3 ${expected_sha256})
 
 # The bundled example's year: a leap year of 366 days with the example's seed.
 file(REMOVE ${output})
@@ -68,14 +74,7 @@ run_make_weather(${output} --year 88 --days 366 --seed 1988)
 if(NOT status EQUAL 0)
     fail("example year: status ${status}")
 endif()
-file(SIZE ${output} size)
-if(NOT size EQUAL 254756)
-    fail("example year: ${size} bytes, not 254756 (the header and 366 days)")
-endif()
-file(SHA256 ${output} digest)
-if(NOT digest STREQUAL example_sha256)
-    fail("example year: the weather has changed: SHA-256 ${digest}, pinned ${example_sha256}")
-endif()
+expect_pinned("example year" 366 ${example_sha256})
 
 # A full disk: a write error, status 1, and no summary line.  One day is
 # written whole into the stream's buffer, so the error shows only as the
