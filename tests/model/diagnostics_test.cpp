@@ -263,6 +263,27 @@ TEST(ModelDiagnostics, EachCommonMistakeIsWarnedAboutAtItsLineAndColumns) {
     EXPECT_EQ(summaryValue(result.errors, "warnings"), std::to_string(std::size(expected)));
 }
 
+// A receptor more than 100 km from the source is warned about, whichever
+// side of the source it lies on; the distance counts from the source (at
+// 10 km, 20 km), not from the deck's origin.  One exactly 100 km away is not.
+TEST(ModelDiagnostics, AReceptorFarFromTheSourceIsWarnedAboutInEveryDirection) {
+    const auto result = kobu(parameters + stacks +
+                                 joined({"POIN", "N200          10.000   220.000     310.0 200 KM NORTH",
+                                         "E200         210.000    20.000     310.0 200 KM EAST",
+                                         "S200          10.000  -180.000     310.0 200 KM SOUTH",
+                                         "W200        -190.000    20.000     310.0 200 KM WEST",
+                                         "N100          10.000   120.000     310.0 100 KM NORTH", "9999", "END"}),
+                             {});
+    EXPECT_EQ(result.status, 0);
+    std::vector<long> lines;
+    for (const auto& d : diagnosticsOf(result.errors, "kobu")) {
+        EXPECT_EQ(d.severity, "warning");
+        EXPECT_EQ(d.message, "implausible receptor 200.0 km from the source: expected within 100 km") << d.line;
+        lines.push_back(d.line);
+    }
+    EXPECT_EQ(lines, (std::vector<long>{8, 9, 10, 11})) << result.errors;
+}
+
 TEST(ModelDiagnostics, GoldenStandardErrorOfTheMistakes) {
     const auto result = kobu(joined(mistakes), {});
     testing_support::expectGoldenFile("stderr/kobu_mistakes.txt", testing_support::maskedWallTime(result.errors));

@@ -9,6 +9,7 @@
 #include "common/concentration_record.hpp"
 #include "common/unformatted.hpp"
 #include "model/kobu.hpp"
+#include "support/diagnostics.hpp"
 #include "support/golden.hpp"
 #include "support/run_program.hpp"
 
@@ -325,7 +326,8 @@ TEST(ModelRun, RecordLengthFollowsTheReceptorCount) {
 // straight downwind of a north wind, on the ground unless said otherwise.
 struct SiteRun {
     std::vector<std::string> listing;
-    std::vector<Record> records;
+    std::vector<Record> records;  // every receptor of the receptor cards
+    std::string errors;           // standard error: warnings and the run summary
 };
 
 const std::string sourceAtSeaLevel = "        0.        0.        0.SO2 \n";
@@ -346,7 +348,9 @@ SiteRun runSite(const std::string& parameterCards, const std::string& stackCards
     writeFile(dir.file("met.txt"), met);
     const auto result = kobu(deck, {dir.file("met.txt"), dir.file("conc.bin")});
     EXPECT_EQ(result.status, 0) << result.output;
-    SiteRun run{testing_support::lines(result.output), readConcentrations(dir.file("conc.bin"), 1)};
+    const auto receptors = static_cast<std::size_t>(std::count(receptorCard.begin(), receptorCard.end(), '\n'));
+    SiteRun run{testing_support::lines(result.output), readConcentrations(dir.file("conc.bin"), receptors),
+                result.errors};
     EXPECT_EQ(run.records.size(), hours.size());
     return run;
 }
@@ -588,6 +592,92 @@ TEST(ModelRun, StableHourWithItsMixingHeightBelowTheReceptor) {
     EXPECT_NEAR(line.conventionalFactor, expected.factor, 1e-5 * expected.factor);
     EXPECT_NEAR(run.records[0].chi[0], expected.chi, 2e-5 * expected.chi);
     EXPECT_GT(expected.chi, 0.0);
+}
+
+// A stack with neither buoyancy nor momentum (no exit velocity, its gas at
+// the air's temperature) has no flux and no rise.  Over a lid below its top
+// the whole plume is above the lid: the stack is abandoned, its block alone
+// printed with PEN. FRAC. 1.00, and nothing reaches the ground.  Under a lid
+// above its top the same stack reaches the receptor.
+TEST(ModelRun, AStackWithoutRiseAboveTheLidGivesNothing) {
+    const SiteRun run = runSite("", "COLD           100.0       2.0        .0     283.2     100.0\n",
+                                {hourRecord(1, "5.", "50.", "4."), hourRecord(2, "5.", "150.", "4.")});
+    const auto hours = caseHours(run.listing);
+    ASSERT_EQ(hours.size(), 2u);
+    ASSERT_EQ(run.records.size(), 2u);
+    EXPECT_EQ(printed(hours[0], "FLUX = ", 9), 0.0);
+    EXPECT_EQ(printed(hours[0], "FINAL RISE = ", 7), 0.0);
+    EXPECT_EQ(printed(hours[0], "PEN. FRAC. = ", 4), 1.0);
+    EXPECT_FALSE(hasLine(hours[0], "REC   X     Y    BASE"));
+    EXPECT_EQ(run.records[0].chi[0], 0.0f);
+    EXPECT_EQ(printed(hours[1], "PEN. FRAC. = ", 4), 0.0);
+    EXPECT_TRUE(hasLine(hours[1], "REC   X     Y    BASE"));
+    EXPECT_GT(run.records[1].chi[0], 0.0f);
+}
+
+// A negative exit velocity gives a negative flux, and with partial
+// penetration (PR009 1) a negative penetration parameter, outside the
+// domain of both roots of the cubic.  The fraction stays a number: no rise,
+// so nothing of the plume is above the lid, and the receptor gets the
+// plume's concentration.
+TEST(ModelRun, ANegativeExitVelocityWithPartialPenetrationKeepsTheFractionANumber) {
+    const SiteRun run = runSite("PR009         1.    .006\n",
+                                "DOWN            50.0       2.0      -5.0     400.0     100.0\n",
+                                {hourRecord(1, "5.", "500.", "4.")});
+    const auto hours = caseHours(run.listing);
+    ASSERT_EQ(hours.size(), 1u);
+    ASSERT_EQ(run.records.size(), 1u);
+    EXPECT_LT(printed(hours[0], "FLUX = ", 9), 0.0);
+    ASSERT_FALSE(hasLine(hours[0], "****"));
+    EXPECT_EQ(printed(hours[0], "PEN. FRAC. = ", 4), 0.0);
+    EXPECT_TRUE(std::isfinite(run.records[0].chi[0]));
+    EXPECT_GT(run.records[0].chi[0], 0.0f);
+}
+
+// The downwind distance is never below 10 m.  Receptors 10.5 m, 10 m and
+// 9.5 m south of the source under a north wind, below a plume that does
+// not rise (a 1 m stack without exit velocity): the one inside 10 m gets
+// the concentration at 10 m, bit for bit, the one beyond it less.  At 10 m
+// in class 1: SIGMA-Z 0.2 x 10 m, the 22.5-degree sector 2 x 10 tan(22.5 /
+// 114.5916) m wide, UTOP 5 x (1 / 10)^0.09 m/s (the stack top taken at 1 m).
+TEST(ModelRun, ReceptorsAtAndInsideTheLeastDownwindDistance) {
+    const SiteRun run = runSite("", "LOW              1.0        .5        .0     283.2     100.0\n",
+                                {hourRecord(1, "5.", "5000.", "1.")},
+                                "R105              0.     -10.5        0.10.5 M DOWNWIND\n"
+                                "R100              0.     -10.0        0.10 M DOWNWIND\n"
+                                "R095              0.      -9.5        0.9.5 M DOWNWIND\n");
+    ASSERT_EQ(run.records.size(), 1u);
+    const std::vector<float>& chi = run.records[0].chi;
+    ASSERT_EQ(chi.size(), 3u);
+    EXPECT_EQ(chi[2], chi[1]);
+    EXPECT_LT(chi[0], chi[1]);
+    EXPECT_GT(chi[0], 0.0f);
+    const double sz = 0.2 * 10.0, u = 5.0 * std::pow(0.1, 0.09);
+    const double fh = 1.0 / (2.0 * 10.0 * std::tan(22.5 / 114.5916));
+    const double v = 0.797885 / sz * std::exp(-0.5 / (sz * sz));
+    EXPECT_NEAR(chi[1], 100.0 * fh * v / u, 2e-5 * 100.0 * fh * v / u);
+}
+
+// The hourly gradient for HCRIT (PR019 1) is used up to 8.99 K/m; 9.0 is
+// missing and the previous good value stands in.  A stable hour over a
+// site without TERRAIN, its base 50 m up: HCRIT = -50 - UTOP / sqrt(N2),
+// N2 = 9.806 / Ta x gradient.  Hours with 0.05, 8.99, 0.03 and 9.0 K/m.
+TEST(ModelRun, TheHourlyGradientForHcritAtTheEdgeOfItsRange) {
+    const SiteRun run = runSite("PR019   1.\n", "LOW             30.0       1.0       5.0     400.0     100.0\n",
+                                {hourRecord(1, "2.", "100.", "5.", {"", "", "", ".05"}),
+                                 hourRecord(2, "2.", "100.", "5.", {"", "", "", "8.99"}),
+                                 hourRecord(3, "2.", "100.", "5.", {"", "", "", ".03"}),
+                                 hourRecord(4, "2.", "100.", "5.", {"", "", "", "9.0"})},
+                                receptorOnTheGround, "        0.        0.       50.SO2 \n");
+    const auto hours = caseHours(run.listing);
+    ASSERT_EQ(hours.size(), 4u);
+    const double utop = 2.0 * std::pow(3.0, 0.2);
+    const double gradientTaken[] = {0.05, 8.99, 0.03, 0.03};
+    for (std::size_t h = 0; h < 4; ++h) {
+        const double hcrit = -50.0 - utop / std::sqrt(9.806 / 283.15 * gradientTaken[h]);
+        EXPECT_NEAR(printed(hours[h], "HCRIT = ", 8), hcrit, 0.006) << "hour " << h + 1;
+    }
+    EXPECT_EQ(testing_support::summaryValue(run.errors, "missing optional values"), "1") << run.errors;
 }
 
 }  // namespace

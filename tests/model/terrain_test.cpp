@@ -196,6 +196,37 @@ TEST(Terrain, ContoursAtAThousandMetresPerKilometreWhateverPr001) {
     EXPECT_EQ(rows[row - 1], "A" + std::string(54, ' '));
 }
 
+TEST(Terrain, WithNoReceptorOnTheMapOnlyTheSourceIsMarked) {
+    // Contours 1.2 km to the left (direction 90) and 2.8 km to the right
+    // (270), 0.7 km up (180) and 1.3 km down (360): the map is 4000 m wide
+    // and 2000 m high, and the source falls into column trunc(1200 / 4000 x
+    // 54 + 1.5) = 17 and row 56 - trunc(1300 / 2000 x 54 + 1.5) = 20.  The
+    // one receptor lies 30 km away, off the map.  Nothing else is marked:
+    // not over the source when it stands at the deck's origin, and not at
+    // the deck's origin (column 4, row 33) when the source stands 1 km east
+    // and 0.5 km north of it.  (An unused receptor slot holds the deck's
+    // origin.)
+    const std::map<int, std::vector<std::string>> contours{
+        {90, {"1.2", "-1."}}, {180, {"0.7", "-1."}}, {270, {"2.8", "-1."}}, {360, {"1.3", "-1."}}};
+    for (const char* sourceCard : {"     0.000     0.000   100.000SO2 ", "     1.000     0.500   100.000SO2 "}) {
+        SCOPED_TRACE(sourceCard);
+        const std::vector<std::string> deck =
+            std::vector<std::string>{"PARA", "9999", "STAC", sourceCard,
+                                     "ONE       50.0      2.0       10.0      400.0     100.0", "9999", "POIN",
+                                     receptor("30.", "30."), "9999"} +
+            terrain(header, contours) + std::vector<std::string>{"END"};
+        const auto run = runDeck(cards(deck));
+        EXPECT_EQ(run.status, 0);
+        const auto rows = mapRows(run);
+        ASSERT_EQ(rows.size(), 55u);
+        std::vector<std::string> expected(55, std::string(55, ' '));
+        expected[19] = "A               +                                     A";
+        expected[0][16] = 'A';
+        expected[54][16] = 'A';
+        EXPECT_EQ(rows, expected);
+    }
+}
+
 struct FatalCase {
     const char* name;
     std::vector<std::string> terrainCards;

@@ -163,6 +163,29 @@ TEST(Cumfreq, EqualLevelsTakeTheAverageIntoTheFirstOfThem) {
     EXPECT_EQ(table[9], "   CUM FREQ   I     .5000 I     .5000 I     .7500 I    1.0000 I    2.0000 I");
 }
 
+// Levels end with 10 to the power 20 above the highest one given, but
+// averages above even that stay in the class above the highest level: with
+// RFACT 1E25, 1E-4 g/m3 is 1E21.  Receptor 1 has 0.1 (class 1), 1E21, 1E19
+// and 1E21; receptor 2 1E22 in every hour.  The means are too large for
+// their column.
+TEST(Cumfreq, AveragesAboveTheSentinelStayInTheTopClass) {
+    TempDir dir;
+    writeConcentrationFile(dir.file("conc"), {record(0, 0, 0, 0, {1e-26f, 1e-3f}), record(0, 0, 0, 0, {1e-4f, 1e-3f}),
+                                              record(0, 0, 0, 0, {1e-6f, 1e-3f}), record(0, 0, 0, 0, {1e-4f, 1e-3f})});
+    CumfreqCards cards;
+    cards.rfact = "1E25";
+    cards.nlev = "2";
+    cards.levels = {"1.", "2."};
+    const auto listing = lines(runPost(cumfreqDeck(cards), {dir.file("conc")}).output);
+    const auto table = linesFrom(listing, pageHeader(2));
+    ASSERT_GE(table.size(), 14u);
+    EXPECT_EQ(table[6], "              I        1.0I        2.0I **********I        4.0I ");
+    EXPECT_EQ(table[8], "        1     I     .2500 I     .0000 I     .7500 I     .0000 I");
+    EXPECT_EQ(table[9], "   CUM FREQ   I     .2500 I     .2500 I    1.0000 I********** I");
+    EXPECT_EQ(table[11], "        2     I     .0000 I     .0000 I    1.0000 I     .0000 I");
+    EXPECT_EQ(table[12], "   CUM FREQ   I     .0000 I     .0000 I    1.0000 I********** I");
+}
+
 TEST(Cumfreq, FatalMessages) {
     TempDir dir;
     writeConcentrationFile(dir.file("conc"), std::vector<Record>(5, record(0, 0, 0, 0, {1.0f, 1.0f})));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "post_fixture.hpp"
 
@@ -209,6 +210,44 @@ TEST(Peak, ExceedancesAreNeverSplitBetweenPages) {
     EXPECT_TRUE(listing[pageStarts[3] + 2].empty());
     EXPECT_NE(listing[pageStarts[3] + 3].find("EXCEEDED AT DAY    3 HOUR 24"), std::string::npos);
     EXPECT_EQ(listing[pageStarts[3] + 30], " MEAN         7.0000");
+}
+
+// A day's blocks with the detail: every hour of the block that exceeds is
+// listed with its own value and its own record's weather, hours 1 to 23
+// from the block's held hours and hour 24 from its last record, and the
+// block before it, which stays below THR, leaves nothing behind.
+TEST(Peak, TheDetailOfADayLongBlockListsEachHoursValueAndWeather) {
+    TempDir dir;
+    std::vector<Record> hours;
+    for (int k = 1; k <= 48; ++k)
+        hours.push_back(record(100 + k, (7 * k) % 361, 1 + k % 6, k % 20, {k <= 24 ? 1.0f : static_cast<float>(k)}));
+    writeConcentrationFile(dir.file("conc"), hours);
+    PeakCards cards;
+    cards.nhr = "24";
+    cards.thr = "10.";
+    cards.nr = "1";
+    const auto result = runPost(peakDeck(cards), {dir.file("conc")});
+    EXPECT_EQ(result.status, 0);
+    const auto listing = lines(result.output);
+    const auto exceeded = std::find_if(listing.begin(), listing.end(),
+                                       [](const std::string& line) { return line.find("EXCEEDED") != std::string::npos; });
+    ASSERT_NE(exceeded, listing.end());
+    std::vector<std::string> expected{"    10.0000 PPB      EXCEEDED AT DAY    2 HOUR 24  AT RECEPTOR   1",
+                                      " **** CONCENTRATIONS (PPB     )        WEATHER",
+                                      " RECORD       TOTAL              MIX  DIR  STAB SPD  "};
+    for (int h = 1; h <= 24; ++h) {
+        const int k = 24 + h;
+        char line[80];
+        std::snprintf(line, sizeof line, "    %2d    %10.4f           %5d%5d%5d%5d", h, static_cast<double>(k), 100 + k,
+                      (7 * k) % 361, 1 + k % 6, k % 20);
+        expected.emplace_back(line);
+    }
+    expected.emplace_back(" MEAN        36.5000");
+    ASSERT_GE(listing.end() - exceeded, static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(std::vector<std::string>(exceeded, exceeded + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    EXPECT_EQ(std::count_if(listing.begin(), listing.end(),
+                            [](const std::string& line) { return line.find("EXCEEDED") != std::string::npos; }),
+              1);
 }
 
 TEST(Peak, WithoutDetailTwentyExceedancesFillAPage) {

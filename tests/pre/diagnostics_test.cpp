@@ -29,6 +29,8 @@ TEST(PreDiagnostics, EveryWayARunEndsHasItsStatusAndItsDiagnostics) {
     TempDir dir;
     writeDays(dir.file("two"), plainDays(89, 46, 2));
     writeFile(dir.file("damaged"), "K\x05" "abcde" "\x06");
+    writeFile(dir.file("header"), pre_testing::framed({pre_testing::headerBytes()}));
+    writeFile(dir.file("no records"), pre_testing::framed({}));
     struct Case {
         const char* name;
         std::string deck;
@@ -46,6 +48,10 @@ TEST(PreDiagnostics, EveryWayARunEndsHasItsStatusAndItsDiagnostics) {
          "no day was converted: the control card asks for 0 days"},
         {"every day skipped", card(2, 1), "two", 0, "warning", "two", 0,
          "no day was converted: the file ends after its header record and 2 day records, with 2 days to skip"},
+        {"only the header record", card(0, 1), "header", 0, "warning", "header", 0,
+         "no day was converted: the file ends after its header record and 0 day records, with 0 days to skip"},
+        {"no record at all", card(0, 1), "no records", 0, "warning", "no records", 0,
+         "no day was converted: the file holds no record"},
         {"unreadable control card", "    0   1x\n", "two", 1, "error", "<stdin>", 1, "cannot convert \"   1x\""},
         {"no control card", "", "two", 1, "error", "<stdin>", 1, "end of file"},
         {"damaged day file", card(0, 1), "damaged", 1, "error", "damaged", 1, "segment length bytes differ"},
