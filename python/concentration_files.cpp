@@ -2,6 +2,7 @@
 // and kobu.write_concentrations (their Python halves are in kobu/__init__.py).
 #include "python/concentration_files.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <span>
@@ -29,8 +30,11 @@ Diagnostic notConcentrations(std::string_view program, const std::string& name, 
 }  // namespace
 
 ConcentrationRecords decodeConcentrations(common::UnformattedInput& file, const std::string& name,
-                                          std::optional<std::int32_t> receptors, std::string_view program) {
+                                          std::optional<std::int32_t> receptors, std::string_view program,
+                                          std::uintmax_t bytes) {
     ConcentrationRecords out;
+    // A file holds little more than its values: four bytes each.
+    if (bytes > 0) out.chi.reserve(static_cast<std::size_t>(bytes / 4));
     common::ConcentrationRecord record;
     try {
         while (const std::optional<std::size_t> length = common::readAnyConcentrationRecord(file, record)) {
@@ -172,7 +176,9 @@ ReadConcentrations readConcentrations(const std::string& path, const std::option
         common::UnformattedInput& file = files.unformattedInput(concentrationUnit);
         std::optional<std::int32_t> receptors;
         if (read.site) receptors = read.site->receptors.receptorCount;
-        read.records = decodeConcentrations(file, path, receptors, program);
+        std::error_code unknown;
+        const std::uintmax_t bytes = std::filesystem::file_size(path, unknown);
+        read.records = decodeConcentrations(file, path, receptors, program, unknown ? 0 : bytes);
     } catch (const common::RuntimeError& error) {
         throw Failure(fileDiagnostic(Diagnostic::Kind::runTime, program, error.text(), path));
     }

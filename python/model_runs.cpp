@@ -4,6 +4,7 @@
 // back by the codec; and kobu.contributions, each stack's part of chosen
 // hours (model::stackContributions).  Neither holds the GIL while the model
 // works.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -104,7 +105,8 @@ RunOutcome runModel(const RunRequest& request) {
     outcome.errors = errors.str();
     outcome.site = *site;
     common::UnformattedInput file(records, concentrationUnit);
-    outcome.records = decodeConcentrations(file, "<unit 9>", site->receptors.receptorCount, program);
+    const auto bytes = static_cast<std::uintmax_t>(std::max<std::streamoff>(0, records.tellp()));
+    outcome.records = decodeConcentrations(file, "<unit 9>", site->receptors.receptorCount, program, bytes);
     outcome.timeline = recordTimeline(outcome.records.records, 1, hours.get(), request.met, program);
     return outcome;
 }
