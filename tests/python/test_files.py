@@ -17,7 +17,7 @@ def bits(values):
 
 
 def met_stamps(path):
-    return [(int(line[0:2]), int(line[2:5]), int(line[5:7])) for line in open(path) if line.strip()]
+    return [(int(line[0:2]), int(line[2:5]), int(line[5:7])) for line in path.read_text().splitlines() if line.strip()]
 
 
 def test_records_with_a_gap_are_dated_by_the_hours_of_the_file(two_stacks):
