@@ -1,7 +1,8 @@
 // The suite's diagnostics as Python exceptions and warnings.  The classes
 // are kobu._errors' (pure Python, so that they pickle and print as Python
 // classes do); a Failure thrown by any function of the module becomes one
-// of them.
+// of them, and so does a run-time error of the record layer that escapes
+// one.
 #include <Python.h>
 
 #include "python/binding.hpp"
@@ -23,6 +24,17 @@ py::object instanceOf(const Diagnostic& d) {
     return errorClass(d.kind)(text(d.message), py::arg("program") = d.program, py::arg("file") = pathText(d.file),
                               py::arg("line") = d.line, py::arg("columns") = columns,
                               py::arg("diagnostic") = text(d.text));
+}
+
+// The Python exception of a diagnostic; when its class cannot be had
+// (kobu._errors not importable), the import's own error.
+void raise(const Diagnostic& d) {
+    try {
+        const py::object instance = instanceOf(d);
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
+    } catch (py::error_already_set& error) {
+        error.restore();
+    }
 }
 
 }  // namespace
@@ -109,14 +121,14 @@ void defineFailures(py::module_&) {
         try {
             if (thrown) std::rethrow_exception(thrown);
         } catch (const Failure& failure) {
-            try {
-                const py::object instance = instanceOf(failure.diagnostic());
-                PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
-            } catch (py::error_already_set& error) {
-                // The classes cannot be had (kobu._errors not importable):
-                // the import's own error is raised.
-                error.restore();
-            }
+            raise(failure.diagnostic());
+        } catch (const common::RuntimeError& error) {
+            // A run-time error of the record layer that no function of the
+            // module has put in its own words.
+            common::InputError at = error.where().value_or(common::InputError{});
+            if (!error.where()) at.unit = 0;
+            at.message = error.text();
+            raise(diagnosticOf(Diagnostic::Kind::runTime, "kobu", at, at.fileName));
         }
     });
 }

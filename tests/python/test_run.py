@@ -3,6 +3,7 @@ listing, byte for byte, on any number of threads and without holding the
 GIL; its errors and warnings are the program's; kobu.load_site and
 kobu.contributions read the deck by the model's readers."""
 
+import pickle
 import threading
 import time
 
@@ -127,6 +128,9 @@ def test_a_bad_deck_raises_an_input_error_with_the_cards_line_and_columns(tmp_pa
     [written] = diagnostics_of(program.err, "kobu")
     assert error.diagnostic.splitlines() == [written[0].replace("<stdin>", str(deck)), *written[1:]]
     assert str(error) == error.diagnostic.rstrip("\n")
+    # It goes to another process whole (multiprocessing, concurrent.futures).
+    again = pickle.loads(pickle.dumps(error))
+    assert (type(again), again.line, again.columns, str(again)) == (kobu.InputError, 13, (21, 30), str(error))
     # load_site reads the same deck with the same readers.
     with pytest.raises(kobu.InputError) as loading:
         kobu.load_site(deck)
