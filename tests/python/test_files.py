@@ -2,6 +2,7 @@
 kobu-results dates them, written back in the same framing, and the hourly
 meteorological file as the model reads it."""
 
+import csv
 import datetime
 import sys
 
@@ -37,6 +38,26 @@ def test_records_with_a_gap_are_dated_by_the_hours_of_the_file(two_stacks):
     assert ds.attrs["dated"] == 1
     assert list(ds.name.values[:2]) == ["DOWNWIND, LEVEL WITH THE BASE", "UPWIND"]
     assert ds.chi.attrs["units"] == "g m-3"
+
+
+def test_every_record_is_dated_as_kobu_results_dates_it(two_stacks, tmp_path):
+    ds = kobu.read_concentrations(two_stacks["concentrations"], met=TWO_STACKS_MET, deck=TWO_STACKS_DECK)
+    ug = kobu.to_ugm3(ds).chi.values
+    done = run_program("kobu-results", "--formats", "csv", "--out", tmp_path / "results", TWO_STACKS_DECK,
+                       two_stacks["concentrations"], TWO_STACKS_MET)
+    assert done.status == 0, done.err
+    with open(tmp_path / "results" / "top.csv", newline="") as f:
+        hourly = [row for row in csv.DictReader(f) if row["series"] == "avg1h"]
+    # kobu-results' 50 highest 1-hour values, each with its date: the
+    # records that hold that value at that receptor have that date here.
+    dated = set()
+    for row in hourly:
+        receptor = int(row["receptor"]) - 1
+        records = np.flatnonzero(ug[:, receptor] == np.float32(row["value_ugm3"]))
+        assert row["date"] in {ds.date.values[k] for k in records}, row
+        dated.update(int(k) for k in records if ds.date.values[k] == row["date"])
+    # Among them the first record after the gap (86 1 5, record 28).
+    assert len(hourly) == 50 and len(dated) > 20 and 27 in dated
 
 
 def test_without_the_met_file_the_hours_are_counted(two_stacks):
