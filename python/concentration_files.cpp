@@ -30,9 +30,10 @@ Diagnostic notConcentrations(std::string_view program, const std::string& name, 
 }  // namespace
 
 ConcentrationRecords decodeConcentrations(common::UnformattedInput& file, const std::string& name,
-                                          std::optional<std::int32_t> receptors, std::string_view program,
+                                          std::optional<std::int32_t> deck, std::string_view program,
                                           std::uintmax_t bytes) {
     ConcentrationRecords out;
+    out.receptors = deck.value_or(0);
     // A file holds little more than its values: four bytes each.
     if (bytes > 0) out.chi.reserve(static_cast<std::size_t>(bytes / 4));
     common::ConcentrationRecord record;
@@ -44,16 +45,17 @@ ConcentrationRecords decodeConcentrations(common::UnformattedInput& file, const 
                 throw Failure(notConcentrations(program, name,
                                                 "record " + std::to_string(number) + " is " + std::to_string(*length) +
                                                     " bytes long, not 16 bytes and 4 for each of 0 to 400 receptors"));
-            if (receptors && held != *receptors)
+            if (deck && held != *deck)
                 throw Failure(fileDiagnostic(Diagnostic::Kind::input, program,
                                              "record " + std::to_string(number) + " holds " + std::to_string(held) +
-                                                 " receptors, the deck's POINTS section " + std::to_string(*receptors),
+                                                 " receptors, the deck's POINTS section " + std::to_string(*deck),
                                              name));
-            if (!receptors) receptors = held;
-            if (held != *receptors)
+            if (number == 1) out.receptors = held;
+            if (held != out.receptors)
                 throw Failure(notConcentrations(program, name,
                                                 "record " + std::to_string(number) + " holds " + std::to_string(held) +
-                                                    " receptors, the records before it " + std::to_string(*receptors)));
+                                                    " receptors, the records before it " +
+                                                    std::to_string(out.receptors)));
             const common::ConcentrationHeader& h = record.header;
             out.headers.insert(out.headers.end(), {h.mix, h.dir, h.stab, h.spd});
             const auto chi = record.values();
@@ -63,7 +65,6 @@ ConcentrationRecords decodeConcentrations(common::UnformattedInput& file, const 
     } catch (const common::RuntimeError& error) {
         throw Failure(notConcentrations(program, name, error.text()));
     }
-    out.receptors = receptors.value_or(0);
     return out;
 }
 

@@ -24,12 +24,12 @@ struct ConcentrationRecords {
 };
 
 // The records of the concentration file `file` (`name` names it in
-// messages).  `receptors`, when given, is the deck's count, which every
-// record must hold.  A file the codec cannot read is a kobu.RunError, a file
+// messages).  `deck`, when given, is the deck's receptor count, which every
+// record must hold; without it every record must hold the first's.  A file the codec cannot read is a kobu.RunError, a file
 // of another count than the deck's a kobu.InputError.  `bytes`, the size of
 // the file when it is known, spares the values' growing.
 ConcentrationRecords decodeConcentrations(common::UnformattedInput& file, const std::string& name,
-                                          std::optional<std::int32_t> receptors, std::string_view program,
+                                          std::optional<std::int32_t> deck, std::string_view program,
                                           std::uintmax_t bytes = 0);
 
 // The stamps (year, day, hour) of the first `needed` records of the hourly

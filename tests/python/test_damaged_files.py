@@ -65,6 +65,12 @@ def test_a_concentration_file_cut_inside_a_record_is_a_run_error(two_stacks, tmp
         assert kobu.read_concentrations(path).sizes["time"] == 2
     with pytest.raises(kobu.RunError, match="does not exist"):
         kobu.read_concentrations(tmp_path / "none.bin")
+    # Records of two lengths: two files run together.
+    kobu.write_concentrations(tmp_path / "five.bin", np.zeros((2, 5)))
+    kobu.write_concentrations(tmp_path / "three.bin", np.zeros((1, 3)))
+    path.write_bytes((tmp_path / "five.bin").read_bytes()[:-1] + (tmp_path / "three.bin").read_bytes()[1:])
+    with pytest.raises(kobu.RunError, match="record 3 holds 3 receptors, the records before it 5"):
+        kobu.read_concentrations(path)
     # A file of another receptor count than the deck's is refused.
     with pytest.raises(kobu.InputError, match="holds 5 receptors, the deck's POINTS section 117"):
         kobu.read_concentrations(two_stacks["concentrations"], deck=EXAMPLE_DECK)
