@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <variant>
 
 #include "python/binding.hpp"
 #include "results/design_values.hpp"
@@ -43,13 +44,17 @@ std::vector<std::int32_t> averagesOf(std::vector<std::int32_t> averages, std::in
     return averages;
 }
 
-py::object cellObject(const results::Cell& cell) {
-    if (const auto* v = std::get_if<std::int32_t>(&cell)) return py::int_(*v);
-    if (const auto* v = std::get_if<float>(&cell)) return py::float_(static_cast<double>(*v));
-    if (const auto* v = std::get_if<double>(&cell)) return py::float_(*v);
-    if (const auto* v = std::get_if<std::string>(&cell)) return text(*v);
-    return py::none();
-}
+// Each kind of cell by its own overload, so that a kind added to the table
+// does not compile here until it is given its Python value.
+struct CellObject {
+    py::object operator()(std::monostate) const { return py::none(); }
+    py::object operator()(std::int32_t value) const { return py::int_(value); }
+    py::object operator()(float value) const { return py::float_(static_cast<double>(value)); }
+    py::object operator()(double value) const { return py::float_(value); }
+    py::object operator()(const std::string& value) const { return text(value); }
+};
+
+py::object cellObject(const results::Cell& cell) { return std::visit(CellObject{}, cell); }
 
 const char* kindName(results::ColumnKind kind) {
     switch (kind) {
