@@ -106,6 +106,7 @@ std::string Diagnostics::fileName(const InputError& at) const {
 }
 
 void Diagnostics::emit(Severity severity, const InputError& at) {
+    if (observer_) observer_(severity, at, fileName(at));
     if (out_ == nullptr) return;
     *out_ << formatDiagnostic(program_, severity, at, fileName(at)) << std::flush;
 }

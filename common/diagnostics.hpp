@@ -43,6 +43,11 @@ std::string caretLine(const InputField& field, std::string_view card);
 // stray byte, none for a byte-order mark.
 std::size_t displayColumns(std::string_view bytes);
 
+// A diagnostic as a value, for a caller that takes it as such (a program run
+// inside another): its severity, what and where, and the name of the file
+// its location shows (empty for none).
+using DiagnosticObserver = std::function<void(Severity, const InputError&, const std::string& fileName)>;
+
 // Where a program's diagnostics go, and how many warnings it has given.
 class Diagnostics {
 public:
@@ -52,6 +57,10 @@ public:
     // Names the data files in locations: the name a file was bound to, from
     // its unit, when the location does not carry one.
     void nameFiles(std::function<std::string(int)> nameOf) { nameOf_ = std::move(nameOf); }
+    // Every warning and error is also shown to `observer`, before it is
+    // written.  The diagnostics come from a program's serial steps, one at a
+    // time, though not always on the thread that started the program.
+    void observe(DiagnosticObserver observer) { observer_ = std::move(observer); }
 
     // `at.message` is the text.  A location of unit 0 is no file at all.
     void warning(const InputError& at);
@@ -70,6 +79,7 @@ private:
     std::ostream* out_;
     std::string program_;
     std::function<std::string(int)> nameOf_;
+    DiagnosticObserver observer_;
     long warnings_ = 0;
 };
 

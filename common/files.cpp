@@ -74,6 +74,9 @@ std::optional<fs::path> temporaryFor(const fs::path& target) {
 
 struct FileSet::OpenFile {
     std::string name;
+    // The caller's stream the file is written into (writeInto); null for a
+    // named file.
+    std::ostream* given = nullptr;
     // Written under this name until the file is closed; empty when written
     // in place.
     fs::path temporary;
@@ -163,7 +166,13 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
         return file;
     }
     auto file = std::make_unique<OpenFile>();
-    file->name = nameFor(unit);
+    const auto given = streams_.find(unit);
+    if (!forReading && given != streams_.end()) {
+        file->name = "<unit " + std::to_string(unit) + ">";
+        file->given = given->second;
+    } else {
+        file->name = nameFor(unit);
+    }
     file->forReading = forReading;
     file->unformatted = unformatted;
     if (forReading && unformatted) {
@@ -187,7 +196,7 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
         if (std::filesystem::is_directory(file->name, error))
             throw RuntimeError(unit, "file " + file->name + " is a directory");
         file->stream.open(file->name, std::ios::in | std::ios::binary);
-    } else {
+    } else if (file->given == nullptr) {
         // Writing a file that this run already uses would destroy it (an
         // input given again as the name of an output, say).
         std::error_code error;
@@ -204,7 +213,9 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
             file->stream.open(file->name, std::ios::out | std::ios::trunc | std::ios::binary);
         }
     }
-    if (!file->stream.is_open()) throw RuntimeError(unit, "cannot open file " + file->name);
+    if (file->given == nullptr && !file->stream.is_open())
+        throw RuntimeError(unit, "cannot open file " + file->name);
+    std::ostream& out = file->given != nullptr ? *file->given : file->stream;
     if (forReading && unformatted) {
         file->binaryIn = std::make_unique<UnformattedInput>(file->stream, unit);
         if (warnOfUnmarkedEnds_ && diagnostics_ != nullptr)
@@ -221,8 +232,8 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
         const auto size = std::filesystem::file_size(file->name, error);
         if (!error) file->textIn->setFileSize(size);
     }
-    if (!forReading && unformatted) file->binaryOut = std::make_unique<UnformattedOutput>(file->stream, unit);
-    if (!forReading && !unformatted) file->textOut = std::make_unique<TextOutput>(file->stream, unit);
+    if (!forReading && unformatted) file->binaryOut = std::make_unique<UnformattedOutput>(out, unit);
+    if (!forReading && !unformatted) file->textOut = std::make_unique<TextOutput>(out, unit);
     OpenFile& result = *file;
     bound_.push_back({unit, file->name, !forReading, 0});
     files_.emplace(unit, std::move(file));
@@ -276,6 +287,8 @@ void FileSet::closeAll() {
         try {
             if (file->binaryOut) file->binaryOut->close();
             if (file->textOut) file->textOut->flush();
+            // The caller's stream stays open (a write error was found above).
+            if (file->given != nullptr) continue;
             file->stream.close();
             const bool writeFailed = !file->forReading && file->stream.fail();
             // Complete or not, the file takes its name, as a file written in

@@ -49,6 +49,13 @@ public:
         consoleIsTerminal_ = consoleIsTerminal;
     }
 
+    // File `unit`, when it is written, goes into `stream`, in place: it takes
+    // no name from the arguments or the console, and closing it completes
+    // its records (the end byte of an unformatted file) and leaves the
+    // stream to its owner.  It is named "<unit N>" in messages.  For a
+    // program run inside another that takes the records from the stream.
+    void writeInto(int unit, std::ostream& stream) { streams_[unit] = &stream; }
+
     TextInput& textInput(int unit);
     TextOutput& textOutput(int unit);
     UnformattedInput& unformattedInput(int unit);
@@ -89,6 +96,7 @@ private:
     Diagnostics* diagnostics_ = nullptr;
     bool consoleIsTerminal_ = false;
     bool warnOfUnmarkedEnds_ = false;
+    std::map<int, std::ostream*> streams_;
     std::map<int, std::unique_ptr<OpenFile>> files_;
     // One stage of a program may open a file while another reads one it
     // opened before (the model's parallel hourly loop): the table of open

@@ -17,6 +17,8 @@ Program::Program(ProgramIo& io)
       diagnostics_(io.errors, io.program),
       files_(io.arguments, listing_, io.console) {
     diagnostics_.nameFiles([this](int unit) { return files_.nameOf(unit); });
+    diagnostics_.observe(io.observeDiagnostics);
+    for (const auto& [unit, stream] : io.outputStreams) files_.writeInto(unit, *stream);
     for (const std::string& warning : io.settingWarnings) {
         InputError at;
         at.unit = 0;

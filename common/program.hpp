@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ struct ProgramIo {
     // Whether the console input is a terminal: when it is not, a file name
     // that the prompt takes from it is warned about.
     bool consoleIsTerminal = false;
+    // Files written into the caller's streams rather than under names: for a
+    // program run inside another that takes its records as values (see
+    // FileSet::writeInto).
+    std::map<int, std::ostream*> outputStreams = {};
+    // Shown every diagnostic the program gives, as a value, whether or not
+    // there is an error stream (see Diagnostics::observe).
+    DiagnosticObserver observeDiagnostics = {};
 };
 
 // Exit statuses.

@@ -255,6 +255,41 @@ TEST(ProgramEnd, AFatalInputErrorEndsWithStatusTwoItsDiagnosticAndTheSummary) {
         << result.errors;
 }
 
+TEST(ProgramEnd, AnObserverIsShownEveryDiagnosticAsAValue) {
+    struct Seen {
+        common::Severity severity;
+        common::InputError at;
+        std::string file;
+    };
+    std::vector<Seen> seen;
+    std::istringstream deck("ST1       12.0\n");
+    std::ostringstream listing;
+    common::ProgramIo io{deck, listing, deck, {}};
+    io.settingWarnings.push_back("a setting not taken");
+    io.observeDiagnostics = [&seen](common::Severity severity, const common::InputError& at, const std::string& file) {
+        seen.push_back({severity, at, file});
+    };
+    // No error stream: the observer is shown them all the same.
+    const int status = entry(io, [](common::Program& p) {
+        static constexpr auto card = "A4, 6X, F10.3"_layout;
+        p.deck().read(card);
+        common::stopWithMessage(p.listing(), common::atField(p.deck(), card, 1), R"~(" *** BAD VALUE ***")~"_layout);
+    });
+    EXPECT_EQ(status, 2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].severity, common::Severity::warning);
+    EXPECT_EQ(seen[0].at.message, "a setting not taken");
+    EXPECT_EQ(seen[0].file, "");
+    EXPECT_EQ(seen[1].severity, common::Severity::error);
+    EXPECT_EQ(seen[1].at.message, "BAD VALUE");
+    EXPECT_EQ(seen[1].file, "<stdin>");
+    EXPECT_EQ(seen[1].at.line, 1);
+    EXPECT_EQ(seen[1].at.card, "ST1       12.0");
+    ASSERT_TRUE(seen[1].at.field.has_value());
+    EXPECT_EQ(seen[1].at.field->column, 11);
+    EXPECT_EQ(seen[1].at.field->width, 10);
+}
+
 TEST(ProgramEnd, NormalEndAndRunTimeError) {
     const auto normal = runWithDeck(
         [](common::ProgramIo& io) { return entry(io, [](common::Program&) { common::stopProgram(); }); }, "", {},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/run_program.hpp"
 
 namespace {
@@ -135,6 +137,41 @@ TEST(FileBinding, UnformattedFilesWrittenGetTheirEndByteAfterAnError) {
     const std::string bytes = readFile(path);
     ASSERT_EQ(bytes.size(), 1u + 6u + 1u);
     EXPECT_EQ(static_cast<unsigned char>(bytes.back()), 130);
+}
+
+TEST(FileBinding, AFileWrittenIntoTheCallersStreamTakesNoNameAndIsCompletedThere) {
+    TempDir dir;
+    std::ostringstream records;
+    std::istringstream deck;
+    std::ostringstream listing;
+    common::ProgramIo io{deck, listing, deck, {dir.file("hourly.txt")}};
+    io.outputStreams[9] = &records;
+    std::vector<common::FileUse> uses;
+    const int status = entry(io, [&uses](Program& p) {
+        common::RecordBuilder record;
+        record.putInteger(7);
+        p.files().unformattedOutput(9).writeRecord(record.bytes());
+        // The argument is still the next named file's.
+        p.files().textOutput(3).writeRecord("x");
+        uses = p.files().uses();
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(records.str(), std::string("K\x04\x07\0\0\0\x04\x82", 8));
+    EXPECT_EQ(readFile(dir.file("hourly.txt")), "x\r\n");
+    ASSERT_EQ(uses.size(), 2u);
+    EXPECT_EQ(uses[0].name, "<unit 9>");
+    EXPECT_EQ(uses[0].records, 1);
+    // Nothing was asked for on the console.
+    EXPECT_EQ(listing.str(), "Stop - Program terminated.\r\n");
+
+    // A stream that cannot be written is a write error of its unit.
+    std::ostringstream broken;
+    broken.setstate(std::ios::badbit);
+    std::ostringstream brokenListing;
+    common::ProgramIo failing{deck, brokenListing, deck, {}};
+    failing.outputStreams[9] = &broken;
+    EXPECT_EQ(entry(failing, [](Program& p) { p.files().unformattedOutput(9); }), 1);
+    EXPECT_NE(brokenListing.str().find("unit 9: write error"), std::string::npos) << brokenListing.str();
 }
 
 TEST(FileBinding, WriteErrorsAreRunTimeErrors) {
