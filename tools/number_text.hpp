@@ -52,7 +52,9 @@ double roundUp(double value, std::span<const double> steps, double tolerance = 1
 // up to the highest; when that gives fewer than four, multiples of a round
 // step (1, 2 or 5 times a power of ten, about a fifth of the range)
 // instead.  None when no value is above 0.  Each level is rounded to 12
-// significant digits, so that 0.1 * 3 reads 0.3.
+// significant digits, so that 0.1 * 3 reads 0.3.  Values that are not
+// finite are left out; any finite values, of either sign and up to the
+// largest 64-bit real, give at most sixteen levels.
 std::vector<double> niceLevels(const std::vector<double>& values);
 
 // A share as per cent for a chart: whole per cents and shares of 10 % or
