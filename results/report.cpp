@@ -388,6 +388,9 @@ Markup inputsSection(const ReportInputs& report) {
                                inputs.values.records, inputs.values.receptors);
     if (inputs.timeline.window() > 1)
         conc += html::format(", each a {}-hour running average (written by AVERAGE)", inputs.timeline.window());
+    if (inputs.concentrationsEndWithoutMark)
+        conc += "; <span class=\"short\">the file ends without its end mark: the run that wrote it may have been cut "
+                "short, and its last records may be missing</span>"_html;
     section += factsRow("Concentration file", conc);
     if (inputs.timeline.isDated()) {
         const std::vector<std::int32_t> breaks = inputs.timeline.sequenceBreaks();

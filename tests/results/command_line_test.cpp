@@ -3,6 +3,8 @@
 // 1 for an output it cannot write; --help and --version.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,40 @@ TEST_F(Refusals, FilesThatDoNotFit) {
     EXPECT_NE(shortMet.err.find("has 9 hours, the concentration file needs 32"), std::string::npos) << shortMet.err;
 
     EXPECT_EQ(run({dir.file("missing.deck"), conc}).status, 2);
+}
+
+// kobu writes finite values only: a file with any other is damaged.
+TEST_F(Refusals, AValueThatIsNotAFiniteNumber) {
+    for (const float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()}) {
+        std::vector<std::vector<float>> records(3, std::vector<float>(5, 1e-5f));
+        records[2][3] = value;
+        writeConcentrations(dir.file("damaged.conc"), records);
+        const Outcome outcome = run({smallDeck, dir.file("damaged.conc")});
+        EXPECT_EQ(outcome.status, 2) << value;
+        const std::string text = std::isnan(value) ? "NaN" : value > 0 ? "+inf" : "-inf";
+        EXPECT_EQ(outcome.err, "kobu-results: " + dir.file("damaged.conc") + ": error: record 3, receptor 4: " + text +
+                                   " is not a concentration (is the file damaged?)\n");
+    }
+}
+
+// A file that ends where a record would begin, without the end mark kobu
+// writes when it closes the file: the run may have been cut short.
+TEST_F(Refusals, AFileWithoutItsEndMarkIsWarnedOf) {
+    std::string bytes = readFile(conc);
+    ASSERT_EQ(bytes.back(), static_cast<char>(130));
+    bytes.pop_back();
+    writeFile(dir.file("cut.conc"), bytes);
+    const Outcome cut = runResults({smallDeck, dir.file("cut.conc"), smallMet, "--out", dir.file("out"), "--formats",
+                                    "csv,html"});
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    const std::string warning = "kobu-results: " + dir.file("cut.conc") +
+                                ": warning: the file ends without its end mark (the byte 130): the run that wrote it "
+                                "may have been cut short, and its last records may be missing\n";
+    EXPECT_EQ(cut.err, warning);
+    EXPECT_NE(readFile(dir.file("out/report.html")).find("the file ends without its end mark"), std::string::npos);
+    const Outcome whole = run({smallDeck, conc, smallMet});
+    EXPECT_EQ(whole.err, "");
 }
 
 TEST_F(Refusals, AMeteorologicalFileThatDoesNotMatchIsNoted) {
