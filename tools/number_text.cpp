@@ -53,7 +53,7 @@ std::string significant(double value, int digits) {
     if (value == 0.0 || !std::isfinite(value)) return "0";
     const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
     const int decimals = std::max(0, digits - 1 - exponent);
-    if (decimals > 8) return fmt::format("{:.{}g}", value, digits);
+    if (decimals > 8 || exponent >= 15) return fmt::format("{:.{}g}", value, digits);
     return fmt::format("{:.{}f}", value, decimals);
 }
 

@@ -25,8 +25,9 @@ std::optional<double> parsedNumber(std::string_view text);
 std::string decimalText(double value, int mostDecimals);
 
 // `value` with `digits` significant digits, without an exponent for
-// ordinary magnitudes ("437.3", "0.0123", 12000 as "12000"); a zero or a
-// value that is not finite is "0".
+// ordinary magnitudes ("437.3", "0.0123", 12000 as "12000"; with one below
+// 1E-8 and from 1E15 on, "3e-09", "3.403e+44"); a zero or a value that is
+// not finite is "0".
 std::string significant(double value, int digits);
 // The same without trailing zeros after the decimal point ("300", "2.5").
 std::string compact(double value, int digits);

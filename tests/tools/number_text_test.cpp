@@ -21,6 +21,9 @@ TEST(NumberText, DecimalsAsNeededAndSignificantDigits) {
     EXPECT_EQ(tools::significant(0.0123456, 3), "0.0123");
     EXPECT_EQ(tools::significant(12345.0, 3), "12345");
     EXPECT_EQ(tools::significant(3.0e-9, 4), "3e-09");  // more than 8 decimals: an exponent
+    EXPECT_EQ(tools::significant(3.4028235e44, 4), "3.403e+44");  // and more than 15 digits
+    EXPECT_EQ(tools::significant(-1.0e15, 4), "-1e+15");
+    EXPECT_EQ(tools::significant(9.99e14, 3), "999000000000000");
     EXPECT_EQ(tools::significant(0.0, 4), "0");
     EXPECT_EQ(tools::compact(300.0, 4), "300");
     EXPECT_EQ(tools::compact(2.5, 4), "2.5");
