@@ -257,6 +257,7 @@ void LayerSet::addReceptors(const Table& table, const std::vector<XY>& points) {
             else if (const auto* f = std::get_if<float>(&row[c])) feature.SetField(field, decimalValue(*f));
             else if (const auto* d = std::get_if<double>(&row[c])) feature.SetField(field, std::round(*d * 100.0) / 100.0);
             else if (const auto* s = std::get_if<std::string>(&row[c])) feature.SetField(field, s->c_str());
+            else if (const auto* w = std::get_if<WideReal>(&row[c])) feature.SetField(field, w->value);
             else feature.SetFieldNull(field);
         }
         OGRPoint point(points[r].x, points[r].y);

@@ -1,5 +1,9 @@
 #include "results/kobu_results.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,6 +65,24 @@ struct Written {
     std::vector<std::string> names;  // relative to the folder
     void add(const fs::path& path) { names.push_back(fs::relative(path, folder).generic_string()); }
 };
+
+// Maps with a value beyond the largest 32-bit real get no grid: a note names
+// how many, and the largest value.
+void noteMapsBeyondGrids(const std::vector<ValueMap>& maps, std::ostream& err) {
+    std::size_t beyond = 0;
+    double largest = 0.0;
+    for (const ValueMap& map : maps) {
+        if (map.fitsGrid) continue;
+        ++beyond;
+        for (const double value : map.values) largest = std::max(largest, std::abs(value));
+    }
+    if (beyond == 0) return;
+    err << tools::diagnosticLine(programName, tools::Kind::note,
+                                 fmt::format("{} of the {} maps hold values beyond the largest 32-bit real (up to {:.3g} "
+                                             "ug/m3): no grids or isopleths for them",
+                                             beyond, maps.size(), largest))
+        << "\n";
+}
 
 int run(const Options& options, std::ostream& out, std::ostream& err) {
     const Inputs inputs = loadInputs(options.deck, options.concentrations, options.meteorology, options.window, err);
@@ -129,11 +151,13 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                                          "grids or isopleths")
                 << "\n";
         } else {
+            noteMapsBeyondGrids(maps, err);
             try {
                 // The GeoTIFFs' temporary names, before the maps are made side by side.
-                std::vector<fs::path> tiffs;
+                std::vector<fs::path> tiffs(maps.size());
                 if (options.wants(Format::tiff))
-                    for (const ValueMap& map : maps) tiffs.push_back(outputs.temporaryFor(geoTiffPath(folder, map)));
+                    for (std::size_t i = 0; i < maps.size(); ++i)
+                        if (maps[i].fitsGrid) tiffs[i] = outputs.temporaryFor(geoTiffPath(folder, maps[i]));
                 // Isopleths from a grid filled to its edges and then clipped
                 // to the receptors' outline, where GDAL can clip.
                 const bool clipped = set.clipTo(points);
@@ -146,6 +170,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 const std::vector<tools::Crs> systems(maps.size(), *crs);
                 forEachSideBySide(maps.size(), [&](std::size_t i) {
                     const ValueMap& map = maps[i];
+                    if (!map.fitsGrid) return;
                     std::optional<Grid> strict;
                     if (options.wants(Format::tiff)) {
                         strict = interpolate(points, map.values, extent);
@@ -161,7 +186,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 });
                 for (std::size_t i = 0; i < maps.size(); ++i) {
                     ValueMap& map = maps[i];
-                    if (options.wants(Format::tiff)) written.add(geoTiffPath(folder, map));
+                    if (options.wants(Format::tiff) && map.fitsGrid) written.add(geoTiffPath(folder, map));
                     if (drawn[i]) {
                         map.isopleths = set.addIsopleths(map.id, *std::move(drawn[i]));
                         map.hasIsopleths = !map.levels.empty();

@@ -447,7 +447,7 @@ Markup inputsSection(const ReportInputs& report) {
 Markup valueCell(const ReportInputs& report, std::size_t s, std::int32_t receptor, std::int32_t period, float value) {
     const Series& series = report.values.series[s];
     const std::int32_t receptors = report.inputs.site.receptors.receptorCount;
-    Markup cell = html::format("<td class=\"num\">{}", value4(static_cast<double>(microgramsPerCubicMetre(value))));
+    Markup cell = html::format("<td class=\"num\">{}", value4(microgramsPerCubicMetreWide(value)));
     if (series.kind == SeriesKind::block && series.periods[static_cast<std::size_t>(period)].isShort())
         cell += "<span class=\"short\">&dagger;</span>"_html;
     cell += html::format("</td><td>{}</td><td class=\"date\">", receptorLabel(report.inputs.site, receptor));
@@ -524,7 +524,7 @@ Markup timeSeriesSection(const ReportInputs& report) {
     std::vector<double> series;
     series.reserve(static_cast<std::size_t>(inputs.values.records));
     for (std::int32_t k = 0; k < inputs.values.records; ++k)
-        series.push_back(static_cast<double>(microgramsPerCubicMetre(inputs.values.at(k, receptor))));
+        series.push_back(microgramsPerCubicMetreWide(inputs.values.at(k, receptor)));
     const std::string label = receptorLabel(inputs.site, receptor);
     Markup section = html::format("<h2 class=\"page\" id=\"time-series\">Time series at {}</h2>", label);
     section += html::format("<p>Every record of the concentration file at the receptor with the highest {} value{}.</p>",

@@ -27,9 +27,20 @@ struct Column {
     ColumnKind kind = ColumnKind::real;
 };
 
+// A concentration in ug/m3 beyond the largest 32-bit real, from a file of
+// values above 3.4E32 g/m3 (no run writes one): in a real column, written
+// as the shortest decimal that reads back as the same 64-bit real.
+struct WideReal {
+    double value = 0.0;
+};
+
 // An empty cell (std::monostate) is a value that does not exist: a rank
 // beyond the periods of the run.
-using Cell = std::variant<std::monostate, std::int32_t, float, double, std::string>;
+using Cell = std::variant<std::monostate, std::int32_t, float, double, std::string, WideReal>;
+
+// A concentration of the file (g/m3) as the tables show it, in ug/m3: a
+// float, or a WideReal where the float would be infinite.
+Cell concentrationCell(float gramsPerCubicMetre);
 
 struct Table {
     std::vector<Column> columns;
