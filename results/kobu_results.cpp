@@ -223,7 +223,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
         written.add(folder / "report.html");
     }
     outputs.commit();
-    out << "kobu-results: " << written.names.size() << " files in " << folder.string() << "\n";
+    out << "kobu-results: " << written.names.size() << (written.names.size() == 1 ? " file in " : " files in ")
+        << folder.string() << "\n";
     for (const std::string& name : written.names)
         if (name.find('/') == std::string::npos) out << "  " << (folder / name).string() << "\n";
     if (options.wants(Format::plot)) out << "  " << (folder / "plots").string() << "/ (plot files)\n";
@@ -234,7 +235,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runResults(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+namespace {
+
+int runChecked(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const std::variant<Options, int> parsed = parseOptions(arguments, out, err);
     if (const int* status = std::get_if<int>(&parsed)) return *status;
     try {
@@ -253,6 +256,20 @@ int runResults(const std::vector<std::string>& arguments, std::ostream& out, std
         err << tools::diagnosticLine(programName, tools::Kind::error, failure.what()) << "\n";
         return 1;
     }
+}
+
+}  // namespace
+
+int runResults(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const int status = runChecked(arguments, out, err);
+    // What standard output was to show (the files made, the help) is lost
+    // when it cannot be written: a full disk, a closed pipe.
+    out.flush();
+    if (!out) {
+        err << tools::diagnosticLine(programName, tools::Kind::error, "cannot write to standard output") << "\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }
 
 }  // namespace results

@@ -1,7 +1,10 @@
 // The command line and the inputs kobu-results refuses: exit status 2 and a
 // message in the compiler form for a bad option or an input it cannot use,
 // 1 for an output it cannot write; --help and --version.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <limits>
@@ -10,6 +13,8 @@
 
 #include "post/driver.hpp"
 #include "results_fixture.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -167,6 +172,49 @@ TEST_F(Refusals, AnOutputThatCannotBeWritten) {
                                         "/out.lock (Not a directory)"))
         << outcome.err;
     EXPECT_EQ(outcome.err.find("filesystem error"), std::string::npos) << outcome.err;
+}
+
+// Standard output that takes nothing (a full disk): the files are made, but
+// the list of them is lost, a run-time error.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(Refusals, StandardOutputThatCannotBeWritten) {
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    const std::vector<std::string> arguments{smallDeck, conc, "--out", dir.file("out"), "--formats", "csv"};
+    EXPECT_EQ(results::runResults(arguments, out, err), 1);
+    EXPECT_EQ(err.str(), "kobu-results: error: cannot write to standard output\n");
+    EXPECT_FALSE(readCsv(dir.file("out/top.csv")).rows.empty());
+    // The program itself with /dev/full as its standard output; --help too.
+    for (const std::vector<std::string>& words : {arguments, std::vector<std::string>{"--help"}}) {
+        std::vector<std::string> command{KOBU_RESULTS_PROGRAM};
+        command.insert(command.end(), words.begin(), words.end());
+        std::vector<char*> argv;
+        for (std::string& word : command) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, KOBU_RESULTS_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << words.front();
+        EXPECT_EQ(readFile(dir.file("err.txt")), "kobu-results: error: cannot write to standard output\n");
+    }
+}
+
+TEST_F(Refusals, OneFileIsOneFile) {
+    const Outcome one = runResults({smallDeck, conc, "--out", dir.file("one"), "--formats", "geojson"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "kobu-results: 1 file in " + dir.file("one") + "\n  " + dir.file("one/receptors.geojson") + "\n");
 }
 
 // A file written by AVERAGE holds running averages: record k is the mean of
