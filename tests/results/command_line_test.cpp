@@ -30,6 +30,13 @@ TEST(CommandLine, AnswersHelpAndVersion) {
     EXPECT_EQ(version.out, "kobu-results 3.2\n");
 }
 
+// "1,2,...,N".
+std::string levelList(int levels) {
+    std::string text;
+    for (int k = 1; k <= levels; ++k) text += (k > 1 ? "," : "") + std::to_string(k);
+    return text;
+}
+
 class Refusals : public ::testing::Test {
 protected:
     void SetUp() override { conc = smallConcentrations(dir); }
@@ -59,6 +66,8 @@ TEST_F(Refusals, BadOptions) {
         {{"--threshold", "nan"}, "not a finite number: nan"},
         {{"--levels", "1,inf"}, "not a finite number: inf"},
         {{"--crs", "EPSG:32633", "--origin", "nan,5"}, "not a finite number: nan"},
+        {{"--crs", "EPSG:32633", "--origin", "1,2,3"}, "--origin takes EASTING,NORTHING"},
+        {{"--levels", levelList(51)}, "--levels takes at most 50 levels, not 51"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{smallDeck, conc, smallMet};
@@ -69,6 +78,22 @@ TEST_F(Refusals, BadOptions) {
         EXPECT_NE(outcome.err.find("error: "), std::string::npos) << outcome.err;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     }
+}
+
+// A list takes one argument, its items separated by commas: never the
+// file names after it.
+TEST_F(Refusals, AListTakesOneArgument) {
+    const std::vector<std::vector<std::string>> commands{
+        {"--averages", "1,24", "--ranks", "5", "--formats", "csv,plot", smallDeck, conc, smallMet},
+        {"--crs", "EPSG:32633", "--origin", "512300,4476800", "--formats", "csv", smallDeck, conc, smallMet},
+        {"--levels", levelList(50), "--formats", "csv", smallDeck, conc},
+        {smallDeck, conc, "--formats", "csv", "--averages", "3", "--averages", "24"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        const Outcome outcome = run(command);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+    }
+    EXPECT_EQ(readCsv(dir.file("out/receptors.csv")).header[13], "avg3h_rank1_ugm3");
 }
 
 TEST_F(Refusals, ADeckWithAFatalError) {
