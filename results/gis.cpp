@@ -256,7 +256,8 @@ void LayerSet::addReceptors(const Table& table, const std::vector<XY>& points) {
             if (const auto* i = std::get_if<std::int32_t>(&row[c])) feature.SetField(field, *i);
             else if (const auto* f = std::get_if<float>(&row[c])) feature.SetField(field, decimalValue(*f));
             else if (const auto* d = std::get_if<double>(&row[c])) feature.SetField(field, std::round(*d * 100.0) / 100.0);
-            else if (const auto* s = std::get_if<std::string>(&row[c])) feature.SetField(field, s->c_str());
+            else if (const auto* s = std::get_if<std::string>(&row[c]))
+                feature.SetField(field, tools::displayText(*s).c_str());
             else if (const auto* w = std::get_if<WideReal>(&row[c])) feature.SetField(field, w->value);
             else feature.SetFieldNull(field);
         }
@@ -279,7 +280,7 @@ void LayerSet::addStacks(const model::Site& site, const Placement& placement) {
     const model::StackSet& stacks = site.stacks;
     for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s) {
         OGRFeature feature(layer->GetLayerDefn());
-        const std::string code = tools::withoutTrailingBlanks(stacks.codeName[s]);
+        const std::string code = tools::displayText(stackCode(site, s));
         feature.SetField(0, static_cast<int>(s + 1));
         feature.SetField(1, code.c_str());
         feature.SetField(2, decimalValue(stacks.stackHeight[s]));

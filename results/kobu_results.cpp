@@ -22,6 +22,7 @@
 #include "results/tables.hpp"
 #include "tools/diagnostics.hpp"
 #include "tools/outputs.hpp"
+#include "tools/text.hpp"
 
 namespace results {
 
@@ -66,6 +67,35 @@ struct Written {
     void add(const fs::path& path) { names.push_back(fs::relative(path, folder).generic_string()); }
 };
 
+// Names of the deck that pages and GIS files cannot hold as they are (bytes
+// that are not UTF-8, control characters) go there by tools::displayText;
+// one warning says how many, and shows the first.
+void warnOfNamesShownOtherwise(const model::Site& site, const std::string& deck, std::ostream& err) {
+    std::vector<std::pair<std::string, std::string>> names;  // what, name
+    for (std::int32_t r = 0; r < site.receptors.receptorCount; ++r)
+        names.emplace_back("receptor " + std::to_string(r + 1), receptorName(site, r));
+    for (std::size_t s = 0; s < static_cast<std::size_t>(site.stacks.stackCount); ++s)
+        names.emplace_back("the code of stack " + std::to_string(s + 1), stackCode(site, s));
+    names.emplace_back("the pollutant", pollutantName(site));
+    std::size_t changed = 0;
+    std::string first;
+    for (const auto& [what, name] : names) {
+        bool differs = false;
+        const std::string shown = tools::displayText(name, &differs);
+        if (!differs) continue;
+        if (changed++ == 0) first = what + ", \"" + shown + "\"";
+    }
+    if (changed == 0) return;
+    err << tools::diagnosticLine(programName, tools::Kind::warning,
+                                 fmt::format("{} not UTF-8 text or {} control characters: the GIS files and the "
+                                             "report show {} bytes as Latin-1 and control characters as U+FFFD (the "
+                                             "first: {})",
+                                             changed == 1 ? "a name is" : std::to_string(changed) + " names are",
+                                             changed == 1 ? "holds" : "hold", changed == 1 ? "its" : "their", first),
+                                 {deck})
+        << "\n";
+}
+
 // Maps with a value beyond the largest 32-bit real get no grid: a note names
 // how many, and the largest value.
 void noteMapsBeyondGrids(const std::vector<ValueMap>& maps, std::ostream& err) {
@@ -87,6 +117,8 @@ void noteMapsBeyondGrids(const std::vector<ValueMap>& maps, std::ostream& err) {
 int run(const Options& options, std::ostream& out, std::ostream& err) {
     const Inputs inputs = loadInputs(options.deck, options.concentrations, options.meteorology, options.window, err);
     const model::Site& site = inputs.site;
+    if (options.wants(Format::gpkg) || options.wants(Format::geojson) || options.wants(Format::html))
+        warnOfNamesShownOtherwise(site, inputs.deckPath, err);
 
     std::optional<tools::Crs> crs;
     if (options.epsg) {

@@ -31,10 +31,13 @@ constexpr double bandOpacity = 0.55;
 
 std::string value4(double value) { return tools::significant(value, 4); }
 
-std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+// A file's name as the page shows it (tools::displayText).
+std::string baseName(const std::string& path) {
+    return tools::displayText(std::filesystem::path(path).filename().string());
+}
 
 std::string receptorLabel(const model::Site& site, std::int32_t index) {
-    const std::string name = receptorName(site, index);
+    const std::string name = tools::displayText(receptorName(site, index));
     return "R" + std::to_string(index + 1) + (name.empty() ? "" : " " + name);
 }
 
@@ -365,7 +368,7 @@ Markup inputsSection(const ReportInputs& report) {
     section += factsRow("Input deck",
                         html::format("{} &mdash; {}; {} stacks on one base at x = {:.1f} m, y = {:.1f} m (deck "
                                      "metres), base {:.1f} m",
-                                     baseName(inputs.deckPath), tools::withoutTrailingBlanks(stacks.pollutant),
+                                     baseName(inputs.deckPath), tools::displayText(pollutantName(site)),
                                      stacks.stackCount, static_cast<double>(stacks.sourceX),
                                      static_cast<double>(stacks.sourceY), static_cast<double>(stacks.baseElevation)));
     float lowest = 0.0f, highest = 0.0f;
@@ -431,7 +434,7 @@ Markup inputsSection(const ReportInputs& report) {
         section += html::format("<tr><td>{}</td><td>{}</td><td class=\"num\">{:.1f}</td><td class=\"num\">{:.2f}</td>"
                                 "<td class=\"num\">{:.1f}</td><td class=\"num\">{:.1f}</td><td class=\"num\">{:.2f}</td>"
                                 "</tr>",
-                                s + 1, tools::withoutTrailingBlanks(stacks.codeName[s]),
+                                s + 1, tools::displayText(stackCode(site, s)),
                                 static_cast<double>(stacks.stackHeight[s]), static_cast<double>(stacks.diameter[s]),
                                 static_cast<double>(stacks.exitVelocity[s]),
                                 static_cast<double>(stacks.stackTemperature[s]),
@@ -557,7 +560,7 @@ Markup weatherSection(const ReportInputs& report) {
 std::string reportHtml(const ReportInputs& report) {
     const Inputs& inputs = report.inputs;
     const model::Site& site = inputs.site;
-    const std::string pollutant = tools::withoutTrailingBlanks(site.stacks.pollutant);
+    const std::string pollutant = tools::displayText(pollutantName(site));
     const std::string title = (pollutant.empty() ? std::string("Concentrations") : pollutant) + " from " +
                               std::to_string(site.stacks.stackCount) + " stacks at " +
                               std::to_string(site.receptors.receptorCount) + " receptors";

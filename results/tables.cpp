@@ -31,8 +31,12 @@ std::string valueId(const Series& series, std::int32_t rank) {
 }
 
 std::string receptorName(const model::Site& site, std::int32_t receptorIndex) {
-    return tools::withoutTrailingBlanks(site.receptors.receptorName[static_cast<std::size_t>(receptorIndex)]);
+    return tools::trimmed(site.receptors.receptorName[static_cast<std::size_t>(receptorIndex)]);
 }
+
+std::string stackCode(const model::Site& site, std::size_t stack) { return tools::trimmed(site.stacks.codeName[stack]); }
+
+std::string pollutantName(const model::Site& site) { return tools::trimmed(site.stacks.pollutant); }
 
 Table receptorTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
                     const Timeline& timeline) {

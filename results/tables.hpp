@@ -72,7 +72,13 @@ Table topTable(const model::Site& site, const std::vector<XY>& points, const Des
 // where they must be, LF line ends).
 void writeCsv(std::ostream& out, const Table& table);
 
-// The receptor's name as the deck gives it, without trailing blanks.
+// The receptor's name as the deck gives it, without the blanks around it
+// (a deck may have one in column 41 before the name), so that it joins by
+// name with what other tools write.  The bytes are the deck's: the CSV
+// files keep them, pages and GIS files show them by tools::displayText.
 std::string receptorName(const model::Site& site, std::int32_t receptorIndex);
+// The same of a stack's code and of the pollutant.
+std::string stackCode(const model::Site& site, std::size_t stack);
+std::string pollutantName(const model::Site& site);
 
 }  // namespace results
