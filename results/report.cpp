@@ -26,8 +26,6 @@ using html::Markup;
 using namespace tools::html::literals;
 
 const char* const unit = "\u00b5g/m\u00b3";
-// The areas between isopleths, over the map's ground.
-constexpr double bandOpacity = 0.55;
 
 std::string value4(double value) { return tools::significant(value, 4); }
 
@@ -187,8 +185,7 @@ Markup mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, cons
             if (cls == 0) continue;
             std::string data;
             for (const auto& polygon : band.polygons) data += frame.pathData(polygon);
-            doc.path(data, ramp.colour(cls), "none", 0,
-                     html::format("fill-opacity=\"{}\" fill-rule=\"evenodd\"", svg::number(bandOpacity)));
+            doc.path(data, ramp.areaColour(cls), "none", 0, "fill-rule=\"evenodd\""_html);
         }
     }
     for (const TerrainContour& contour : report.terrain) {
@@ -275,7 +272,7 @@ Markup mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, cons
     if (!report.terrain.empty())
         symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#a0785a\" stroke-width=\"1.2\"/>"_html, "terrain contour"});
     doc.text({770, 30}, tools::capitalised(map.title), 13, "start", svg::ink, "font-weight=\"bold\""_html);
-    svg::drawLegend(doc, {770, 40}, unit, ramp, symbols, map.hasIsopleths ? bandOpacity : 0.0);
+    svg::drawLegend(doc, {770, 40}, unit, ramp, symbols, map.hasIsopleths);
     return doc.markup();
 }
 
