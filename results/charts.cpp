@@ -22,8 +22,6 @@ double roundUp125(double value) { return tools::roundUp(value, tools::chartSteps
 
 std::string percent(double share) { return tools::percentText(share); }
 
-constexpr double pi = 3.14159265358979323846;
-
 }  // namespace
 
 html::Markup timeSeriesChart(const std::vector<double>& values, const Timeline& timeline,
