@@ -34,7 +34,7 @@ const char* const footer =
     "  receptors.geojson   the receptors for the web (WGS 84 with --crs)\n"
     "  report.html         one self-contained page with maps, tables and charts\n"
     "\n"
-    "Exit status: 0 when done, 1 after a run-time error (a file that cannot be written),\n"
+    "Exit status: 0 when done, 1 after a run-time error (a file or standard output that cannot be written),\n"
     "2 after a bad option or an input that cannot be used.";
 
 const std::map<std::string, Format> formatNames{{"csv", Format::csv},   {"plot", Format::plot},
