@@ -52,6 +52,8 @@ struct CellObject {
     py::object operator()(float value) const { return py::float_(static_cast<double>(value)); }
     py::object operator()(double value) const { return py::float_(value); }
     py::object operator()(const std::string& value) const { return text(value); }
+    // A value beyond 32-bit reals (a file of values above 3.4E32 g/m3).
+    py::object operator()(const results::WideReal& value) const { return py::float_(value.value); }
 };
 
 py::object cellObject(const results::Cell& cell) { return std::visit(CellObject{}, cell); }

@@ -22,8 +22,6 @@ double roundUp125(double value) { return tools::roundUp(value, tools::chartSteps
 
 std::string percent(double share) { return tools::percentText(share); }
 
-constexpr double pi = 3.14159265358979323846;
-
 }  // namespace
 
 html::Markup timeSeriesChart(const std::vector<double>& values, const Timeline& timeline,
@@ -33,17 +31,24 @@ html::Markup timeSeriesChart(const std::vector<double>& values, const Timeline& 
     svg::Document chart(width, height, "time-series", label);
     if (values.empty()) return chart.markup();
     const auto highestAt = static_cast<std::size_t>(std::max_element(values.begin(), values.end()) - values.begin());
-    double top = values[highestAt];
+    // The axis from 0, or from below the lowest value where values are
+    // negative (a file of differences written by SEQADD), to above the
+    // highest; 0 to 1 when every value is 0.
+    double top = std::max(values[highestAt], 0.0);
     if (threshold) top = std::max(top, static_cast<double>(*threshold));
     top = top * 1.05;
+    double bottom = std::min(*std::min_element(values.begin(), values.end()), 0.0) * 1.05;
+    if (!(top > bottom)) top = 1.0;
     const double n = static_cast<double>(values.size());
     const auto xOf = [&](double record) { return plot.minX + (record + 0.5) / n * plot.width(); };
-    const auto yOf = [&](double value) { return plot.maxY - value / top * plot.height(); };
+    const auto yOf = [&](double value) { return plot.maxY - (value - bottom) / (top - bottom) * plot.height(); };
 
     // Value ticks at a round step.
-    const double step = roundUp125(top / 5.0);
+    const double step = roundUp125(top / 5.0 - bottom / 5.0);
     top = std::ceil(top / step - 1e-9) * step;
-    for (double value = 0.0; value <= top * (1.0 + 1e-9); value += step) {
+    bottom = std::floor(bottom / step + 1e-9) * step;
+    for (double value = bottom; value <= top * (1.0 + 1e-9); value += step) {
+        if (std::abs(value) < step * 1e-9) value = 0.0;  // 0 itself, whatever the steps below it summed to
         const double y = yOf(value);
         chart.line({plot.minX, y}, {plot.maxX, y}, svg::gridLine, 0.7);
         chart.text({plot.minX - 8, y + 4}, tools::compact(value, 4), 11, "end", svg::mutedInk);

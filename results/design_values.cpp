@@ -1,6 +1,7 @@
 #include "results/design_values.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "results/side_by_side.hpp"
@@ -107,7 +108,17 @@ Series blockSeries(const Concentrations& values, const Timeline& timeline, std::
             for (std::size_t r = 0; r < receptors; ++r) mean[r] = mean[r] + chi[r];
         }
         const auto divisor = static_cast<float>(period.count);
-        for (std::size_t r = 0; r < receptors; ++r) mean[r] = mean[r] / divisor;
+        for (std::size_t r = 0; r < receptors; ++r) {
+            mean[r] = mean[r] / divisor;
+            // Values near the largest 32-bit real whose sum is beyond it:
+            // their mean, which 32 bits hold, from a 64-bit sum.
+            if (!std::isfinite(mean[r])) {
+                double sum = 0.0;
+                for (std::int32_t k = period.first; k < period.first + period.count; ++k)
+                    sum += static_cast<double>(values.at(k, static_cast<std::int32_t>(r)));
+                mean[r] = static_cast<float>(sum / period.count);
+            }
+        }
     }
     return series;
 }

@@ -8,6 +8,7 @@
 // microgramsPerCubicMetre gives what every output prints.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,14 @@
 namespace results {
 
 inline float microgramsPerCubicMetre(float gramsPerCubicMetre) { return gramsPerCubicMetre * 1.0e6f; }
+// The same as a 64-bit real: the 32-bit product wherever it is finite, and
+// beyond (a file holding values above 3.4E32 g/m3, which no run writes but
+// kobu-results accepts) the exact product, where 32 bits would give an
+// infinity.
+inline double microgramsPerCubicMetreWide(float gramsPerCubicMetre) {
+    const float product = microgramsPerCubicMetre(gramsPerCubicMetre);
+    return std::isfinite(product) ? static_cast<double>(product) : static_cast<double>(gramsPerCubicMetre) * 1.0e6;
+}
 
 // The concentration file's receptor values, record after record.
 struct Concentrations {
@@ -73,7 +82,8 @@ struct Series {
 // consecutive records whose hours fall in the same block of the same day,
 // each later than the one before;
 // its value at each receptor is the mean of the records present (summed in
-// record order in 32-bit reals, as postkobu sums).  With a running-average
+// record order in 32-bit reals, as postkobu sums; in 64 bits where the
+// 32-bit sum would pass the largest 32-bit real).  With a running-average
 // file (window above 1) `hours` must be 1: each record is a value.
 Series blockSeries(const Concentrations& values, const Timeline& timeline, std::int32_t hours);
 // The mean of all records at each receptor (summed in 64 bits).

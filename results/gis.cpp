@@ -97,6 +97,9 @@ void polygonsOf(const OGRGeometry* geometry, std::vector<std::vector<std::vector
     }
 }
 
+// Metres to the centimetre, as the tables give coordinates.
+double toTheCentimetre(double metres) { return std::round(metres * 100.0) / 100.0; }
+
 std::string levelList(const std::vector<double>& levels) {
     std::string text;
     for (double level : levels) text += fmt::format("{}{:.9g}", text.empty() ? "" : ",", level);
@@ -255,11 +258,15 @@ void LayerSet::addReceptors(const Table& table, const std::vector<XY>& points) {
             const int field = static_cast<int>(c);
             if (const auto* i = std::get_if<std::int32_t>(&row[c])) feature.SetField(field, *i);
             else if (const auto* f = std::get_if<float>(&row[c])) feature.SetField(field, decimalValue(*f));
-            else if (const auto* d = std::get_if<double>(&row[c])) feature.SetField(field, std::round(*d * 100.0) / 100.0);
-            else if (const auto* s = std::get_if<std::string>(&row[c])) feature.SetField(field, s->c_str());
+            else if (const auto* d = std::get_if<double>(&row[c])) feature.SetField(field, toTheCentimetre(*d));
+            else if (const auto* s = std::get_if<std::string>(&row[c]))
+                feature.SetField(field, tools::displayText(*s).c_str());
+            else if (const auto* w = std::get_if<WideReal>(&row[c])) feature.SetField(field, w->value);
             else feature.SetFieldNull(field);
         }
-        OGRPoint point(points[r].x, points[r].y);
+        // Where its x and y say: the deck's coordinates in 32 bits carry
+        // noise below the centimetre (8.152 km is 8152.00049 m).
+        OGRPoint point(toTheCentimetre(points[r].x), toTheCentimetre(points[r].y));
         feature.SetGeometry(&point);
         tools::addFeature(*layer, feature);
     }
@@ -278,7 +285,7 @@ void LayerSet::addStacks(const model::Site& site, const Placement& placement) {
     const model::StackSet& stacks = site.stacks;
     for (std::size_t s = 0; s < static_cast<std::size_t>(stacks.stackCount); ++s) {
         OGRFeature feature(layer->GetLayerDefn());
-        const std::string code = tools::withoutTrailingBlanks(stacks.codeName[s]);
+        const std::string code = tools::displayText(stackCode(site, s));
         feature.SetField(0, static_cast<int>(s + 1));
         feature.SetField(1, code.c_str());
         feature.SetField(2, decimalValue(stacks.stackHeight[s]));

@@ -1,5 +1,6 @@
 #include "results/inputs.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <streambuf>
 #include <utility>
@@ -32,7 +33,13 @@ model::Site loadDeck(const std::string& path) {
     return std::get<model::Site>(std::move(loaded));
 }
 
-void loadConcentrations(const std::string& path, std::int32_t deckReceptors, Inputs& inputs) {
+// "NaN", "+inf" or "-inf".
+std::string nonFiniteText(float value) {
+    if (std::isnan(value)) return "NaN";
+    return value > 0.0f ? "+inf" : "-inf";
+}
+
+void loadConcentrations(const std::string& path, std::int32_t deckReceptors, Inputs& inputs, std::ostream& notes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw InputFailure(fileError(path, "cannot open the concentration file"));
     common::UnformattedInput file(in, 8);
@@ -54,6 +61,13 @@ void loadConcentrations(const std::string& path, std::int32_t deckReceptors, Inp
                               " receptors, the deck's POINTS section " + std::to_string(deckReceptors)));
             inputs.headers.push_back(record.header);
             const auto chi = record.values();
+            // kobu, AVERAGE and SEQADD write finite values only; any other
+            // would stop the ranking and the maps making sense.
+            for (std::size_t r = 0; r < chi.size(); ++r)
+                if (!std::isfinite(chi[r]))
+                    throw InputFailure(fileError(path, "record " + std::to_string(number) + ", receptor " +
+                                                           std::to_string(r + 1) + ": " + nonFiniteText(chi[r]) +
+                                                           " is not a concentration (is the file damaged?)"));
             values.chi.insert(values.chi.end(), chi.begin(), chi.end());
         }
         values.records = number;
@@ -61,6 +75,14 @@ void loadConcentrations(const std::string& path, std::int32_t deckReceptors, Inp
         throw InputFailure(fileError(path, "not a concentration file: " + error.text()));
     }
     if (values.records == 0) throw InputFailure(fileError(path, "the concentration file holds no records"));
+    if (file.endedWithoutMark()) {
+        inputs.concentrationsEndWithoutMark = true;
+        notes << tools::diagnosticLine(programName, tools::Kind::warning,
+                                       "the file ends without its end mark (the byte 130): the run that wrote it may "
+                                       "have been cut short, and its last records may be missing",
+                                       {path})
+              << "\n";
+    }
 }
 
 std::vector<model::HourStamp> loadHours(const std::string& path, const model::ModelParameters& parameters,
@@ -138,7 +160,7 @@ Inputs loadInputs(const std::string& deckPath, const std::string& concentrationP
     inputs.deckPath = deckPath;
     inputs.concentrationPath = concentrationPath;
     inputs.site = loadDeck(deckPath);
-    loadConcentrations(concentrationPath, inputs.site.receptors.receptorCount, inputs);
+    loadConcentrations(concentrationPath, inputs.site.receptors.receptorCount, inputs, notes);
     const std::int32_t records = inputs.values.records;
     const std::int32_t needed = records + window - 1;
     if (!meteorologyPath) {

@@ -34,6 +34,9 @@ struct Inputs {
     std::vector<common::ConcentrationHeader> headers;  // MIX, DIR, STAB, SPD of every record
     Timeline timeline;
     std::int32_t meteorologyHours = 0;  // records of the meteorological file read
+    // The concentration file ends without its end mark: the run that wrote
+    // it may have been cut short.
+    bool concentrationsEndWithoutMark = false;
 };
 
 // Reads the three files.  `window`: the hours of the running averages the
@@ -42,7 +45,9 @@ struct Inputs {
 // records need, weather that differs from the records') go to `notes`.
 // Throws InputFailure for a deck with a fatal error, a file that is not a
 // concentration file or holds another number of receptors than the deck, a
-// meteorological file with fewer hours than the records need.
+// meteorological file with fewer hours than the records need, a
+// concentration file holding a value that is not a finite number.  A
+// concentration file without its end mark is warned of on `notes`.
 Inputs loadInputs(const std::string& deckPath, const std::string& concentrationPath,
                   const std::optional<std::string>& meteorologyPath, std::int32_t window, std::ostream& notes);
 

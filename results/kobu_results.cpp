@@ -1,5 +1,9 @@
 #include "results/kobu_results.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +22,7 @@
 #include "results/tables.hpp"
 #include "tools/diagnostics.hpp"
 #include "tools/outputs.hpp"
+#include "tools/text.hpp"
 
 namespace results {
 
@@ -62,9 +67,58 @@ struct Written {
     void add(const fs::path& path) { names.push_back(fs::relative(path, folder).generic_string()); }
 };
 
+// Names of the deck that pages and GIS files cannot hold as they are (bytes
+// that are not UTF-8, control characters) go there by tools::displayText;
+// one warning says how many, and shows the first.
+void warnOfNamesShownOtherwise(const model::Site& site, const std::string& deck, std::ostream& err) {
+    std::vector<std::pair<std::string, std::string>> names;  // what, name
+    for (std::int32_t r = 0; r < site.receptors.receptorCount; ++r)
+        names.emplace_back("receptor " + std::to_string(r + 1), receptorName(site, r));
+    for (std::size_t s = 0; s < static_cast<std::size_t>(site.stacks.stackCount); ++s)
+        names.emplace_back("the code of stack " + std::to_string(s + 1), stackCode(site, s));
+    names.emplace_back("the pollutant", pollutantName(site));
+    std::size_t changed = 0;
+    std::string first;
+    for (const auto& [what, name] : names) {
+        bool differs = false;
+        const std::string shown = tools::displayText(name, &differs);
+        if (!differs) continue;
+        if (changed++ == 0) first = what + ", \"" + shown + "\"";
+    }
+    if (changed == 0) return;
+    err << tools::diagnosticLine(programName, tools::Kind::warning,
+                                 fmt::format("{} not UTF-8 text or {} control characters: the GIS files and the "
+                                             "report show {} bytes as Latin-1 and control characters as U+FFFD (the "
+                                             "first: {})",
+                                             changed == 1 ? "a name is" : std::to_string(changed) + " names are",
+                                             changed == 1 ? "holds" : "hold", changed == 1 ? "its" : "their", first),
+                                 {deck})
+        << "\n";
+}
+
+// Maps with a value beyond the largest 32-bit real get no grid: a note names
+// how many, and the largest value.
+void noteMapsBeyondGrids(const std::vector<ValueMap>& maps, std::ostream& err) {
+    std::size_t beyond = 0;
+    double largest = 0.0;
+    for (const ValueMap& map : maps) {
+        if (map.fitsGrid) continue;
+        ++beyond;
+        for (const double value : map.values) largest = std::max(largest, std::abs(value));
+    }
+    if (beyond == 0) return;
+    err << tools::diagnosticLine(programName, tools::Kind::note,
+                                 fmt::format("{} of the {} maps hold values beyond the largest 32-bit real (up to {:.3g} "
+                                             "ug/m3): no grids or isopleths for them",
+                                             beyond, maps.size(), largest))
+        << "\n";
+}
+
 int run(const Options& options, std::ostream& out, std::ostream& err) {
     const Inputs inputs = loadInputs(options.deck, options.concentrations, options.meteorology, options.window, err);
     const model::Site& site = inputs.site;
+    if (options.wants(Format::gpkg) || options.wants(Format::geojson) || options.wants(Format::html))
+        warnOfNamesShownOtherwise(site, inputs.deckPath, err);
 
     std::optional<tools::Crs> crs;
     if (options.epsg) {
@@ -129,11 +183,13 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                                          "grids or isopleths")
                 << "\n";
         } else {
+            noteMapsBeyondGrids(maps, err);
             try {
                 // The GeoTIFFs' temporary names, before the maps are made side by side.
-                std::vector<fs::path> tiffs;
+                std::vector<fs::path> tiffs(maps.size());
                 if (options.wants(Format::tiff))
-                    for (const ValueMap& map : maps) tiffs.push_back(outputs.temporaryFor(geoTiffPath(folder, map)));
+                    for (std::size_t i = 0; i < maps.size(); ++i)
+                        if (maps[i].fitsGrid) tiffs[i] = outputs.temporaryFor(geoTiffPath(folder, maps[i]));
                 // Isopleths from a grid filled to its edges and then clipped
                 // to the receptors' outline, where GDAL can clip.
                 const bool clipped = set.clipTo(points);
@@ -146,6 +202,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 const std::vector<tools::Crs> systems(maps.size(), *crs);
                 forEachSideBySide(maps.size(), [&](std::size_t i) {
                     const ValueMap& map = maps[i];
+                    if (!map.fitsGrid) return;
                     std::optional<Grid> strict;
                     if (options.wants(Format::tiff)) {
                         strict = interpolate(points, map.values, extent);
@@ -161,7 +218,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 });
                 for (std::size_t i = 0; i < maps.size(); ++i) {
                     ValueMap& map = maps[i];
-                    if (options.wants(Format::tiff)) written.add(geoTiffPath(folder, map));
+                    if (options.wants(Format::tiff) && map.fitsGrid) written.add(geoTiffPath(folder, map));
                     if (drawn[i]) {
                         map.isopleths = set.addIsopleths(map.id, *std::move(drawn[i]));
                         map.hasIsopleths = !map.levels.empty();
@@ -198,7 +255,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
         written.add(folder / "report.html");
     }
     outputs.commit();
-    out << "kobu-results: " << written.names.size() << " files in " << folder.string() << "\n";
+    out << "kobu-results: " << written.names.size() << (written.names.size() == 1 ? " file in " : " files in ")
+        << folder.string() << "\n";
     for (const std::string& name : written.names)
         if (name.find('/') == std::string::npos) out << "  " << (folder / name).string() << "\n";
     if (options.wants(Format::plot)) out << "  " << (folder / "plots").string() << "/ (plot files)\n";
@@ -209,7 +267,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int runResults(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+namespace {
+
+int runChecked(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     const std::variant<Options, int> parsed = parseOptions(arguments, out, err);
     if (const int* status = std::get_if<int>(&parsed)) return *status;
     try {
@@ -228,6 +288,20 @@ int runResults(const std::vector<std::string>& arguments, std::ostream& out, std
         err << tools::diagnosticLine(programName, tools::Kind::error, failure.what()) << "\n";
         return 1;
     }
+}
+
+}  // namespace
+
+int runResults(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    const int status = runChecked(arguments, out, err);
+    // What standard output was to show (the files made, the help) is lost
+    // when it cannot be written: a full disk, a closed pipe.
+    out.flush();
+    if (!out) {
+        err << tools::diagnosticLine(programName, tools::Kind::error, "cannot write to standard output") << "\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }
 
 }  // namespace results

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "results/plot_files.hpp"
 #include "tools/number_text.hpp"
@@ -30,7 +31,8 @@ std::vector<ValueMap> valueMaps(const DesignValues& values, std::int32_t recepto
             for (std::int32_t r = 0; r < receptors; ++r) {
                 const float value = series.kind == SeriesKind::period ? series.value(0, r, receptors)
                                                                         : ranks.at(r, k).value;
-                map.values.push_back(static_cast<double>(microgramsPerCubicMetre(value)));
+                map.values.push_back(microgramsPerCubicMetreWide(value));
+                if (!(std::abs(map.values.back()) <= std::numeric_limits<float>::max())) map.fitsGrid = false;
             }
             map.levels = levels.empty() ? tools::niceLevels(map.values) : levels;
             switch (series.kind) {

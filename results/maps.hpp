@@ -22,6 +22,10 @@ struct ValueMap {
     std::vector<double> values;  // ug/m3, per receptor; 0 where the rank has no value
     std::vector<double> levels;
     bool inReport = false;       // drawn in the report (with filled areas between the levels)
+    // Its values fit the 32-bit grids: false for a value beyond the largest
+    // 32-bit real (a file of values above 3.4E32 g/m3), which gets no grid
+    // and no isopleths.
+    bool fitsGrid = true;
     bool hasIsopleths = false;
     Isopleths isopleths;
 };

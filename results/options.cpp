@@ -34,7 +34,7 @@ const char* const footer =
     "  receptors.geojson   the receptors for the web (WGS 84 with --crs)\n"
     "  report.html         one self-contained page with maps, tables and charts\n"
     "\n"
-    "Exit status: 0 when done, 1 after a run-time error (a file that cannot be written),\n"
+    "Exit status: 0 when done, 1 after a run-time error (a file or standard output that cannot be written),\n"
     "2 after a bad option or an input that cannot be used.";
 
 const std::map<std::string, Format> formatNames{{"csv", Format::csv},   {"plot", Format::plot},
@@ -71,10 +71,10 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
     app.add_option("CONC", options.concentrations, "the concentration file")->required();
     app.add_option("MET", met, "the hourly meteorological file the model read");
     app.add_option("--out", options.out, "output folder (made when missing)")->capture_default_str();
-    app.add_option("--averages", averages,
-                   "block averages in hours, each dividing 24 (default 1,3,8,24); the 1-hour values and the period "
-                   "mean always come too")
-        ->delimiter(',')
+    tools::asList(app.add_option("--averages", averages,
+                                 "block averages in hours, each dividing 24 (default 1,3,8,24); the 1-hour values and "
+                                 "the period mean always come too"),
+                  "H,H,...")
         ->check(CLI::IsMember({1, 2, 3, 4, 6, 8, 12, 24}));
     app.add_option("--ranks", options.ranks, "highest values kept per receptor and averaging time, 1 to 10")
         ->capture_default_str()
@@ -90,21 +90,22 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
     app.add_option("--threshold", threshold, "count the values at or above this level (ug/m3)")
         ->check(finite)
         ->check(CLI::NonNegativeNumber);
-    app.add_option("--levels", options.levels, "contour levels in ug/m3 (default: rounded levels spanning each map)")
-        ->delimiter(',')
+    tools::asList(app.add_option("--levels", options.levels,
+                                 "contour levels in ug/m3, at most " + std::to_string(mostLevels) +
+                                     " (default: rounded levels spanning each map)"),
+                  "X,X,...")
         ->check(finite)
         ->check(CLI::PositiveNumber);
     CLI::Option* crsOption =
         app.add_option("--crs", crs, "projected system in metres, EPSG:NNNN (default: local metres from the source)");
     CLI::Option* originOption =
-        app.add_option("--origin", origin, "EASTING,NORTHING of the source in the --crs system")
-            ->delimiter(',')
-            ->expected(2)
+        tools::asList(app.add_option("--origin", origin, "EASTING,NORTHING of the source in the --crs system"),
+                      "E,N")
             ->check(finite);
     crsOption->needs(originOption);
     originOption->needs(crsOption);
-    app.add_option("--formats", formats, "outputs to write: csv,plot,gpkg,tiff,geojson,html (default: all)")
-        ->delimiter(',')
+    tools::asList(app.add_option("--formats", formats, "outputs to write: csv,plot,gpkg,tiff,geojson,html (default: all)"),
+                  "F,F,...")
         ->check(CLI::IsMember({"csv", "plot", "gpkg", "tiff", "geojson", "html", "all"}));
     app.add_option("--window", options.window,
                    "hours of the running averages the records hold: NHRS of the AVERAGE command that wrote CONC "
@@ -113,6 +114,15 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
         ->check(CLI::Range(1, 24));
     if (const auto status = tools::readCommandLine(app, programName, arguments, out, err)) return *status;
 
+    if (options.levels.size() > mostLevels) {
+        err << tools::usageError(programName, "--levels takes at most " + std::to_string(mostLevels) + " levels, not " +
+                                                  std::to_string(options.levels.size()));
+        return 2;
+    }
+    if (app.count("--origin") > 0 && origin.size() != 2) {
+        err << tools::usageError(programName, "--origin takes EASTING,NORTHING: two numbers separated by a comma");
+        return 2;
+    }
     if (!met.empty()) options.meteorology = met;
     if (app.count("--threshold") > 0) options.threshold = threshold;
     if (!averages.empty()) {

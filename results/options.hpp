@@ -1,6 +1,7 @@
 // The command line of kobu-results, read with CLI11.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -12,6 +13,10 @@
 namespace results {
 
 enum class Format { csv, plot, gpkg, tiff, geojson, html };
+
+// The most contour levels --levels takes: more than a map can show apart,
+// and each level costs a pass over every grid.
+inline constexpr std::size_t mostLevels = 50;
 
 struct Options {
     std::string deck;

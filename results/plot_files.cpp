@@ -52,7 +52,7 @@ void writePlotFile(std::ostream& out, const RunDescription& run, const model::Si
     out << "* Run: deck " << run.deck << ", concentration file " << run.concentrations;
     if (!run.meteorology.empty()) out << ", hourly meteorological file " << run.meteorology;
     out << "\n";
-    out << "* Site: pollutant " << tools::withoutTrailingBlanks(site.stacks.pollutant) << ", " << site.stacks.stackCount
+    out << "* Site: pollutant " << pollutantName(site) << ", " << site.stacks.stackCount
         << " stacks, " << receptors << " receptors; X and Y in " << run.crs << "\n";
     out << "* Values in micrograms per cubic metre (ug/m**3); the concentration file holds g/m**3.\n";
     if (run.meteorology.empty())
@@ -85,7 +85,7 @@ void writePlotFile(std::ostream& out, const RunDescription& run, const model::Si
         }
         const XY& at = points[static_cast<std::size_t>(r)];
         out << fmt::format("  {:14.2f} {:14.2f} {:14.5f} {:9.2f} {:9.2f} {:>10} {:>9} {:>6} {:>9} {:>9}\n", at.x, at.y,
-                           static_cast<double>(microgramsPerCubicMetre(value)),
+                           microgramsPerCubicMetreWide(value),
                            static_cast<double>(site.receptors.receptorHeight[static_cast<std::size_t>(r)]), 0.0, ave,
                            "ALL", rankText, "POINTS", date);
     }

@@ -26,15 +26,16 @@ using html::Markup;
 using namespace tools::html::literals;
 
 const char* const unit = "\u00b5g/m\u00b3";
-// The areas between isopleths, over the map's ground.
-constexpr double bandOpacity = 0.55;
 
 std::string value4(double value) { return tools::significant(value, 4); }
 
-std::string baseName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+// A file's name as the page shows it (tools::displayText).
+std::string baseName(const std::string& path) {
+    return tools::displayText(std::filesystem::path(path).filename().string());
+}
 
 std::string receptorLabel(const model::Site& site, std::int32_t index) {
-    const std::string name = receptorName(site, index);
+    const std::string name = tools::displayText(receptorName(site, index));
     return "R" + std::to_string(index + 1) + (name.empty() ? "" : " " + name);
 }
 
@@ -184,8 +185,7 @@ Markup mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, cons
             if (cls == 0) continue;
             std::string data;
             for (const auto& polygon : band.polygons) data += frame.pathData(polygon);
-            doc.path(data, ramp.colour(cls), "none", 0,
-                     html::format("fill-opacity=\"{}\" fill-rule=\"evenodd\"", svg::number(bandOpacity)));
+            doc.path(data, ramp.areaColour(cls), "none", 0, "fill-rule=\"evenodd\""_html);
         }
     }
     for (const TerrainContour& contour : report.terrain) {
@@ -272,7 +272,7 @@ Markup mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, cons
     if (!report.terrain.empty())
         symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#a0785a\" stroke-width=\"1.2\"/>"_html, "terrain contour"});
     doc.text({770, 30}, tools::capitalised(map.title), 13, "start", svg::ink, "font-weight=\"bold\""_html);
-    svg::drawLegend(doc, {770, 40}, unit, ramp, symbols, map.hasIsopleths ? bandOpacity : 0.0);
+    svg::drawLegend(doc, {770, 40}, unit, ramp, symbols, map.hasIsopleths);
     return doc.markup();
 }
 
@@ -365,7 +365,7 @@ Markup inputsSection(const ReportInputs& report) {
     section += factsRow("Input deck",
                         html::format("{} &mdash; {}; {} stacks on one base at x = {:.1f} m, y = {:.1f} m (deck "
                                      "metres), base {:.1f} m",
-                                     baseName(inputs.deckPath), tools::withoutTrailingBlanks(stacks.pollutant),
+                                     baseName(inputs.deckPath), tools::displayText(pollutantName(site)),
                                      stacks.stackCount, static_cast<double>(stacks.sourceX),
                                      static_cast<double>(stacks.sourceY), static_cast<double>(stacks.baseElevation)));
     float lowest = 0.0f, highest = 0.0f;
@@ -388,6 +388,9 @@ Markup inputsSection(const ReportInputs& report) {
                                inputs.values.records, inputs.values.receptors);
     if (inputs.timeline.window() > 1)
         conc += html::format(", each a {}-hour running average (written by AVERAGE)", inputs.timeline.window());
+    if (inputs.concentrationsEndWithoutMark)
+        conc += "; <span class=\"short\">the file ends without its end mark: the run that wrote it may have been cut "
+                "short, and its last records may be missing</span>"_html;
     section += factsRow("Concentration file", conc);
     if (inputs.timeline.isDated()) {
         const std::vector<std::int32_t> breaks = inputs.timeline.sequenceBreaks();
@@ -428,7 +431,7 @@ Markup inputsSection(const ReportInputs& report) {
         section += html::format("<tr><td>{}</td><td>{}</td><td class=\"num\">{:.1f}</td><td class=\"num\">{:.2f}</td>"
                                 "<td class=\"num\">{:.1f}</td><td class=\"num\">{:.1f}</td><td class=\"num\">{:.2f}</td>"
                                 "</tr>",
-                                s + 1, tools::withoutTrailingBlanks(stacks.codeName[s]),
+                                s + 1, tools::displayText(stackCode(site, s)),
                                 static_cast<double>(stacks.stackHeight[s]), static_cast<double>(stacks.diameter[s]),
                                 static_cast<double>(stacks.exitVelocity[s]),
                                 static_cast<double>(stacks.stackTemperature[s]),
@@ -444,7 +447,7 @@ Markup inputsSection(const ReportInputs& report) {
 Markup valueCell(const ReportInputs& report, std::size_t s, std::int32_t receptor, std::int32_t period, float value) {
     const Series& series = report.values.series[s];
     const std::int32_t receptors = report.inputs.site.receptors.receptorCount;
-    Markup cell = html::format("<td class=\"num\">{}", value4(static_cast<double>(microgramsPerCubicMetre(value))));
+    Markup cell = html::format("<td class=\"num\">{}", value4(microgramsPerCubicMetreWide(value)));
     if (series.kind == SeriesKind::block && series.periods[static_cast<std::size_t>(period)].isShort())
         cell += "<span class=\"short\">&dagger;</span>"_html;
     cell += html::format("</td><td>{}</td><td class=\"date\">", receptorLabel(report.inputs.site, receptor));
@@ -521,7 +524,7 @@ Markup timeSeriesSection(const ReportInputs& report) {
     std::vector<double> series;
     series.reserve(static_cast<std::size_t>(inputs.values.records));
     for (std::int32_t k = 0; k < inputs.values.records; ++k)
-        series.push_back(static_cast<double>(microgramsPerCubicMetre(inputs.values.at(k, receptor))));
+        series.push_back(microgramsPerCubicMetreWide(inputs.values.at(k, receptor)));
     const std::string label = receptorLabel(inputs.site, receptor);
     Markup section = html::format("<h2 class=\"page\" id=\"time-series\">Time series at {}</h2>", label);
     section += html::format("<p>Every record of the concentration file at the receptor with the highest {} value{}.</p>",
@@ -554,7 +557,7 @@ Markup weatherSection(const ReportInputs& report) {
 std::string reportHtml(const ReportInputs& report) {
     const Inputs& inputs = report.inputs;
     const model::Site& site = inputs.site;
-    const std::string pollutant = tools::withoutTrailingBlanks(site.stacks.pollutant);
+    const std::string pollutant = tools::displayText(pollutantName(site));
     const std::string title = (pollutant.empty() ? std::string("Concentrations") : pollutant) + " from " +
                               std::to_string(site.stacks.stackCount) + " stacks at " +
                               std::to_string(site.receptors.receptorCount) + " receptors";

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "tools/csv.hpp"
@@ -18,14 +19,24 @@ std::string shortestDecimal(float value) {
 
 double decimalValue(float value) { return std::strtod(shortestDecimal(value).c_str(), nullptr); }
 
+Cell concentrationCell(float gramsPerCubicMetre) {
+    const float value = microgramsPerCubicMetre(gramsPerCubicMetre);
+    if (std::isfinite(value)) return value;
+    return WideReal{microgramsPerCubicMetreWide(gramsPerCubicMetre)};
+}
+
 std::string valueId(const Series& series, std::int32_t rank) {
     if (series.kind == SeriesKind::period) return series.id;
     return series.id + "_rank" + std::to_string(rank);
 }
 
 std::string receptorName(const model::Site& site, std::int32_t receptorIndex) {
-    return tools::withoutTrailingBlanks(site.receptors.receptorName[static_cast<std::size_t>(receptorIndex)]);
+    return tools::trimmed(site.receptors.receptorName[static_cast<std::size_t>(receptorIndex)]);
 }
+
+std::string stackCode(const model::Site& site, std::size_t stack) { return tools::trimmed(site.stacks.codeName[stack]); }
+
+std::string pollutantName(const model::Site& site) { return tools::trimmed(site.stacks.pollutant); }
 
 Table receptorTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
                     const Timeline& timeline) {
@@ -64,7 +75,7 @@ Table receptorTable(const model::Site& site, const std::vector<XY>& points, cons
             const Series& series = values.series[s];
             const ReceptorRanks& ranks = values.ranks[s];
             if (series.kind == SeriesKind::period) {
-                row.emplace_back(microgramsPerCubicMetre(series.value(0, r, receptors)));
+                row.push_back(concentrationCell(series.value(0, r, receptors)));
                 row.emplace_back(series.periods.front().count);
                 continue;
             }
@@ -78,7 +89,7 @@ Table receptorTable(const model::Site& site, const std::vector<XY>& points, cons
                     continue;
                 }
                 const auto p = static_cast<std::size_t>(ranked.period);
-                row.emplace_back(microgramsPerCubicMetre(ranked.value));
+                row.push_back(concentrationCell(ranked.value));
                 row.emplace_back(dateText(series.momentOf(p, r, receptors, timeline)));
                 if (hasHours) row.emplace_back(series.periods[p].count);
             }
@@ -109,7 +120,7 @@ Table topTable(const model::Site& site, const std::vector<XY>& points, const Des
             row.emplace_back(series.id);
             row.emplace_back(series.title);
             row.emplace_back(++rank);
-            row.emplace_back(microgramsPerCubicMetre(top.value));
+            row.push_back(concentrationCell(top.value));
             row.emplace_back(top.receptorIndex + 1);
             row.emplace_back(receptorName(site, top.receptorIndex));
             row.emplace_back(points[static_cast<std::size_t>(top.receptorIndex)].x);
@@ -132,6 +143,10 @@ std::string cellText(const Cell& cell) {
     if (std::holds_alternative<float>(cell)) return shortestDecimal(std::get<float>(cell));
     if (std::holds_alternative<double>(cell)) return fmt::format("{:.2f}", std::get<double>(cell));
     if (std::holds_alternative<std::string>(cell)) return tools::csvField(std::get<std::string>(cell));
+    if (const auto* wide = std::get_if<WideReal>(&cell)) {
+        char text[32];
+        return std::string(text, std::to_chars(text, text + sizeof text, wide->value).ptr);
+    }
     return "";
 }
 

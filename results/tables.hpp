@@ -27,9 +27,20 @@ struct Column {
     ColumnKind kind = ColumnKind::real;
 };
 
+// A concentration in ug/m3 beyond the largest 32-bit real, from a file of
+// values above 3.4E32 g/m3 (no run writes one): in a real column, written
+// as the shortest decimal that reads back as the same 64-bit real.
+struct WideReal {
+    double value = 0.0;
+};
+
 // An empty cell (std::monostate) is a value that does not exist: a rank
 // beyond the periods of the run.
-using Cell = std::variant<std::monostate, std::int32_t, float, double, std::string>;
+using Cell = std::variant<std::monostate, std::int32_t, float, double, std::string, WideReal>;
+
+// A concentration of the file (g/m3) as the tables show it, in ug/m3: a
+// float, or a WideReal where the float would be infinite.
+Cell concentrationCell(float gramsPerCubicMetre);
 
 struct Table {
     std::vector<Column> columns;
@@ -61,7 +72,13 @@ Table topTable(const model::Site& site, const std::vector<XY>& points, const Des
 // where they must be, LF line ends).
 void writeCsv(std::ostream& out, const Table& table);
 
-// The receptor's name as the deck gives it, without trailing blanks.
+// The receptor's name as the deck gives it, without the blanks around it
+// (a deck may have one in column 41 before the name), so that it joins by
+// name with what other tools write.  The bytes are the deck's: the CSV
+// files keep them, pages and GIS files show them by tools::displayText.
 std::string receptorName(const model::Site& site, std::int32_t receptorIndex);
+// The same of a stack's code and of the pollutant.
+std::string stackCode(const model::Site& site, std::size_t stack);
+std::string pollutantName(const model::Site& site);
 
 }  // namespace results

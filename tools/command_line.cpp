@@ -11,6 +11,10 @@ std::string usageError(std::string_view program, const std::string& text) {
     return diagnosticLine(program, Kind::error, text) + "\nRun '" + std::string(program) + " --help' for the options.\n";
 }
 
+CLI::Option* asList(CLI::Option* option, const std::string& form) {
+    return option->delimiter(',')->allow_extra_args(false)->option_text(form);
+}
+
 std::optional<int> readCommandLine(CLI::App& app, std::string_view program, const std::vector<std::string>& arguments,
                                    std::ostream& out, std::ostream& err) {
     bool version = false;

@@ -11,6 +11,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace tools {
@@ -18,6 +19,12 @@ namespace tools {
 // "PROGRAM: error: TEXT", then "Run 'PROGRAM --help' for the options.",
 // each line ended.
 std::string usageError(std::string_view program, const std::string& text);
+
+// `option` (of a vector) as a list: its items in one argument, separated
+// by commas ("--averages 1,3,24"), so that a list never takes the
+// arguments after it, the positional ones among them; given again, its
+// items are added.  The help shows it as `form` ("H,H,...").
+CLI::Option* asList(CLI::Option* option, const std::string& form);
 
 // Reads `arguments` (without the program's name) by `app`, given its
 // --version flag here (the last option of the help).  The status to end

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "tools/text.hpp"
@@ -13,10 +14,12 @@ namespace tools {
 
 namespace {
 
-// The value rounded to 12 significant digits.
+// The value rounded to 12 significant digits (a value so small that the
+// scale is beyond 64-bit reals as it is).
 double tidy(double value) {
     if (value == 0.0) return 0.0;
     const double scale = std::pow(10.0, 11 - std::floor(std::log10(std::abs(value))));
+    if (!std::isfinite(scale)) return value;
     return std::round(value * scale) / scale;
 }
 
@@ -50,7 +53,7 @@ std::string significant(double value, int digits) {
     if (value == 0.0 || !std::isfinite(value)) return "0";
     const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
     const int decimals = std::max(0, digits - 1 - exponent);
-    if (decimals > 8) return fmt::format("{:.{}g}", value, digits);
+    if (decimals > 8 || exponent >= 15) return fmt::format("{:.{}g}", value, digits);
     return fmt::format("{:.{}f}", value, decimals);
 }
 
@@ -78,12 +81,20 @@ double roundUp(double value, std::span<const double> steps, double tolerance) {
 
 std::vector<double> niceLevels(const std::vector<double>& values) {
     std::vector<double> levels;
-    if (values.empty()) return levels;
-    const double highest = *std::max_element(values.begin(), values.end());
-    const double lowest = *std::min_element(values.begin(), values.end());
+    double highest = -std::numeric_limits<double>::infinity();
+    double lowest = std::numeric_limits<double>::infinity();
+    for (const double value : values) {
+        if (!std::isfinite(value)) continue;
+        highest = std::max(highest, value);
+        lowest = std::min(lowest, value);
+    }
     if (!(highest > 0.0)) return levels;
     const double floor = std::max(lowest, highest / 100.0);
-    for (double decade = std::pow(10.0, std::floor(std::log10(floor)) - 1); decade <= highest; decade *= 10.0) {
+    // The decades end above the highest value, at the latest where they
+    // pass the largest 64-bit real; below the smallest they start at it.
+    double first = std::pow(10.0, std::floor(std::log10(floor)) - 1);
+    if (!(first > 0.0)) first = std::numeric_limits<double>::denorm_min();
+    for (double decade = first; decade <= highest; decade *= 10.0) {
         for (const double step : oneTwoFive) {
             const double level = tidy(step * decade);
             if (level > floor && level <= highest) levels.push_back(level);
@@ -91,10 +102,21 @@ std::vector<double> niceLevels(const std::vector<double>& values) {
     }
     if (levels.size() >= 4) return levels;
     levels.clear();
-    const double step = roundDown((highest - lowest) / 5.0, oneTwoFive);
+    // A fifth of the range, taken in two halves where the range itself is
+    // beyond 64-bit reals.
+    const double range = highest - lowest;
+    const double fifth = std::isfinite(range) ? range / 5.0 : highest / 5.0 - lowest / 5.0;
+    const double step = roundDown(fifth, oneTwoFive);
     if (!(step > 0.0)) return {tidy(highest)};
-    for (double k = std::floor(lowest / step) + 1; k * step <= highest * (1.0 + 1e-12); k += 1.0)
-        levels.push_back(tidy(k * step));
+    // Counted, not stepped: the step is about a fifth of the range, so at
+    // most thirteen multiples lie in it, and a count ends even where the
+    // multiples are too close together for 64-bit reals to tell apart.
+    const double multiple = std::floor(lowest / step) + 1;
+    for (int k = 0; k < 16 && (multiple + k) * step <= highest * (1.0 + 1e-12); ++k) {
+        const double level = tidy((multiple + k) * step);
+        if (levels.empty() || level > levels.back()) levels.push_back(level);
+    }
+    if (levels.empty()) return {tidy(highest)};
     return levels;
 }
 

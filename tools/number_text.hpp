@@ -25,8 +25,9 @@ std::optional<double> parsedNumber(std::string_view text);
 std::string decimalText(double value, int mostDecimals);
 
 // `value` with `digits` significant digits, without an exponent for
-// ordinary magnitudes ("437.3", "0.0123", 12000 as "12000"); a zero or a
-// value that is not finite is "0".
+// ordinary magnitudes ("437.3", "0.0123", 12000 as "12000"; with one below
+// 1E-8 and from 1E15 on, "3e-09", "3.403e+44"); a zero or a value that is
+// not finite is "0".
 std::string significant(double value, int digits);
 // The same without trailing zeros after the decimal point ("300", "2.5").
 std::string compact(double value, int digits);
@@ -52,7 +53,9 @@ double roundUp(double value, std::span<const double> steps, double tolerance = 1
 // up to the highest; when that gives fewer than four, multiples of a round
 // step (1, 2 or 5 times a power of ten, about a fifth of the range)
 // instead.  None when no value is above 0.  Each level is rounded to 12
-// significant digits, so that 0.1 * 3 reads 0.3.
+// significant digits, so that 0.1 * 3 reads 0.3.  Values that are not
+// finite are left out; any finite values, of either sign and up to the
+// largest 64-bit real, give at most sixteen levels.
 std::vector<double> niceLevels(const std::vector<double>& values);
 
 // A share as per cent for a chart: whole per cents and shares of 10 % or

@@ -39,10 +39,49 @@ std::string hexOf(const Rgb& c) {
     return fmt::format("#{:02x}{:02x}{:02x}", channel(c.r), channel(c.g), channel(c.b));
 }
 
-// Pale yellow through orange to deep red: ordered for the eye and in grey.
+// Pale yellow through orange to deep red: ordered for the eye and in grey,
+// each anchor darker than the one before.
 constexpr std::array<const char*, 8> rampAnchors{"#fff3b0", "#fed976", "#feb24c", "#fd8d3c",
                                                  "#fc4e2a", "#e31a1c", "#bd0026", "#800026"};
 constexpr const char* belowLowest = "#dfe3e8";
+
+// The CIE L* of an sRGB colour (D65): 0 black to 100 white, in steps the eye
+// sees as equal.
+double lightness(const Rgb& c) {
+    const auto linear = [](double v) {
+        v /= 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double y = 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    return y > 216.0 / 24389.0 ? 116.0 * std::cbrt(y) - 16.0 : y * 24389.0 / 27.0;
+}
+
+// `share` of `a`, the rest `b`.
+Rgb mixed(const Rgb& a, const Rgb& b, double share) {
+    return {a.r * share + b.r * (1.0 - share), a.g * share + b.g * (1.0 - share), a.b * share + b.b * (1.0 - share)};
+}
+
+// The ramp's colour at `place`, 0 (its palest) to 1 (its darkest).
+Rgb rampAt(double place) {
+    const double position = place * static_cast<double>(rampAnchors.size() - 1);
+    const auto low = std::min(static_cast<std::size_t>(std::floor(position)), rampAnchors.size() - 1);
+    const std::size_t high = std::min(low + 1, rampAnchors.size() - 1);
+    return mixed(rgbOf(rampAnchors[high]), rgbOf(rampAnchors[low]), position - static_cast<double>(low));
+}
+
+// An area of the colour over the map's ground.
+Rgb areaOf(const Rgb& colour) { return mixed(colour, rgbOf(mapGround), areaShare); }
+
+// The place on the ramp whose area has `target` lightness: the areas'
+// lightness falls along the ramp, so halving finds it.
+double placeOfAreaLightness(double target) {
+    double light = 0.0, dark = 1.0;
+    for (int k = 0; k < 40; ++k) {
+        const double middle = (light + dark) / 2.0;
+        (lightness(areaOf(rampAt(middle))) > target ? light : dark) = middle;
+    }
+    return (light + dark) / 2.0;
+}
 
 }  // namespace
 
@@ -236,14 +275,14 @@ std::string ColourRamp::colour(std::size_t cls) const {
     if (cls == 0 || levels_.empty()) return belowLowest;
     const std::size_t n = levels_.size();
     const double t = n == 1 ? 1.0 : static_cast<double>(cls - 1) / static_cast<double>(n - 1);
-    const double position = t * static_cast<double>(rampAnchors.size() - 1);
-    const auto low = static_cast<std::size_t>(std::floor(position));
-    const std::size_t high = std::min(low + 1, rampAnchors.size() - 1);
-    const double f = position - static_cast<double>(low);
-    const Rgb a = rgbOf(rampAnchors[low]);
-    const Rgb b = rgbOf(rampAnchors[high]);
-    return hexOf({a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f});
+    // The classes' areas in equal steps of lightness from the palest to the
+    // darkest: the mixing with the ground would crowd the dark ones.
+    const double palest = lightness(areaOf(rampAt(0.0)));
+    const double darkest = lightness(areaOf(rampAt(1.0)));
+    return hexOf(rampAt(placeOfAreaLightness(palest + (darkest - palest) * t)));
 }
+
+std::string ColourRamp::areaColour(std::size_t cls) const { return hexOf(areaOf(rgbOf(colour(cls)))); }
 
 std::string ColourRamp::label(std::size_t cls) const {
     if (levels_.empty()) return "all values";
@@ -253,17 +292,14 @@ std::string ColourRamp::label(std::size_t cls) const {
 }
 
 double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp& ramp,
-                  const std::vector<LegendSymbol>& symbols, double areaOpacity) {
+                  const std::vector<LegendSymbol>& symbols, bool areas) {
     double y = at.y;
     svg.text({at.x, y + 12}, title, 13, "start", ink, "font-weight=\"bold\""_html);
     y += 26;
     for (std::size_t k = ramp.classes(); k-- > 0;) {
         const Box swatch{at.x, y, at.x + 22, y + 14};
-        if (areaOpacity > 0.0) {
-            svg.rect(swatch, mapGround);
-            if (k > 0)
-                svg.rect(swatch, ramp.colour(k), "none", 0, html::format("fill-opacity=\"{}\"", number(areaOpacity)));
-            svg.rect(swatch, "none", "#7b8794", 0.6);
+        if (areas) {
+            svg.rect(swatch, k > 0 ? ramp.areaColour(k) : std::string(mapGround), "#7b8794", 0.6);
             svg.circle({at.x + 11, y + 7}, 3.6, ramp.colour(k), "#33302e", 0.6);
         } else {
             svg.rect(swatch, ramp.colour(k), "#7b8794", 0.6);

@@ -111,14 +111,26 @@ void drawScaleBar(Document& svg, const MapFrame& frame, XY at);
 // A north arrow with its "N", centred at `at`, `size` pixels tall.
 void drawNorthArrow(Document& svg, XY at, double size);
 
+// The share of a class's colour in an area of the class drawn on a map;
+// the rest is the map's ground, so that the markers of its colour stand out
+// in it.
+inline constexpr double areaShare = 0.7;
+
 // Concentration classes bounded by levels: class 0 below the first level,
-// class k from level k up to the next (the last class has no top).
+// class k from level k up to the next (the last class has no top).  The
+// classes above 0 go from pale yellow through orange to deep red, their
+// areas in equal steps of lightness (CIE L*), so that neighbours, the two
+// darkest too, are told apart.
 class ColourRamp {
 public:
     explicit ColourRamp(std::vector<double> levels);
     std::size_t classes() const { return levels_.size() + 1; }
     std::size_t classOf(double value) const;
+    // "#rrggbb": a marker of the class.
     std::string colour(std::size_t cls) const;
+    // An area of the class, opaque: its colour mixed with the map's ground
+    // (areaShare of it).
+    std::string areaColour(std::size_t cls) const;
     // "< 5", "5 – 10", "≥ 200"
     std::string label(std::size_t cls) const;
     const std::vector<double>& levels() const { return levels_; }
@@ -134,11 +146,11 @@ struct LegendSymbol {
 };
 
 // The legend: the title, one swatch per colour class from the highest
-// down, then the symbols; its top left at `at`.  With `areaOpacity` above 0
-// a swatch shows the class as an area of that opacity over the map's
-// ground with a marker of the full colour in it.  Returns its height.
+// down, then the symbols; its top left at `at`.  With `areas` a swatch
+// shows the class as an area (its area colour; class 0 the map's ground)
+// with a marker of its colour in it.  Returns its height.
 double drawLegend(Document& svg, XY at, std::string_view title, const ColourRamp& ramp,
-                  const std::vector<LegendSymbol>& symbols, double areaOpacity = 0.0);
+                  const std::vector<LegendSymbol>& symbols, bool areas = false);
 
 // A wind rose drawn into `rose` around `centre`: `shares[s][c]` the share
 // (of all hours or records) of the wind from sector s (16 of 22.5 degrees,

@@ -1,13 +1,20 @@
 // The command line and the inputs kobu-results refuses: exit status 2 and a
 // message in the compiler form for a bad option or an input it cannot use,
 // 1 for an output it cannot write; --help and --version.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "post/driver.hpp"
 #include "results_fixture.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -21,6 +28,13 @@ TEST(CommandLine, AnswersHelpAndVersion) {
     const Outcome version = runResults({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "kobu-results 3.2\n");
+}
+
+// "1,2,...,N".
+std::string levelList(int levels) {
+    std::string text;
+    for (int k = 1; k <= levels; ++k) text += (k > 1 ? "," : "") + std::to_string(k);
+    return text;
 }
 
 class Refusals : public ::testing::Test {
@@ -52,6 +66,8 @@ TEST_F(Refusals, BadOptions) {
         {{"--threshold", "nan"}, "not a finite number: nan"},
         {{"--levels", "1,inf"}, "not a finite number: inf"},
         {{"--crs", "EPSG:32633", "--origin", "nan,5"}, "not a finite number: nan"},
+        {{"--crs", "EPSG:32633", "--origin", "1,2,3"}, "--origin takes EASTING,NORTHING"},
+        {{"--levels", levelList(51)}, "--levels takes at most 50 levels, not 51"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{smallDeck, conc, smallMet};
@@ -62,6 +78,22 @@ TEST_F(Refusals, BadOptions) {
         EXPECT_NE(outcome.err.find("error: "), std::string::npos) << outcome.err;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     }
+}
+
+// A list takes one argument, its items separated by commas: never the
+// file names after it.
+TEST_F(Refusals, AListTakesOneArgument) {
+    const std::vector<std::vector<std::string>> commands{
+        {"--averages", "1,24", "--ranks", "5", "--formats", "csv,plot", smallDeck, conc, smallMet},
+        {"--crs", "EPSG:32633", "--origin", "512300,4476800", "--formats", "csv", smallDeck, conc, smallMet},
+        {"--levels", levelList(50), "--formats", "csv", smallDeck, conc},
+        {smallDeck, conc, "--formats", "csv", "--averages", "3", "--averages", "24"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        const Outcome outcome = run(command);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+    }
+    EXPECT_EQ(readCsv(dir.file("out/receptors.csv")).header[13], "avg3h_rank1_ugm3");
 }
 
 TEST_F(Refusals, ADeckWithAFatalError) {
@@ -105,6 +137,40 @@ TEST_F(Refusals, FilesThatDoNotFit) {
     EXPECT_EQ(run({dir.file("missing.deck"), conc}).status, 2);
 }
 
+// kobu writes finite values only: a file with any other is damaged.
+TEST_F(Refusals, AValueThatIsNotAFiniteNumber) {
+    for (const float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()}) {
+        std::vector<std::vector<float>> records(3, std::vector<float>(5, 1e-5f));
+        records[2][3] = value;
+        writeConcentrations(dir.file("damaged.conc"), records);
+        const Outcome outcome = run({smallDeck, dir.file("damaged.conc")});
+        EXPECT_EQ(outcome.status, 2) << value;
+        const std::string text = std::isnan(value) ? "NaN" : value > 0 ? "+inf" : "-inf";
+        EXPECT_EQ(outcome.err, "kobu-results: " + dir.file("damaged.conc") + ": error: record 3, receptor 4: " + text +
+                                   " is not a concentration (is the file damaged?)\n");
+    }
+}
+
+// A file that ends where a record would begin, without the end mark kobu
+// writes when it closes the file: the run may have been cut short.
+TEST_F(Refusals, AFileWithoutItsEndMarkIsWarnedOf) {
+    std::string bytes = readFile(conc);
+    ASSERT_EQ(bytes.back(), static_cast<char>(130));
+    bytes.pop_back();
+    writeFile(dir.file("cut.conc"), bytes);
+    const Outcome cut = runResults({smallDeck, dir.file("cut.conc"), smallMet, "--out", dir.file("out"), "--formats",
+                                    "csv,html"});
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    const std::string warning = "kobu-results: " + dir.file("cut.conc") +
+                                ": warning: the file ends without its end mark (the byte 130): the run that wrote it "
+                                "may have been cut short, and its last records may be missing\n";
+    EXPECT_EQ(cut.err, warning);
+    EXPECT_NE(readFile(dir.file("out/report.html")).find("the file ends without its end mark"), std::string::npos);
+    const Outcome whole = run({smallDeck, conc, smallMet});
+    EXPECT_EQ(whole.err, "");
+}
+
 TEST_F(Refusals, AMeteorologicalFileThatDoesNotMatchIsNoted) {
     // Records of a steady west wind in class 4 against the hourly file's
     // northerlies (the two hours without a valid direction are in class 4).
@@ -131,6 +197,49 @@ TEST_F(Refusals, AnOutputThatCannotBeWritten) {
                                         "/out.lock (Not a directory)"))
         << outcome.err;
     EXPECT_EQ(outcome.err.find("filesystem error"), std::string::npos) << outcome.err;
+}
+
+// Standard output that takes nothing (a full disk): the files are made, but
+// the list of them is lost, a run-time error.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST_F(Refusals, StandardOutputThatCannotBeWritten) {
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    const std::vector<std::string> arguments{smallDeck, conc, "--out", dir.file("out"), "--formats", "csv"};
+    EXPECT_EQ(results::runResults(arguments, out, err), 1);
+    EXPECT_EQ(err.str(), "kobu-results: error: cannot write to standard output\n");
+    EXPECT_FALSE(readCsv(dir.file("out/top.csv")).rows.empty());
+    // The program itself with /dev/full as its standard output; --help too.
+    for (const std::vector<std::string>& words : {arguments, std::vector<std::string>{"--help"}}) {
+        std::vector<std::string> command{KOBU_RESULTS_PROGRAM};
+        command.insert(command.end(), words.begin(), words.end());
+        std::vector<char*> argv;
+        for (std::string& word : command) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, KOBU_RESULTS_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << words.front();
+        EXPECT_EQ(readFile(dir.file("err.txt")), "kobu-results: error: cannot write to standard output\n");
+    }
+}
+
+TEST_F(Refusals, OneFileIsOneFile) {
+    const Outcome one = runResults({smallDeck, conc, "--out", dir.file("one"), "--formats", "geojson"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, "kobu-results: 1 file in " + dir.file("one") + "\n  " + dir.file("one/receptors.geojson") + "\n");
 }
 
 // A file written by AVERAGE holds running averages: record k is the mean of

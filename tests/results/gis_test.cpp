@@ -198,6 +198,35 @@ INSTANTIATE_TEST_SUITE_P(LocalAndProjected, PlaneField, ::testing::Bool(),
 
 namespace {
 
+// A receptor 8.152 km east of the source is at 8152.00048828125 m in 32
+// bits: the receptors layer places it, as its x and y say, to the
+// centimetre, in the local system and in a projected one.
+TEST(Attributes, ReceptorsLieWhereTheirCoordinatesSay) {
+    TempDir dir;
+    writeFile(dir.file("site.deck"), deckWithReceptors({{8.152, 0.765}, {-1.848, 0.0}, {0.0, -8.152}}));
+    writeConcentrations(dir.file("site.conc"), {{1e-5f, 2e-5f, 3e-5f}});
+    for (const bool projected : {false, true}) {
+        std::vector<std::string> arguments{dir.file("site.deck"), dir.file("site.conc"), "--out", dir.file("out"),
+                                           "--formats", "gpkg"};
+        if (projected) arguments.insert(arguments.end(), {"--crs", "EPSG:32633", "--origin", "512300.5,4476800.25"});
+        ASSERT_EQ(runResults(arguments).status, 0);
+        const double x0 = projected ? 512300.5 : 0.0, y0 = projected ? 4476800.25 : 0.0;
+        const std::vector<std::pair<double, double>> expected{
+            {x0 + 8152.0, y0 + 765.0}, {x0 - 1848.0, y0}, {x0, y0 - 8152.0}};
+        const Dataset package = open(dir.file("out/results.gpkg"), GDAL_OF_VECTOR);
+        ASSERT_TRUE(package);
+        OGRLayer* receptors = package->GetLayerByName("receptors");
+        for (auto& feature : *receptors) {
+            const auto [x, y] = expected[static_cast<std::size_t>(feature->GetFieldAsInteger("receptor") - 1)];
+            const OGRPoint* point = feature->GetGeometryRef()->toPoint();
+            EXPECT_EQ(point->getX(), x);
+            EXPECT_EQ(point->getY(), y);
+            EXPECT_EQ(feature->GetFieldAsDouble("x"), x);
+            EXPECT_EQ(feature->GetFieldAsDouble("y"), y);
+        }
+    }
+}
+
 TEST(Grids, NoneWhenTheReceptorsEncloseNoArea) {
     TempDir dir;
     writeFile(dir.file("line.deck"), deckWithReceptors({{1, 1}, {2, 2}, {3, 3}}));

@@ -7,6 +7,8 @@
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -36,6 +38,42 @@ protected:
     int chromiumRun(const std::string& options, const std::string& name) {
         return testing_support::runChromium(chromium, options, page, dir, name);
     }
+    // The page printed to a PNG, read back with GDAL; empty (width 0) after
+    // a failure, which is reported.
+    struct Image {
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgb;
+        int pixel(int x, int y) const {
+            const std::size_t at =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+            return (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
+        }
+    };
+    Image screenshot() {
+        Image image;
+        const std::string png = dir.file("report.png");
+        if (chromiumRun("--window-size=1280,16000 --screenshot=" + testing_support::shellQuoted(png), "shot") != 0) {
+            ADD_FAILURE() << readFile(dir.file("shot.err"));
+            return image;
+        }
+        GDALAllRegister();
+        std::unique_ptr<GDALDataset> file(GDALDataset::FromHandle(GDALOpen(png.c_str(), GA_ReadOnly)));
+        if (!file || file->GetRasterCount() < 3) {
+            ADD_FAILURE() << "not a PNG GDAL can read";
+            return image;
+        }
+        const int width = file->GetRasterXSize(), height = file->GetRasterYSize();
+        image.rgb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+        int bands[] = {1, 2, 3};
+        if (file->RasterIO(GF_Read, 0, 0, width, height, image.rgb.data(), width, height, GDT_Byte, 3, bands, 3,
+                           static_cast<GSpacing>(width) * 3, 1, nullptr) != CE_None) {
+            ADD_FAILURE() << "the PNG cannot be read";
+            return image;
+        }
+        image.width = width;
+        image.height = height;
+        return image;
+    }
     TempDir dir;
     std::string chromium;
     ExampleReport report;
@@ -57,23 +95,10 @@ TEST_F(Browser, LoadsWithoutErrorsAndHoldsOneMarkerPerReceptor) {
 }
 
 TEST_F(Browser, PrintsToAnImageThatIsNeitherBlankNorCut) {
-    const std::string png = dir.file("report.png");
-    ASSERT_EQ(chromiumRun("--window-size=1280,16000 --screenshot=" + testing_support::shellQuoted(png), "shot"), 0)
-        << readFile(dir.file("shot.err"));
-    GDALAllRegister();
-    std::unique_ptr<GDALDataset> image(GDALDataset::FromHandle(GDALOpen(png.c_str(), GA_ReadOnly)));
-    ASSERT_TRUE(image) << "not a PNG GDAL can read";
-    ASSERT_GE(image->GetRasterCount(), 3);
-    const int width = image->GetRasterXSize(), height = image->GetRasterYSize();
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    int bands[] = {1, 2, 3};
-    ASSERT_EQ(image->RasterIO(GF_Read, 0, 0, width, height, rgb.data(), width, height, GDT_Byte, 3, bands, 3,
-                              static_cast<GSpacing>(width) * 3, 1, nullptr),
-              CE_None);
-    const auto pixel = [&](int x, int y) {
-        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return (rgb[at] << 16) | (rgb[at + 1] << 8) | rgb[at + 2];
-    };
+    const Image image = screenshot();
+    ASSERT_GT(image.width, 0);
+    const int width = image.width, height = image.height;
+    const auto pixel = [&image](int x, int y) { return image.pixel(x, y); };
     // The page's last element, a bar of its own colour (#0b6e4f), lies
     // within the image, and below it the page has ended: the last row is all
     // background.
@@ -102,6 +127,45 @@ TEST_F(Browser, PrintsToAnImageThatIsNeitherBlankNorCut) {
     }
     EXPECT_GT(colours.size(), 200u);
     EXPECT_GT(drawn, sampled / 10);
+}
+
+// The CIE L* of a colour 0xrrggbb (sRGB, D65).
+double lightness(int colour) {
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double y =
+        0.2126 * linear(colour >> 16) + 0.7152 * linear((colour >> 8) & 0xff) + 0.0722 * linear(colour & 0xff);
+    return y > 216.0 / 24389.0 ? 116.0 * std::cbrt(y) - 16.0 : y * 24389.0 / 27.0;
+}
+
+// The areas between the site map's isopleths as the browser draws them: the
+// colour of each class's swatch in the legend, highest first, is on the
+// screen as it is (the areas are opaque), and each is lighter than the one
+// above it by a step the eye tells apart, the two darkest too.
+TEST_F(Browser, TheMapsAreasStepInLightness) {
+    const std::size_t map = report.html.find("id=\"site-map\"");
+    ASSERT_NE(map, std::string::npos);
+    const std::string svg = report.html.substr(map, report.html.find("</svg>", map) - map);
+    std::vector<int> swatches;
+    const std::string swatch = "width=\"22\" height=\"14\" fill=\"#";
+    for (std::size_t at = svg.find(swatch); at != std::string::npos; at = svg.find(swatch, at + 1))
+        swatches.push_back(std::stoi(svg.substr(at + swatch.size(), 6), nullptr, 16));
+    ASSERT_GE(swatches.size(), 5u) << "the site map has no areas between its isopleths";
+    swatches.pop_back();  // the class below the lowest level: the map's ground
+    const Image image = screenshot();
+    ASSERT_GT(image.width, 0);
+    std::map<int, std::size_t> pixels;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) ++pixels[image.pixel(x, y)];
+    for (std::size_t k = 0; k < swatches.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GE(pixels[swatches[k]], 150u) << "the colour of the area is not on the screen as the page gives it";
+        if (k > 0) {
+            EXPECT_GE(lightness(swatches[k]) - lightness(swatches[k - 1]), 6.0);
+        }
+    }
 }
 
 // The example's deck with every receptor named `name` (columns 41-72) and

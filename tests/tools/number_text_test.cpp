@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,9 @@ TEST(NumberText, DecimalsAsNeededAndSignificantDigits) {
     EXPECT_EQ(tools::significant(0.0123456, 3), "0.0123");
     EXPECT_EQ(tools::significant(12345.0, 3), "12345");
     EXPECT_EQ(tools::significant(3.0e-9, 4), "3e-09");  // more than 8 decimals: an exponent
+    EXPECT_EQ(tools::significant(3.4028235e44, 4), "3.403e+44");  // and more than 15 digits
+    EXPECT_EQ(tools::significant(-1.0e15, 4), "-1e+15");
+    EXPECT_EQ(tools::significant(9.99e14, 3), "999000000000000");
     EXPECT_EQ(tools::significant(0.0, 4), "0");
     EXPECT_EQ(tools::compact(300.0, 4), "300");
     EXPECT_EQ(tools::compact(2.5, 4), "2.5");
@@ -58,6 +64,43 @@ TEST(NiceLevels, AreRoundAndSpanTheValues) {
         ASSERT_EQ(levels.size(), c.levels.size());
         for (std::size_t k = 0; k < levels.size(); ++k) EXPECT_DOUBLE_EQ(levels[k], c.levels[k]);
     }
+}
+
+// Concentrations of either sign up to 3.4E38 g/m3 (1E6 times that in
+// ug/m3), pairs a few units of the last place apart, and the ends of 64-bit
+// reals: the levels end, rise, are finite and lie in the values' span.
+TEST(NiceLevels, EndForEveryFiniteValue) {
+    std::vector<double> magnitudes{std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                                   std::numeric_limits<double>::max()};
+    for (double grams = 1.0e-45; grams < 3.5e38; grams *= 1.0e3) magnitudes.push_back(grams * 1.0e6);
+    magnitudes.push_back(3.4028235e38 * 1.0e6);
+    for (const double m : magnitudes) {
+        const double near = std::nextafter(std::nextafter(m, 2.0 * m), 2.0 * m);
+        const std::vector<std::vector<double>> cases{{m}, {0.0, m}, {-m, m}, {m, near}, {-m, 0.0}, {-m, -m / 2.0},
+                                                    {-std::numeric_limits<double>::max(), m}};
+        for (const std::vector<double>& values : cases) {
+            SCOPED_TRACE(testing::PrintToString(values));
+            const std::vector<double> levels = tools::niceLevels(values);
+            const double highest = *std::max_element(values.begin(), values.end());
+            if (highest <= 0.0) {
+                EXPECT_TRUE(levels.empty());
+                continue;
+            }
+            ASSERT_FALSE(levels.empty());
+            EXPECT_LE(levels.size(), 16u);
+            for (std::size_t k = 0; k < levels.size(); ++k) {
+                EXPECT_TRUE(std::isfinite(levels[k]));
+                EXPECT_LE(levels[k], highest * (1.0 + 1e-11));
+                if (k > 0) {
+                    EXPECT_GT(levels[k], levels[k - 1]);
+                }
+            }
+        }
+    }
+    // What is not a number is left out.
+    EXPECT_EQ(tools::niceLevels({std::nan(""), std::numeric_limits<double>::infinity(), 2.0, 30.0, 150.0}),
+              (std::vector<double>{5, 10, 20, 50, 100}));
+    EXPECT_TRUE(tools::niceLevels({-std::numeric_limits<double>::infinity(), std::nan("")}).empty());
 }
 
 }  // namespace
