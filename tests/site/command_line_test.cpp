@@ -116,7 +116,7 @@ TEST_F(CommandLine, ReceptorsOffTheModelOrBelowTheBaseAreWarnedAbout) {
     EXPECT_EQ(loaded.receptors.receptorHeight[4], loaded.stacks.baseElevation);
     // R1KM090 lies east: 1 km from the source, where the slope begins.
     EXPECT_EQ(loaded.receptors.receptorX[0], 1000.0f * 501.0f);
-    EXPECT_EQ(loaded.receptors.receptorName[0], " R1KM090                        ");
+    EXPECT_EQ(loaded.receptors.receptorName[0], "R1KM090                         ");
 }
 
 TEST_F(CommandLine, CellsWithoutDataToTheEndOfARay) {
@@ -168,8 +168,8 @@ TEST_F(CommandLine, CellsWithoutDataAlongARayAndUnderAReceptor) {
     EXPECT_FLOAT_EQ(loaded.terrain.contourDistance[26][0], 1.10f);
     EXPECT_NEAR(loaded.terrain.contourDistance[26][3], 1.70f, 0.03f);
     EXPECT_EQ(loaded.receptors.receptorHeight[0], loaded.stacks.baseElevation);
-    EXPECT_EQ(loaded.receptors.receptorName[1], " BESIDE, NORTH                  ");
-    EXPECT_EQ(loaded.receptors.receptorName[2], " QUOTED, \"NAMED\"                ");
+    EXPECT_EQ(loaded.receptors.receptorName[1], "BESIDE, NORTH                   ");
+    EXPECT_EQ(loaded.receptors.receptorName[2], "QUOTED, \"NAMED\"                 ");
     EXPECT_FLOAT_EQ(loaded.receptors.receptorHeight[1], 100.0f);
 }
 
@@ -191,8 +191,8 @@ TEST_F(CommandLine, GridsAndStacks) {
     EXPECT_EQ(loaded.stacks.stackCount, 2);
     // The points of the 0.5 km grid within 1 km, the source left out: 12.
     ASSERT_EQ(loaded.receptors.receptorCount, 12);
-    EXPECT_EQ(loaded.receptors.receptorName[0], " GRID E0.0 N1.0                 ");
-    EXPECT_EQ(loaded.receptors.receptorName[1], " GRID W0.5 N0.5                 ");
+    EXPECT_EQ(loaded.receptors.receptorName[0], "GRID E0.0 N1.0                  ");
+    EXPECT_EQ(loaded.receptors.receptorName[1], "GRID W0.5 N0.5                  ");
     EXPECT_EQ(loaded.receptors.receptorY[0], 1000.0f * 5001.0f);
 }
 
@@ -210,8 +210,8 @@ TEST_F(CommandLine, SummitsBecomeHillReceptors) {
     ASSERT_EQ(run.status, 0) << run.err;
     const model::Site loaded = loadSections(deckAround(run.out, scaleCard("PR002", 1.0), noteSourceCard(run.err)));
     ASSERT_EQ(loaded.receptors.receptorCount, 6);
-    EXPECT_EQ(loaded.receptors.receptorName[4], " HILL1                          ");
-    EXPECT_EQ(loaded.receptors.receptorName[5], " HILL2                          ");
+    EXPECT_EQ(loaded.receptors.receptorName[4], "HILL1                           ");
+    EXPECT_EQ(loaded.receptors.receptorName[5], "HILL2                           ");
     EXPECT_NEAR(loaded.receptors.receptorX[4], sourceX + 2025.0, 1.0);
     EXPECT_NEAR(loaded.receptors.receptorY[4], sourceY + 25.0, 1.0);
     EXPECT_FLOAT_EQ(loaded.receptors.receptorHeight[4], 400.0f);
