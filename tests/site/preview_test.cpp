@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 
 #include "site_fixture.hpp"
 #include "support/browser.hpp"
@@ -138,6 +139,37 @@ TEST_F(Preview, ThePageRendersInABrowser) {
     EXPECT_GT(count(0xd0, 0x00, 0x00), 30u) << "no source";
     EXPECT_GT(count(0x2c, 0x3e, 0x9e), 200u) << "no lines of the first contour";
     EXPECT_GT(count(0xa5, 0x00, 0x26), 30u) << "no lines of the last contour";
+}
+
+// The numbers around the map's circle are bearings from the source, as on a
+// compass: 90 degrees to the east, where the ray of wind direction 270
+// ends; the legend says what they are.
+TEST_F(Preview, TheCircleIsLabelledWithBearings) {
+    const std::string chromium = testing_support::findChromium();
+    if (chromium.empty()) GTEST_SKIP() << "no chromium on this machine: the page is not rendered";
+    const testing_support::LoadedPage page = testing_support::loadPage(chromium, dir.file("preview/site.html"), dir);
+    ASSERT_EQ(page.status, 0) << page.log;
+    std::map<std::string, std::pair<double, double>> labels;
+    const std::regex label("<text class=\"ray-label\" x=\"([-0-9.]+)\" y=\"([-0-9.]+)\">([^<]*)</text>");
+    for (auto at = std::sregex_iterator(page.dom.begin(), page.dom.end(), label); at != std::sregex_iterator(); ++at)
+        labels[(*at)[3]] = {std::stod((*at)[1]), std::stod((*at)[2])};
+    ASSERT_EQ(labels.size(), 36u) << page.dom.substr(0, 2000);
+    // The map's centre is at 430, 430 and its circle 390 pixels in radius;
+    // the labels stand 4.5 % beyond it (and 4 pixels lower, for the text's
+    // height).
+    const auto expectAt = [&labels](const std::string& text, double east, double south) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(labels.count(text), 1u);
+        EXPECT_NEAR(labels[text].first, 430.0 + 407.55 * east, 0.1);
+        EXPECT_NEAR(labels[text].second, 434.0 + 407.55 * south, 0.1);
+    };
+    expectAt("0\u00b0", 0.0, -1.0);
+    expectAt("90\u00b0", 1.0, 0.0);
+    expectAt("180\u00b0", 0.0, 1.0);
+    expectAt("270\u00b0", -1.0, 0.0);
+    EXPECT_NE(page.dom.find("around the circle: bearings from the"), std::string::npos);
+    EXPECT_NE(page.dom.find("<title>the downwind ray of wind direction 270, towards bearing 90</title>"),
+              std::string::npos);
 }
 
 // A receptor's name, a stack's code and the elevation model's file name,
