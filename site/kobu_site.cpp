@@ -416,6 +416,33 @@ void checkWithModel(const SiteModel& site, const std::string& sections) {
     if (model.stacks.baseElevation != 0.3048f * site.source.baseHeight) fail("the base height");
 }
 
+tools::SiteFile siteFile(const SiteModel& site) {
+    tools::SiteFile file;
+    if (const tools::Crs* crs = site.frames->deckCrs()) {
+        const OGRSpatialReference& srs = crs->reference();
+        const char* authority = srs.GetAuthorityName(nullptr);
+        const char* code = srs.GetAuthorityCode(nullptr);
+        if (authority != nullptr && code != nullptr && std::string_view(authority) == "EPSG")
+            file.crsEpsg = std::atoi(code);
+        char* wkt = nullptr;
+        const char* wktOptions[] = {"FORMAT=WKT2_2019", "MULTILINE=NO", nullptr};
+        if (srs.exportToWkt(&wkt, wktOptions) == OGRERR_NONE && wkt != nullptr) file.crsWkt = wkt;
+        CPLFree(wkt);
+    }
+    // In the deck's system, in its own unit (metres for every UTM zone).
+    const double unit = site.frames->deckUnitMetres();
+    file.originEasting = site.sourceDeck.x / unit;
+    file.originNorthing = site.sourceDeck.y / unit;
+    file.dem = site.options.demPath;
+    file.demUnits = site.dem->heightUnit();
+    int number = 0;
+    for (const SiteReceptor& r : site.receptors)
+        file.receptors.push_back({++number, kindName(r.receptor.kind), r.card.name});
+    return file;
+}
+
+std::string siteFilePath(const std::string& out) { return out + ".site.json"; }
+
 namespace {
 
 // A folder as given, without a trailing separator ("preview/" locks
@@ -437,6 +464,7 @@ void refuseOutputsOverInputs(const SiteModel& site) {
     std::vector<std::pair<std::string, std::string>> outputs;
     if (!options.outPath.empty()) {
         outputs.emplace_back("--out", options.outPath);
+        outputs.emplace_back("the site file beside --out", siteFilePath(options.outPath));
     }
     if (!options.previewDir.empty())
         for (const char* name : {"site.gpkg", "site.html"})
@@ -489,6 +517,7 @@ int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::o
             if (!out) throw RunError("write error on standard output");
         } else {
             outputs->write(options.outPath, sections);
+            outputs->write(siteFilePath(options.outPath), tools::siteFileText(siteFile(site)));
         }
         if (!options.previewDir.empty()) writePreview(site, withoutTrailingSeparator(options.previewDir), *outputs);
         if (outputs) outputs->commit();

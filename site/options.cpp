@@ -151,7 +151,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         ->type_name("error|base")
         ->check(CLI::IsMember({"error", "base"}).description(""))
         ->capture_default_str();
-    app.add_option("--out", options.outPath, "Write the sections to FILE (default: standard output)")->type_name("FILE");
+    app.add_option("--out", options.outPath, "Write the sections to FILE, and the site file FILE.site.json (default: standard output)")->type_name("FILE");
     app.add_option("--preview", options.previewDir, "Write site.gpkg and site.html into DIR")->type_name("DIR");
 
     try {
