@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #include "site_fixture.hpp"
 #include "support/browser.hpp"
@@ -150,9 +149,15 @@ TEST_F(Preview, TheCircleIsLabelledWithBearings) {
     const testing_support::LoadedPage page = testing_support::loadPage(chromium, dir.file("preview/site.html"), dir);
     ASSERT_EQ(page.status, 0) << page.log;
     std::map<std::string, std::pair<double, double>> labels;
-    const std::regex label("<text class=\"ray-label\" x=\"([-0-9.]+)\" y=\"([-0-9.]+)\">([^<]*)</text>");
-    for (auto at = std::sregex_iterator(page.dom.begin(), page.dom.end(), label); at != std::sregex_iterator(); ++at)
-        labels[(*at)[3]] = {std::stod((*at)[1]), std::stod((*at)[2])};
+    const std::string mark = "<text class=\"ray-label\" x=\"";
+    for (std::size_t at = page.dom.find(mark); at != std::string::npos; at = page.dom.find(mark, at + 1)) {
+        // x="X" y="Y">TEXT</text>
+        const std::size_t x = at + mark.size();
+        const std::size_t y = page.dom.find("y=\"", x) + 3;
+        const std::size_t text = page.dom.find('>', y) + 1;
+        labels[page.dom.substr(text, page.dom.find('<', text) - text)] = {std::stod(page.dom.substr(x)),
+                                                                          std::stod(page.dom.substr(y))};
+    }
     ASSERT_EQ(labels.size(), 36u) << page.dom.substr(0, 2000);
     // The map's centre is at 430, 430 and its circle 390 pixels in radius;
     // the labels stand 4.5 % beyond it (and 4 pixels lower, for the text's
