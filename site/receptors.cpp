@@ -68,7 +68,8 @@ const char* kindName(ReceptorKind kind) {
     return "file";
 }
 
-std::vector<CsvLine> readCsv(const std::string& path, std::span<const std::string_view> heading) {
+std::vector<CsvLine> readCsv(const std::string& path, std::span<const std::string_view> heading, std::size_t most,
+                             const std::string& what) {
     // A folder reads as no lines, a device such as /dev/zero as one line
     // without end: neither is a file of receptors or stacks.
     std::error_code error;
@@ -76,6 +77,11 @@ std::vector<CsvLine> readCsv(const std::string& path, std::span<const std::strin
     if (!std::filesystem::exists(status)) throw SiteError("cannot open the file: it does not exist", Place{path, 0});
     if (!std::filesystem::is_regular_file(status))
         throw SiteError("not a regular file (a folder, a device or a pipe); give a CSV file", Place{path, 0});
+    if (const std::uintmax_t bytes = std::filesystem::file_size(path, error); !error && bytes > maxCsvBytes)
+        throw SiteError(fmt::format("a file of {} bytes, more than kobu-site reads as a CSV ({}): the model takes at "
+                                    "most {}",
+                                    bytes, maxCsvBytes, what),
+                        Place{path, 0});
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SiteError("cannot open the file", Place{path, 0});
     std::vector<CsvLine> lines;
@@ -96,7 +102,10 @@ std::vector<CsvLine> readCsv(const std::string& path, std::span<const std::strin
                                               return tools::lowerCase(trimmed(field)) == name;
                                           });
         first = false;
-        if (!isHeading) lines.push_back(std::move(csv));
+        if (isHeading) continue;
+        if (lines.size() == most)
+            throw SiteError(fmt::format("more than {}: the model takes at most {}", what, what), Place{path, csv.line});
+        lines.push_back(std::move(csv));
     }
     return lines;
 }
@@ -157,7 +166,8 @@ std::vector<Receptor> gridReceptors(const GridSpec& grid, Point source) {
 std::vector<Receptor> csvReceptors(const CsvSpec& csv, const CoordinateFrames& frames) {
     std::vector<Receptor> receptors;
     std::vector<Point> points;
-    for (const CsvLine& line : readCsv(csv.path, receptorHeading)) {
+    const std::string most = std::to_string(model::maxReceptors) + " receptors";
+    for (const CsvLine& line : readCsv(csv.path, receptorHeading, static_cast<std::size_t>(model::maxReceptors), most)) {
         const Place place{csv.path, line.line};
         if (line.fields.size() < 3) throw SiteError("a receptor line holds x,y,name", place);
         const double x = needNumber(line, 0, "x", csv.path, receptorHeading);
@@ -192,7 +202,8 @@ std::vector<Receptor> csvReceptors(const CsvSpec& csv, const CoordinateFrames& f
 
 std::vector<StackCard> readStacks(const std::string& path, Diagnostics& diagnostics) {
     std::vector<StackCard> stacks;
-    for (const CsvLine& line : readCsv(path, stackHeading)) {
+    const std::string most = std::to_string(model::maxStacks) + " stacks";
+    for (const CsvLine& line : readCsv(path, stackHeading, static_cast<std::size_t>(model::maxStacks), most)) {
         const Place place{path, line.line};
         if (line.fields.size() != 6)
             throw SiteError("a stack line holds name,height,diameter,velocity,temperature,rate", place);
@@ -210,8 +221,6 @@ std::vector<StackCard> readStacks(const std::string& path, Diagnostics& diagnost
         for (std::size_t k = 0; k < 5; ++k)
             *into[k] = static_cast<float>(needNumber(line, k + 1, what[k], path, stackHeading));
         stacks.push_back(stack);
-        if (stacks.size() > static_cast<std::size_t>(model::maxStacks))
-            throw SiteError("more than 35 stacks; the model takes at most 35", place);
         // The model's own rules, so that the values are checked where they
         // were typed.
         for (const model::Implausible& problem : model::implausibleStack(stack.height, stack.velocity, stack.temperature))

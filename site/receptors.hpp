@@ -53,8 +53,10 @@ std::vector<StackCard> readStacks(const std::string& path, Diagnostics& diagnost
 // The records of a CSV file (tools/csv.hpp), each field trimmed of blanks
 // and tabs unless quoted; blank lines and lines starting with # are left
 // out, and so is a first record that is the heading: the column names
-// `heading`, in any letter case.  The file must be a regular file (not a
-// folder, a device or a pipe), or it is a SiteError.
+// `heading`, in any letter case.  More than `most` records are a SiteError
+// naming `what` (and the file is not read on).  The file must be a regular
+// file (not a folder, a device or a pipe) of at most maxCsvBytes, or it is
+// a SiteError.
 struct CsvLine {
     long line = 0;
     std::string text;  // the whole record
@@ -63,6 +65,8 @@ struct CsvLine {
     std::vector<bool> quoted;
     bool first = false;  // the file's first record (no heading before it)
 };
-std::vector<CsvLine> readCsv(const std::string& path, std::span<const std::string_view> heading);
+inline constexpr std::uintmax_t maxCsvBytes = 16 * 1024 * 1024;
+std::vector<CsvLine> readCsv(const std::string& path, std::span<const std::string_view> heading, std::size_t most,
+                             const std::string& what);
 
 }  // namespace site

@@ -119,6 +119,33 @@ TEST_F(Inputs, WhatIsNotARegularFileIsRefused) {
     }
 }
 
+// What the model cannot take is not read on: the 401st receptor, the 36th
+// stack, a file far larger than any list of them.
+TEST_F(Inputs, FilesHoldingMoreThanTheModelTakesAreNotReadOn) {
+    std::string receptors = "x,y,name\n";
+    for (int k = 0; k <= 400; ++k) receptors += std::to_string(500000 + k) + ",5000100,R\n";
+    writeFile(dir.file("receptors.csv"), receptors);
+    std::string stacks = stackHeading;
+    for (int k = 0; k <= 35; ++k) stacks += "S" + std::to_string(k) + ",152.4,6.1,22,415,450\n";
+    writeFile(dir.file("stacks.csv"), stacks);
+    writeFile(dir.file("large.csv"), "x,y,name\n");
+    fs::resize_file(dir.file("large.csv"), site::maxCsvBytes + 1);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--receptors", dir.file("receptors.csv")},
+         "receptors.csv:402: error: more than 400 receptors: the model takes at most 400 receptors"},
+        {{"--stacks", dir.file("stacks.csv")}, "stacks.csv:37: error: more than 35 stacks: the model takes at most 35 "
+                                               "stacks"},
+        {{"--receptors", dir.file("large.csv")}, "large.csv: error: a file of 16777217 bytes, more than kobu-site "
+                                                 "reads as a CSV (16777216): the model takes at most 400 receptors"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        SCOPED_TRACE(message);
+        const SiteRun result = run(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(Inputs, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
     writeFile(dir.file("stacks.csv"), std::string(stackHeading) + "U1,152.4,6.1,22,415,450\n");
     writeFile(dir.file("receptors.csv"), "500100,5000100,FIRST\n");
