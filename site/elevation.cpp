@@ -49,6 +49,8 @@ ElevationModel::ElevationModel(const std::string& path, const std::string& state
     if (!dataset_) throw SiteError(tools::withGdalMessage("cannot read the elevation model"), place);
     if (dataset_->GetRasterCount() < 1) throw SiteError("the elevation model has no raster band", place);
     band_ = dataset_->GetRasterBand(1);
+    const std::string driver = dataset_->GetDriver() != nullptr ? dataset_->GetDriverName() : "";
+    readsInOrder_ = driver == "AAIGrid" || driver == "GRASSASCIIGrid" || driver == "ISG";
     width_ = dataset_->GetRasterXSize();
     height_ = dataset_->GetRasterYSize();
     if (width_ < 2 || height_ < 2) throw SiteError("the elevation model needs at least 2 by 2 cells", place);
@@ -105,8 +107,22 @@ Point ElevationModel::fromPixel(Point pixel) const {
     return {x, y};
 }
 
+void ElevationModel::readRowsBefore(int row) const {
+    // GDAL finds a row of an ASCII grid by reading the rows before it; when
+    // one of them cannot be read, each later row is looked for again from
+    // every row before it, which takes twice as long for every row more (a
+    // truncated file of 190 rows would never be done).  Read in order, one
+    // cell a row, a row that cannot be read is the end.
+    for (float cell = 0.0f; rowsRead_ < row; ++rowsRead_) {
+        CPLErrorReset();
+        if (band_->RasterIO(GF_Read, 0, rowsRead_, 1, 1, &cell, 1, 1, GDT_Float32, 0, 0) != CE_None)
+            throw SiteError(tools::withGdalMessage("cannot read the elevation model's cells"), Place{path_, 0});
+    }
+}
+
 std::size_t ElevationModel::read(int column, int row, int columns, int rows, std::vector<float>& into) const {
     into.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    if (readsInOrder_) readRowsBefore(row);
     CPLErrorReset();
     if (band_->RasterIO(GF_Read, column, row, columns, rows, into.data(), columns, rows, GDT_Float32, 0, 0) != CE_None)
         throw SiteError(tools::withGdalMessage("cannot read the elevation model's cells"), Place{path_, 0});

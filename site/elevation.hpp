@@ -67,6 +67,9 @@ public:
     std::size_t read(int column, int row, int columns, int rows, std::vector<float>& into) const;
 
 private:
+    // For a format read row after row: reads the rows before `row` in order.
+    void readRowsBefore(int row) const;
+
     std::string path_;
     GDALDatasetUniquePtr dataset_;
     GDALRasterBand* band_ = nullptr;
@@ -81,6 +84,8 @@ private:
     double unitMetres_ = 1.0;
     std::string heightUnit_ = "m";
     bool unitAssumed_ = false;
+    bool readsInOrder_ = false;  // an ASCII grid: GDAL finds a row through the rows before it
+    mutable int rowsRead_ = 0;   // of such a grid, read in order so far
 };
 
 // The DEM's and the deck's coordinate systems and the transformations

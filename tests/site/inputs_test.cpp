@@ -284,6 +284,19 @@ TEST(GridCount, CountsTheReceptorsAGridMakes) {
     EXPECT_THROW(site::gridReceptors({0.25, 3.0}, {0.0, 0.0}), site::SiteError);
 }
 
+// GDAL finds a row of an ASCII grid through the rows before it, and after
+// one it cannot read takes twice as long for each row more: a grid cut
+// short after 5 of its 100 rows is an error at once, not a run without end.
+TEST(TruncatedGrid, IsAnErrorAtOnce) {
+    TempDir dir;
+    std::string grid = "ncols 4\nnrows 100\nxllcorner 0\nyllcorner 0\ncellsize 100\n";
+    for (int r = 0; r < 5; ++r) grid += "100 110 120 130\n";
+    writeFile(dir.file("cut.asc"), grid);
+    const SiteRun run = runSite({dir.file("cut.asc"), "--source=200,5000", "--radius", "0.1", "--dem-units", "m"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cut.asc: error: cannot read the elevation model's cells: "), std::string::npos) << run.err;
+}
+
 // A DEM of fine cells: held whole it would be far too large, and the rays
 // would be sampled in billions of steps.
 TEST(FineCells, AreRefusedBeforeAnythingIsRead) {
