@@ -37,4 +37,16 @@ std::optional<std::string> implausibleReceptor(float dx, float dy) {
     return std::string(text);
 }
 
+std::optional<std::string> implausibleReceptorHeight(float height, float base) {
+    const float above = height - base;
+    if (above >= -lowestReceptorBelowBase && above <= highestReceptorAboveBase) return std::nullopt;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "implausible receptor height of %.1f m, %.1f m %s the stack base: expected from %g m below to %g m "
+                  "above it",
+                  static_cast<double>(height), static_cast<double>(std::abs(above)), above < 0.0f ? "below" : "above",
+                  static_cast<double>(lowestReceptorBelowBase), static_cast<double>(highestReceptorAboveBase));
+    return std::string(text);
+}
+
 }  // namespace model

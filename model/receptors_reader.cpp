@@ -71,6 +71,8 @@ void readPoints(ModelRun& run) {
             at.message = *problem;
             run.program.diagnostics().warning(at);
         }
+        if (const auto problem = implausibleReceptorHeight(receptors.receptorHeight[r], stacks.baseElevation))
+            run.program.warnAboutCard(*problem, receptorCardLayout, 3);
         std::string& name = receptors.receptorName[r];
         name.clear();
         for (std::size_t k = 4; k < 12; ++k) name += card.text(k);

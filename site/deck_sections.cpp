@@ -106,9 +106,9 @@ void writeStacksSection(common::TextOutput& out, const SourceCard& source, std::
 
 void writePointsSection(common::TextOutput& out, std::span<const ReceptorCard> receptors) {
     out.writeRecord("POINTS");
-    // A4, 6X, 3F10.0, 8A4: code, x, y, height, and the 32-character name,
-    // here a blank and up to 31 characters so that it stands apart from the
-    // height.
+    // A4, 6X, 3F10.0, 8A4: code, x, y, height, and the 32-character name
+    // from column 41, as the model reads it (a blank before it would be
+    // part of the name, and every join by name would miss it).
     std::array<std::vector<float>, 3> columns;
     for (const ReceptorCard& receptor : receptors) {
         columns[0].push_back(receptor.x);
@@ -118,12 +118,12 @@ void writePointsSection(common::TextOutput& out, std::span<const ReceptorCard> r
     const int decimals[] = {columnDecimals(columns[0], 10, "a receptor's x"),
                             columnDecimals(columns[1], 10, "a receptor's y"),
                             columnDecimals(columns[2], 10, "a receptor's height")};
-    const common::Layout layout = cardLayout("A4, 6X", 10, decimals, "1X, A31");
+    const common::Layout layout = cardLayout("A4, 6X", 10, decimals, "A32");
     std::int32_t number = 0;
     for (const ReceptorCard& receptor : receptors) {
         ++number;
         const common::Value values[] = {padded("R" + std::to_string(number), 4), receptor.x, receptor.y,
-                                         receptor.height, padded(receptor.name, 31)};
+                                         receptor.height, padded(receptor.name, 32)};
         writeCard(out, layout, values);
     }
     out.writeRecord("9999");

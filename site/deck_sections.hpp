@@ -38,7 +38,7 @@ struct ReceptorCard {
     float x = 0.0f;  // horizontal user units
     float y = 0.0f;
     float height = 0.0f;  // vertical user units
-    std::string name;     // up to 31 characters
+    std::string name;     // up to 32 characters
 };
 
 // The most decimals, up to 3, with which `value` fits a field of `width`

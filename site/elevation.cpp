@@ -4,6 +4,7 @@
 #include <cpl_error.h>
 #include <gdal_alg.h>
 #include <ogr_geometry.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +18,11 @@ namespace site {
 
 namespace {
 
-// Metres per unit of a band's unit type: empty or metres 1, feet 0.3048, US
-// survey feet 1200/3937.
+// Metres per unit of a band's unit type: metres 1, feet 0.3048, US survey
+// feet 1200/3937.
 std::optional<double> unitMetres(const std::string& unitType) {
     const std::string unit = tools::lowerCase(unitType);
-    if (unit.empty() || unit == "m" || unit == "metre" || unit == "meter" || unit == "metres" || unit == "meters")
-        return 1.0;
+    if (unit == "m" || unit == "metre" || unit == "meter" || unit == "metres" || unit == "meters") return 1.0;
     if (unit == "ft" || unit == "foot" || unit == "feet" || unit == "international foot") return 0.3048;
     if (unit == "us-ft" || unit == "ftus" || unit == "us survey foot" || unit == "us_survey_foot")
         return 1200.0 / 3937.0;
@@ -41,7 +41,7 @@ tools::Transformation transformation(const tools::Crs& from, const tools::Crs& t
 
 // ---------------------------------------------------------------------------
 
-ElevationModel::ElevationModel(const std::string& path) : path_(path) {
+ElevationModel::ElevationModel(const std::string& path, const std::string& statedUnits) : path_(path) {
     tools::useGdal();
     CPLErrorReset();
     dataset_.reset(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR));
@@ -49,6 +49,8 @@ ElevationModel::ElevationModel(const std::string& path) : path_(path) {
     if (!dataset_) throw SiteError(tools::withGdalMessage("cannot read the elevation model"), place);
     if (dataset_->GetRasterCount() < 1) throw SiteError("the elevation model has no raster band", place);
     band_ = dataset_->GetRasterBand(1);
+    const std::string driver = dataset_->GetDriver() != nullptr ? dataset_->GetDriverName() : "";
+    readsInOrder_ = driver == "AAIGrid" || driver == "GRASSASCIIGrid" || driver == "ISG";
     width_ = dataset_->GetRasterXSize();
     height_ = dataset_->GetRasterYSize();
     if (width_ < 2 || height_ < 2) throw SiteError("the elevation model needs at least 2 by 2 cells", place);
@@ -65,10 +67,32 @@ ElevationModel::ElevationModel(const std::string& path) : path_(path) {
     offset_ = band_->GetOffset();
     if (scale_ == 0.0) scale_ = 1.0;
     const char* unitType = band_->GetUnitType();
-    const auto unit = unitMetres(unitType != nullptr ? unitType : "");
-    if (!unit) throw SiteError(std::string("the elevation model's heights are in \"") + unitType +
+    const std::string tag = tools::trimmed(unitType != nullptr ? unitType : "");
+    if (tag.empty()) {
+        // Many formats (SRTM HGT, ESRI ASCII grids) say nothing of it.
+        unitAssumed_ = statedUnits.empty();
+        heightUnit_ = statedUnits.empty() ? "m" : statedUnits;
+        unitMetres_ = heightUnit_ == "ft" ? 0.3048 : 1.0;
+        return;
+    }
+    const auto unit = unitMetres(tag);
+    if (!unit) throw SiteError("the elevation model's heights are in \"" + tag +
                                    "\", which kobu-site does not know (metres or feet)", place);
     unitMetres_ = *unit;
+    heightUnit_ = *unit == 1.0 ? "m" : "ft";
+    if (!statedUnits.empty() && statedUnits != heightUnit_)
+        throw SiteError("the elevation model's band gives its heights in \"" + tag + "\", but --dem-units says " +
+                            statedUnits + "; leave --dem-units out, or mend the band's unit (gdal_edit.py -units)",
+                        place);
+}
+
+std::vector<std::string> ElevationModel::files() const {
+    std::vector<std::string> names;
+    char** list = dataset_->GetFileList();
+    for (char** name = list; name != nullptr && *name != nullptr; ++name) names.emplace_back(*name);
+    CSLDestroy(list);
+    if (names.empty()) names.push_back(path_);
+    return names;
 }
 
 Point ElevationModel::toPixel(Point dem) const {
@@ -83,18 +107,37 @@ Point ElevationModel::fromPixel(Point pixel) const {
     return {x, y};
 }
 
-void ElevationModel::read(int column, int row, int columns, int rows, std::vector<float>& into) const {
+void ElevationModel::readRowsBefore(int row) const {
+    // GDAL finds a row of an ASCII grid by reading the rows before it; when
+    // one of them cannot be read, each later row is looked for again from
+    // every row before it, which takes twice as long for every row more (a
+    // truncated file of 190 rows would never be done).  Read in order, one
+    // cell a row, a row that cannot be read is the end.
+    for (float cell = 0.0f; rowsRead_ < row; ++rowsRead_) {
+        CPLErrorReset();
+        if (band_->RasterIO(GF_Read, 0, rowsRead_, 1, 1, &cell, 1, 1, GDT_Float32, 0, 0) != CE_None)
+            throw SiteError(tools::withGdalMessage("cannot read the elevation model's cells"), Place{path_, 0});
+    }
+}
+
+std::size_t ElevationModel::read(int column, int row, int columns, int rows, std::vector<float>& into) const {
     into.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    if (readsInOrder_) readRowsBefore(row);
     CPLErrorReset();
     if (band_->RasterIO(GF_Read, column, row, columns, rows, into.data(), columns, rows, GDT_Float32, 0, 0) != CE_None)
         throw SiteError(tools::withGdalMessage("cannot read the elevation model's cells"), Place{path_, 0});
     // The no-data value compared as a 32-bit real, as the cells were read.
     const bool hasNoData = noData_.has_value();
     const float noData = hasNoData ? static_cast<float>(*noData_) : 0.0f;
+    std::size_t unearthly = 0;
     for (float& value : into) {
         const bool missing = !std::isfinite(value) || (hasNoData && value == noData);
-        value = missing ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(metres(value));
+        const double height = missing ? 0.0 : metres(value);
+        const bool beyond = !missing && !(height >= lowestGroundMetres && height <= highestGroundMetres);
+        if (beyond) ++unearthly;
+        value = missing || beyond ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(height);
     }
+    return unearthly;
 }
 
 // ---------------------------------------------------------------------------
@@ -144,6 +187,11 @@ CoordinateFrames::CoordinateFrames(const tools::Crs* dem, const std::string& dec
 std::string CoordinateFrames::deckCrsName() const {
     if (deck_.empty()) return "the elevation model's own coordinates (no coordinate system), in metres";
     return deck_.nameWithCode();
+}
+
+std::string CoordinateFrames::demCrsName() const {
+    if (dem_.empty()) return "the elevation model's own coordinates (no coordinate system), in metres";
+    return "the elevation model's coordinate system, " + dem_.nameWithCode();
 }
 
 void CoordinateFrames::deckToDem(std::span<Point> points) const { toDem_.apply(points, deckUnitMetres_, 1.0); }
@@ -237,14 +285,19 @@ Ground::Ground(const ElevationModel& dem, const CoordinateFrames& frames, Point 
     window_.row = clampTo(std::floor(top) - 2.0, dem.height());
     window_.columns = clampTo(std::ceil(right) + 2.0, dem.width()) - window_.column;
     window_.rows = clampTo(std::ceil(bottom) + 2.0, dem.height()) - window_.row;
-    const double cells = static_cast<double>(window_.columns) * static_cast<double>(window_.rows);
+    // Counted over the whole square, as if the DEM reached that far: a DEM
+    // of fine cells that ends short of the radius would otherwise pass here
+    // and have the rays sampled in billions of steps.
+    const double cells = (std::ceil(right) - std::floor(left) + 4.0) * (std::ceil(bottom) - std::floor(top) + 4.0);
+    if (!std::isfinite(cells))
+        throw SiteError("the circle of the radius cannot be placed on the elevation model", Place{dem.path(), 0});
     if (cells > maxWindowCells)
-        throw SiteError("the cells within the radius number " + std::to_string(static_cast<long long>(cells)) +
+        throw SiteError(fmt::format("the cells within the radius number {:.0f}", cells) +
                             ", more than kobu-site holds (" + std::to_string(maxWindowCells) +
                             "); use a smaller radius or a coarser copy of the DEM (gdalwarp -tr)",
                         Place{dem.path(), 0});
     if (window_.columns > 0 && window_.rows > 0)
-        dem.read(window_.column, window_.row, window_.columns, window_.rows, window_.metres);
+        unearthlyCells_ = dem.read(window_.column, window_.row, window_.columns, window_.rows, window_.metres);
 }
 
 float Ground::cell(int column, int row) const {

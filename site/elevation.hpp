@@ -27,13 +27,27 @@
 
 namespace site {
 
+// Heights of a DEM below this or above that are no ground on Earth: a void
+// not tagged as no data (-32768, -9999) or a value of another unit, read
+// as cells without data.
+inline constexpr double lowestGroundMetres = -500.0;
+inline constexpr double highestGroundMetres = 9000.0;
+
 class ElevationModel {
 public:
     // Opens the DEM; one that GDAL cannot read, or without georeferencing, is
-    // a SiteError.
-    explicit ElevationModel(const std::string& path);
+    // a SiteError.  `statedUnits` ("m", "ft" or empty) is the unit of its
+    // heights as the user gives it: for a band that names none, and it must
+    // agree with a band that does.
+    explicit ElevationModel(const std::string& path, const std::string& statedUnits = "");
 
     const std::string& path() const { return path_; }
+    // The files GDAL reads the DEM from (the raster and its side files).
+    std::vector<std::string> files() const;
+    // The unit of the heights, "m" or "ft" (US survey feet included), and
+    // whether it was taken as metres for want of any word on it.
+    const std::string& heightUnit() const { return heightUnit_; }
+    bool unitAssumed() const { return unitAssumed_; }
     // Null when the DEM has no coordinate system.
     const tools::Crs* crs() const { return crs_.empty() ? nullptr : &crs_; }
     int width() const { return width_; }
@@ -48,10 +62,14 @@ public:
     double metres(double raw) const { return (raw * scale_ + offset_) * unitMetres_; }
     double raw(double metres) const { return (metres / unitMetres_ - offset_) / scale_; }
     // Reads the cells of a window into `into` (row by row), in metres, NaN
-    // where the DEM has no data.
-    void read(int column, int row, int columns, int rows, std::vector<float>& into) const;
+    // where the DEM has no data or a height beyond lowestGroundMetres to
+    // highestGroundMetres; returns the number of the latter.
+    std::size_t read(int column, int row, int columns, int rows, std::vector<float>& into) const;
 
 private:
+    // For a format read row after row: reads the rows before `row` in order.
+    void readRowsBefore(int row) const;
+
     std::string path_;
     GDALDatasetUniquePtr dataset_;
     GDALRasterBand* band_ = nullptr;
@@ -64,6 +82,10 @@ private:
     double scale_ = 1.0;
     double offset_ = 0.0;
     double unitMetres_ = 1.0;
+    std::string heightUnit_ = "m";
+    bool unitAssumed_ = false;
+    bool readsInOrder_ = false;  // an ASCII grid: GDAL finds a row through the rows before it
+    mutable int rowsRead_ = 0;   // of such a grid, read in order so far
 };
 
 // The DEM's and the deck's coordinate systems and the transformations
@@ -77,8 +99,10 @@ public:
 
     // Null when the DEM has none (then the deck's coordinates are the DEM's).
     const tools::Crs* deckCrs() const { return deck_.empty() ? nullptr : &deck_; }
-    // A short name of the deck's system ("WGS 84 / UTM zone 33N (EPSG:32633)").
+    // A short name of the deck's system ("WGS 84 / UTM zone 33N (EPSG:32633)"),
+    // and of the DEM's.
     std::string deckCrsName() const;
+    std::string demCrsName() const;
     bool sameSystems() const { return toDem_.identity(); }
     double deckUnitMetres() const { return deckUnitMetres_; }
 
@@ -124,7 +148,8 @@ struct GroundWindow {
     float at(int c, int r) const { return metres[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)]; }
 };
 
-// The most DEM cells a Ground holds in memory (4 bytes each).
+// The most DEM cells a Ground holds in memory (4 bytes each), counted over
+// the whole square around the circle, as if the DEM reached that far.
 inline constexpr long long maxWindowCells = 100'000'000;
 
 class Ground {
@@ -142,6 +167,8 @@ public:
     // The sides of a DEM cell at the source along its columns and its rows.
     const std::array<double, 2>& cellSides() const { return cellSides_; }
     const GroundWindow& window() const { return window_; }
+    // The window's cells whose heights lie beyond the ground on Earth.
+    std::size_t unearthlyCells() const { return unearthlyCells_; }
 
     // The ground at points of the deck's system, bilinear between the centres
     // of the four cells around the point.  Cells without data are left out
@@ -168,6 +195,7 @@ private:
     Point source_;
     std::array<double, 2> cellSides_{};
     GroundWindow window_;
+    std::size_t unearthlyCells_ = 0;
 };
 
 // The circle of `radiusMetres` around `centre` (deck metres) as a polygon of

@@ -1,9 +1,13 @@
 #include "site/kobu_site.hpp"
 
+#include <cpl_conv.h>
 #include <fmt/format.h>
+#include <ogr_spatialref.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -37,7 +41,19 @@ std::string coordinates(Point p) { return fmt::format("{:.10g}, {:.10g}", p.x, p
 // A value as the 32-bit real the cards and the model hold.
 float real(double value) { return static_cast<float>(value); }
 
+// The most samples along one ray (16 bytes each, 36 rays): far more than a
+// DEM within the cells kobu-site holds needs, unless its cells are long and
+// thin.
+constexpr double maxRaySteps = 100'000;
+
 void sampleRays(SiteModel& site, Diagnostics& diagnostics) {
+    const double wanted = std::ceil(site.radiusMetres / (site.ground->cellMetres() / 2.0));
+    if (!(wanted <= maxRaySteps))
+        throw SiteError(fmt::format("the elevation model's cells are {:.3g} m across at the source, so each ray to {} km "
+                                    "would take {:.0f} samples, more than kobu-site takes ({:.0f}); use a coarser copy of "
+                                    "the DEM (gdalwarp -tr) or a smaller radius",
+                                    site.ground->cellMetres(), kilometres(site.radiusMetres), wanted, maxRaySteps),
+                        Place{site.options.demPath, 0});
     const int steps = stepsCovering(site.radiusMetres, site.ground->cellMetres() / 2.0);
     site.stepMetres = site.radiusMetres / steps;
     std::vector<Point> points;
@@ -139,18 +155,43 @@ void fillTable(SiteModel& site) {
     }
 }
 
+// Receptors closer together than this (deck metres) stand at the same
+// place: a ring's and a grid's point computed two ways, a line typed twice.
+constexpr double coincidentMetres = 0.001;
+
+// `more` added to `receptors`, but for those that stand where an earlier
+// one does, which are named in `merged`; at most `room` are added.
+void addReceptors(std::vector<Receptor>& receptors, const std::vector<Receptor>& more, std::size_t room,
+                  std::vector<std::string>& merged) {
+    for (const Receptor& receptor : more) {
+        const auto same = std::find_if(receptors.begin(), receptors.end(), [&receptor](const Receptor& earlier) {
+            return std::hypot(earlier.deck.x - receptor.deck.x, earlier.deck.y - receptor.deck.y) < coincidentMetres;
+        });
+        if (same != receptors.end()) {
+            merged.push_back(receptor.name + " (as " + same->name + ")");
+            continue;
+        }
+        if (receptors.size() == room) break;
+        receptors.push_back(receptor);
+    }
+}
+
 void placeReceptors(SiteModel& site, Diagnostics& diagnostics) {
     const SiteOptions& options = site.options;
     std::vector<Receptor> receptors;
+    std::vector<std::string> merged;
+    std::size_t asked = 0;
     for (const ReceptorSpec& request : options.receptors) {
         std::vector<Receptor> more;
         if (const auto* rings = std::get_if<RingsSpec>(&request)) more = ringReceptors(*rings, site.sourceDeck);
         if (const auto* grid = std::get_if<GridSpec>(&request)) more = gridReceptors(*grid, site.sourceDeck);
         if (const auto* csv = std::get_if<CsvSpec>(&request)) more = csvReceptors(*csv, *site.frames);
-        receptors.insert(receptors.end(), more.begin(), more.end());
+        asked += more.size();
+        addReceptors(receptors, more, std::numeric_limits<std::size_t>::max(), merged);
     }
     if (receptors.size() > static_cast<std::size_t>(model::maxReceptors))
         throw SiteError("the receptors asked for number " + std::to_string(receptors.size()) +
+                        (asked > receptors.size() ? " apart from those that coincide" : "") +
                         "; the model takes at most 400");
     const std::size_t given = receptors.size();
     if (options.hills) {
@@ -158,13 +199,23 @@ void placeReceptors(SiteModel& site, Diagnostics& diagnostics) {
         rule.radiusMetres = site.radiusMetres;
         rule.reliefMetres = site.terrain.contourIncrement * options.verticalScale;
         const std::vector<Summit> summits = findSummits(*site.ground, rule);
-        const std::size_t room = static_cast<std::size_t>(model::maxReceptors) - given;
-        for (std::size_t k = 0; k < summits.size() && k < room; ++k)
-            receptors.push_back({summits[k].deck, "HILL" + std::to_string(k + 1), {}});
-        if (summits.size() > room)
-            diagnostics.warning(std::to_string(summits.size() - room) +
+        std::vector<Receptor> hills;
+        for (std::size_t k = 0; k < summits.size(); ++k)
+            hills.push_back({summits[k].deck, "HILL" + std::to_string(k + 1), {}, ReceptorKind::hill});
+        const std::size_t before = merged.size();
+        addReceptors(receptors, hills, static_cast<std::size_t>(model::maxReceptors), merged);
+        const std::size_t left = summits.size() - (receptors.size() - given) - (merged.size() - before);
+        if (left > 0)
+            diagnostics.warning(std::to_string(left) +
                                 " of the lowest summits are left out: the model takes at most 400 receptors");
         if (summits.empty()) diagnostics.note("--hills found no summit within the radius");
+    }
+    if (!merged.empty()) {
+        std::string names;
+        for (const std::string& name : merged) names += (names.empty() ? "" : ", ") + name;
+        diagnostics.note(fmt::format("{} {} where an earlier one stands and {} left out: {}", merged.size(),
+                                     merged.size() == 1 ? "receptor stands" : "receptors stand",
+                                     merged.size() == 1 ? "is" : "are", names));
     }
 
     std::vector<Point> points;
@@ -176,8 +227,20 @@ void placeReceptors(SiteModel& site, Diagnostics& diagnostics) {
     for (std::size_t k = 0; k < receptors.size(); ++k) {
         SiteReceptor r;
         r.receptor = receptors[k];
-        r.hill = k >= given;
+        r.hill = receptors[k].kind == ReceptorKind::hill;
         r.onModel = samples[k].ok();
+        // Without ground under it a receptor has no height of its own: the
+        // stack base's only when asked for.
+        if (!r.onModel && options.offDem == OffDem::error) {
+            // Where the user put it, in the system a receptor file is in.
+            const Point dem = site.frames->deckToDem(receptors[k].deck);
+            throw SiteError(fmt::format("receptor {} ({}) at {:.10g}, {:.10g} in {} lies {}; give --off-dem base to "
+                                        "set its height to the stack base",
+                                        k + 1, r.receptor.name, dem.x, dem.y, site.frames->demCrsName(),
+                                        samples[k].kind == GroundSample::Kind::offModel ? "off the elevation model"
+                                                                                        : "on cells without data"),
+                            r.receptor.place);
+        }
         const double height = r.onModel ? samples[k].metres / options.verticalScale : base;
         r.card = {real(receptors[k].deck.x / options.horizontalScale), real(receptors[k].deck.y / options.horizontalScale),
                   real(height), receptors[k].name};
@@ -219,8 +282,12 @@ double SiteModel::contourMetres(std::int32_t j) const {
 SiteModel buildSite(const SiteOptions& options, Diagnostics& diagnostics) {
     SiteModel site;
     site.options = options;
-    site.dem = std::make_unique<ElevationModel>(options.demPath);
+    site.dem = std::make_unique<ElevationModel>(options.demPath, options.demUnits);
     const Place demPlace{options.demPath, 0};
+    if (site.dem->unitAssumed())
+        diagnostics.note("the elevation model does not say in which unit its heights are: they are taken as metres "
+                         "(give --dem-units ft if they are feet)",
+                         demPlace);
 
     std::optional<Point> lonLat = options.sourceLonLat;
     if (options.source) lonLat = lonLatOf(site.dem->crs(), *options.source);
@@ -229,17 +296,37 @@ SiteModel buildSite(const SiteOptions& options, Diagnostics& diagnostics) {
         diagnostics.note("the elevation model has no coordinate system: its coordinates are taken as metres", demPlace);
     site.sourceDem = options.source ? *options.source : site.frames->lonLatToDem(*options.sourceLonLat);
     const Point pixel = site.dem->toPixel(site.sourceDem);
-    if (!(pixel.x >= 0.0 && pixel.y >= 0.0 && pixel.x <= site.dem->width() && pixel.y <= site.dem->height()))
-        throw SiteError("the source (" + coordinates(site.sourceDem) +
-                            " in the elevation model's coordinates) lies outside the elevation model",
+    // Which system the source was given in, for the errors about it.
+    const std::string given =
+        options.source ? "--source " + coordinates(*options.source) + ", in " + site.frames->demCrsName()
+                       : "--source-lonlat " + coordinates(*options.sourceLonLat) +
+                             ", longitude and latitude on WGS 84, at " + coordinates(site.sourceDem) + " in " +
+                             site.frames->demCrsName();
+    if (!(pixel.x >= 0.0 && pixel.y >= 0.0 && pixel.x <= site.dem->width() && pixel.y <= site.dem->height())) {
+        const Point corner = site.dem->fromPixel({0.0, 0.0});
+        const Point opposite = site.dem->fromPixel({static_cast<double>(site.dem->width()),
+                                                    static_cast<double>(site.dem->height())});
+        throw SiteError(fmt::format("the source ({}) lies outside the elevation model, which covers x {:.10g} to "
+                                    "{:.10g} and y {:.10g} to {:.10g}",
+                                    given, std::min(corner.x, opposite.x), std::max(corner.x, opposite.x),
+                                    std::min(corner.y, opposite.y), std::max(corner.y, opposite.y)),
                         demPlace);
+    }
     site.sourceDeck = site.frames->demToDeck(site.sourceDem);
-    if (!std::isfinite(site.sourceDeck.x)) throw SiteError("the source cannot be placed in the deck's coordinate system");
+    if (!std::isfinite(site.sourceDeck.x) || !std::isfinite(site.sourceDeck.y))
+        throw SiteError("the source (" + given + ") cannot be placed in the deck's coordinate system, " +
+                        site.frames->deckCrsName());
 
     site.radiusMetres = options.radiusKm * 1000.0;
     // Summits are judged on the ground up to their spacing beyond the radius.
     const double reach = site.radiusMetres + (options.hills ? SummitRule{}.spacingMetres : 0.0);
     site.ground = std::make_unique<Ground>(*site.dem, *site.frames, site.sourceDeck, reach);
+    if (const std::size_t unearthly = site.ground->unearthlyCells(); unearthly > 0)
+        diagnostics.note(fmt::format("{} {} of the elevation model around the source {} heights below {:.0f} m or "
+                                     "above {:.0f} m (voids not marked as no data?), taken as cells without data",
+                                     unearthly, unearthly == 1 ? "cell" : "cells", unearthly == 1 ? "holds" : "hold",
+                                     lowestGroundMetres, highestGroundMetres),
+                         demPlace);
     sampleRays(site, diagnostics);
 
     // The source card.
@@ -273,7 +360,7 @@ SiteModel buildSite(const SiteOptions& options, Diagnostics& diagnostics) {
     fillTable(site);
     placeReceptors(site, diagnostics);
     if (!options.stacksPath.empty()) {
-        site.stacks = readStacks(options.stacksPath);
+        site.stacks = readStacks(options.stacksPath, diagnostics);
         site.writeStacks = true;
     }
     return site;
@@ -329,6 +416,33 @@ void checkWithModel(const SiteModel& site, const std::string& sections) {
     if (model.stacks.baseElevation != 0.3048f * site.source.baseHeight) fail("the base height");
 }
 
+tools::SiteFile siteFile(const SiteModel& site) {
+    tools::SiteFile file;
+    if (const tools::Crs* crs = site.frames->deckCrs()) {
+        const OGRSpatialReference& srs = crs->reference();
+        const char* authority = srs.GetAuthorityName(nullptr);
+        const char* code = srs.GetAuthorityCode(nullptr);
+        if (authority != nullptr && code != nullptr && std::string_view(authority) == "EPSG")
+            file.crsEpsg = std::atoi(code);
+        char* wkt = nullptr;
+        const char* wktOptions[] = {"FORMAT=WKT2_2019", "MULTILINE=NO", nullptr};
+        if (srs.exportToWkt(&wkt, wktOptions) == OGRERR_NONE && wkt != nullptr) file.crsWkt = wkt;
+        CPLFree(wkt);
+    }
+    // In the deck's system, in its own unit (metres for every UTM zone).
+    const double unit = site.frames->deckUnitMetres();
+    file.originEasting = site.sourceDeck.x / unit;
+    file.originNorthing = site.sourceDeck.y / unit;
+    file.dem = site.options.demPath;
+    file.demUnits = site.dem->heightUnit();
+    int number = 0;
+    for (const SiteReceptor& r : site.receptors)
+        file.receptors.push_back({++number, kindName(r.receptor.kind), r.card.name});
+    return file;
+}
+
+std::string siteFilePath(const std::string& out) { return out + ".site.json"; }
+
 namespace {
 
 // A folder as given, without a trailing separator ("preview/" locks
@@ -336,6 +450,33 @@ namespace {
 std::string withoutTrailingSeparator(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
+}
+
+// An output that is one of the inputs would overwrite it.  Files are
+// compared, not names: a link, "./dem.tif" or a hard link is the same file.
+void refuseOutputsOverInputs(const SiteModel& site) {
+    const SiteOptions& options = site.options;
+    std::vector<std::pair<std::string, std::string>> inputs;  // what, path
+    for (const std::string& file : site.dem->files()) inputs.emplace_back("the elevation model", file);
+    if (!options.stacksPath.empty()) inputs.emplace_back("the stacks file", options.stacksPath);
+    for (const ReceptorSpec& request : options.receptors)
+        if (const auto* csv = std::get_if<CsvSpec>(&request)) inputs.emplace_back("a receptor file", csv->path);
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (!options.outPath.empty()) {
+        outputs.emplace_back("--out", options.outPath);
+        outputs.emplace_back("the site file beside --out", siteFilePath(options.outPath));
+    }
+    if (!options.previewDir.empty())
+        for (const char* name : {"site.gpkg", "site.html"})
+            outputs.emplace_back(std::string("--preview's ") + name,
+                                 (std::filesystem::path(options.previewDir) / name).string());
+    for (const auto& [output, outputPath] : outputs)
+        for (const auto& [input, inputPath] : inputs) {
+            std::error_code error;
+            if (std::filesystem::equivalent(outputPath, inputPath, error))
+                throw SiteError(output + " (" + outputPath + ") is " + input + " (" + inputPath +
+                                "): kobu-site does not write over its inputs");
+        }
 }
 
 }  // namespace
@@ -350,6 +491,7 @@ int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::o
     Diagnostics diagnostics(err, programName);
     try {
         const SiteModel site = buildSite(options, diagnostics);
+        refuseOutputsOverInputs(site);
         const std::string sections = deckSections(site);
         checkWithModel(site, sections);
         if (!site.writeStacks)
@@ -375,6 +517,7 @@ int runSite(const std::vector<std::string>& arguments, std::ostream& out, std::o
             if (!out) throw RunError("write error on standard output");
         } else {
             outputs->write(options.outPath, sections);
+            outputs->write(siteFilePath(options.outPath), tools::siteFileText(siteFile(site)));
         }
         if (!options.previewDir.empty()) writePreview(site, withoutTrailingSeparator(options.previewDir), *outputs);
         if (outputs) outputs->commit();

@@ -13,6 +13,7 @@
 #include "site/options.hpp"
 #include "site/receptors.hpp"
 #include "site/terrain_rays.hpp"
+#include "tools/site_file.hpp"
 
 namespace site {
 
@@ -59,6 +60,12 @@ std::string deckSections(const SiteModel& site);
 // an error and hold the table and receptors of `site`.  A mismatch is a
 // fault of kobu-site (std::logic_error).
 void checkWithModel(const SiteModel& site, const std::string& sections);
+
+// The site file of `site` (tools/site_file.hpp): the deck's coordinate
+// system, the source in it, the DEM and the kind of every receptor.
+tools::SiteFile siteFile(const SiteModel& site);
+// Its name beside the sections file `out`: OUT.site.json.
+std::string siteFilePath(const std::string& out);
 
 // The program: `arguments` without the program name; the sections to `out`
 // (unless --out), messages to `err`.  Returns the exit status.

@@ -1,13 +1,16 @@
 #include "site/options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 #include "common/command_line.hpp"
+#include "model/sources.hpp"
 #include "site/diagnostics.hpp"
+#include "site/receptors.hpp"
 #include "tools/number_text.hpp"
 #include "tools/text.hpp"
 
@@ -65,6 +68,10 @@ ReceptorSpec parseReceptorSpec(const std::string& text) {
         if (!count || *count != std::floor(*count) || *count < 1.0 || *count > 360.0)
             throw bad("the number of bearings must be a whole number from 1 to 360");
         rings.bearings = static_cast<int>(*count);
+        const std::size_t receptors = rings.radiiKm.size() * static_cast<std::size_t>(rings.bearings);
+        if (receptors > static_cast<std::size_t>(model::maxReceptors))
+            throw bad(fmt::format("the rings hold {} receptors; the model takes at most {}", receptors,
+                                  model::maxReceptors));
         return rings;
     }
     if (given.starts_with("grid:")) {
@@ -74,7 +81,14 @@ ReceptorSpec parseReceptorSpec(const std::string& text) {
         const auto radius = tools::parsedNumber(parts[1]);
         if (!spacing || !(*spacing > 0.0)) throw bad("the grid spacing must be a number of km above 0");
         if (!radius || !(*radius > 0.0)) throw bad("the grid radius must be a number of km above 0");
-        return GridSpec{*spacing, *radius};
+        const GridSpec grid{*spacing, *radius};
+        const double receptors = gridCount(grid);
+        if (receptors > model::maxReceptors)
+            throw bad(receptors < 1e6 ? fmt::format("the grid holds {:.0f} receptors; the model takes at most {}",
+                                                    receptors, model::maxReceptors)
+                                      : fmt::format("the grid holds about {:.3g} receptors; the model takes at most {}",
+                                                    receptors, model::maxReceptors));
+        return grid;
     }
     const std::string path = given.starts_with("csv:") ? text.substr(4) : text;
     if (path.empty()) throw bad("no file named");
@@ -127,7 +141,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     app.add_option("--vertical-scale", options.verticalScale, "PR002: metres per vertical user unit")
         ->type_name("M")
         ->capture_default_str();
-    app.add_option("--out", options.outPath, "Write the sections to FILE (default: standard output)")->type_name("FILE");
+    app.add_option("--dem-units", options.demUnits,
+                   "The unit of the DEM's heights when its band does not name one: m or ft (default: m, with a note)")
+        ->type_name("m|ft")
+        ->check(CLI::IsMember({"m", "ft"}).description(""));
+    std::string offDem = "error";
+    app.add_option("--off-dem", offDem,
+                   "A receptor off the DEM or on cells without data: error, or base (the stack base's height)")
+        ->type_name("error|base")
+        ->check(CLI::IsMember({"error", "base"}).description(""))
+        ->capture_default_str();
+    app.add_option("--out", options.outPath, "Write the sections to FILE, and the site file FILE.site.json (default: standard output)")->type_name("FILE");
     app.add_option("--preview", options.previewDir, "Write site.gpkg and site.html into DIR")->type_name("DIR");
 
     try {
@@ -155,6 +179,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         if (options.pollutant.size() > 4) throw SiteError("--pollutant takes at most 4 characters");
         if (!isCardText(options.pollutant)) throw SiteError("--pollutant takes printable ASCII characters only");
         for (const auto& given : receptors) options.receptors.push_back(parseReceptorSpec(given));
+        options.offDem = offDem == "base" ? OffDem::base : OffDem::error;
     } catch (const CLI::CallForHelp&) {
         return ImmediateAnswer{0, app.help(), false};
     } catch (const CLI::CallForVersion& version) {

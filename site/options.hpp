@@ -26,8 +26,15 @@ struct CsvSpec {  // csv:FILE, or FILE
 };
 using ReceptorSpec = std::variant<RingsSpec, GridSpec, CsvSpec>;
 
-// Reads one --receptors value; a malformed one is a SiteError.
+// Reads one --receptors value; a malformed one is a SiteError, and so is
+// a ring or grid of more receptors than the model takes, refused from its
+// count before any receptor is made.
 ReceptorSpec parseReceptorSpec(const std::string& text);
+
+// What to do with a receptor where the elevation model has no ground (off
+// it, or on cells without data): refuse it, or give it the stack base's
+// height (--off-dem base).
+enum class OffDem { error, base };
 
 inline constexpr int maxContours = 20;
 
@@ -47,6 +54,8 @@ struct SiteOptions {
     std::string pollutant;
     double horizontalScale = 1000.0;  // PR001: metres per horizontal user unit
     double verticalScale = 0.3048;    // PR002: metres per vertical user unit
+    std::string demUnits;             // "m" or "ft" as stated; empty: the DEM's own tag
+    OffDem offDem = OffDem::error;
     std::string outPath;              // empty: standard output
     std::string previewDir;           // empty: no preview
 };

@@ -56,6 +56,10 @@ double scaleBarKm(double radiusKm) { return tools::roundDown(radiusKm / 4.0, too
 
 std::string kmText(double km) { return tools::decimalText(km, 3); }
 
+// The bearing from the source (degrees clockwise from grid north, 0 to 350)
+// of the downwind ray of wind direction 10 i.
+int rayBearing(int i) { return (10 * i + 180) % 360; }
+
 class Map {
 public:
     Map(const SiteModel& site, double size, double margin)
@@ -149,13 +153,17 @@ Markup mapSvg(const SiteModel& site, const std::vector<DemContour>& contours) {
                         size + legendWidth, size);
     svg += html::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"{:.1f}\" class=\"disc\"/>\n", c, c, r);
 
-    // The rays and their wind directions.
+    // The rays, and around the circle the bearing each points to from the
+    // source: labelled with their wind directions, the rays would read as
+    // a compass turned half round (the ray of wind 270 goes east).
     for (int i = 1; i <= terrainDirections; ++i) {
         const auto [ex, ey] = map.onRay(i, site.radiusMetres / 1000.0);
-        svg += html::format("<line class=\"ray\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"/>\n", c, c, ex,
-                            ey);
+        svg += html::format("<line class=\"ray\" x1=\"{:.1f}\" y1=\"{:.1f}\" x2=\"{:.1f}\" y2=\"{:.1f}\"><title>the "
+                            "downwind ray of wind direction {}, towards bearing {}</title></line>\n",
+                            c, c, ex, ey, 10 * i, rayBearing(i));
         const auto [lx, ly] = map.onRay(i, site.radiusMetres / 1000.0 * 1.045);
-        svg += html::format("<text class=\"ray-label\" x=\"{:.1f}\" y=\"{:.1f}\">{}</text>\n", lx, ly + 4.0, 10 * i);
+        svg += html::format("<text class=\"ray-label\" x=\"{:.1f}\" y=\"{:.1f}\">{}&#176;</text>\n", lx, ly + 4.0,
+                            rayBearing(i));
     }
     svg += html::format("<g clip-path=\"url(#disc)\">\n{}</g>\n", demContourPaths(site, contours, map));
     svg += tablePaths(site, map);
@@ -220,8 +228,11 @@ Markup mapSvg(const SiteModel& site, const std::vector<DemContour>& contours) {
     legendLine("thin line: the DEM's contour"_html);
     legendLine("dashed, dots: the table's contour,"_html);
     legendLine("  its first reach on each ray"_html);
-    legendLine("grey lines: the 36 downwind rays,"_html);
-    legendLine("  labelled with the wind direction"_html);
+    legendLine("grey lines: the 36 downwind rays;"_html);
+    legendLine("  the wind from direction W has its"_html);
+    legendLine("  ray on bearing W &#177; 180&#176;"_html);
+    legendLine("around the circle: bearings from the"_html);
+    legendLine("  source, clockwise from grid north"_html);
     ly += 6.0;
     svg += html::format("<path class=\"receptor\" d=\"M{:.0f} {:.0f}l6 6m0 -6l-6 6\"/>", lx + 8, ly - 9);
     legendLine("      receptor"_html);
@@ -302,13 +313,13 @@ std::string previewPage(const SiteModel& site, const std::vector<DemContour>& co
 
     // The table.
     page += "<h2>The terrain table (km; wind direction: the ray goes downwind, away from it)</h2>\n"_html;
-    page += "<table class=\"distances\">\n<tr><th>wind</th><th>towards</th>"_html;
+    page += "<table class=\"distances\">\n<tr><th>wind</th><th>towards<br>bearing</th>"_html;
     for (std::int32_t j = 1; j <= site.terrain.contours; ++j)
         page += html::format("<th>{}<br>{:.1f}</th>", contourLetter(j), static_cast<double>(site.terrain.contourHeight(j)));
     page += "</tr>\n"_html;
     for (int i = 1; i <= terrainDirections; ++i) {
         const auto ii = static_cast<std::size_t>(i - 1);
-        page += html::format("<tr><th>{}</th><td>{:03d}</td>", 10 * i, (10 * i + 180) % 360);
+        page += html::format("<tr><th>{}</th><td>{:03d}</td>", 10 * i, rayBearing(i));
         for (std::int32_t j = 1; j <= site.terrain.contours; ++j) {
             const std::int32_t d = site.terrain.hundredths[ii][static_cast<std::size_t>(j - 1)];
             page += j <= site.terrain.reached(ii) ? html::format("<td>{:.2f}</td>", d / 100.0)

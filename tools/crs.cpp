@@ -74,7 +74,10 @@ Crs Crs::wgs84() {
 }
 
 Crs Crs::utmZone(const Crs& datumOf, XY lonLat) {
-    const int zone = std::clamp(static_cast<int>(std::floor((lonLat.x + 180.0) / 6.0)) + 1, 1, 60);
+    // A longitude of any turn (200 as -160), counted in whole zones while
+    // still a real, so that no longitude overflows the zone's integer.
+    const double longitude = std::isfinite(lonLat.x) ? std::remainder(lonLat.x, 360.0) : 0.0;
+    const int zone = static_cast<int>(std::clamp(std::floor((longitude + 180.0) / 6.0) + 1.0, 1.0, 60.0));
     const bool north = lonLat.y >= 0.0;
     Crs crs;
     OGRSpatialReference& utm = *crs.srs_;

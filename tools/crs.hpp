@@ -38,10 +38,10 @@ public:
     static std::optional<Crs> fromUserInput(const std::string& text);
     // Longitude and latitude on WGS 84.
     static Crs wgs84();
-    // The UTM zone of `lonLat` (WGS 84 degrees) on the datum of the
-    // geographic system `datumOf`: the zone as EPSG defines it where the
-    // datum has EPSG codes for its zones (WGS 84, NAD83, ETRS89, ...),
-    // otherwise "UTM zone 33N on <datum>".
+    // The UTM zone of `lonLat` (WGS 84 degrees, a longitude of any turn:
+    // 200 is -160) on the datum of the geographic system `datumOf`: the
+    // zone as EPSG defines it where the datum has EPSG codes for its zones
+    // (WGS 84, NAD83, ETRS89, ...), otherwise "UTM zone 33N on <datum>".
     static Crs utmZone(const Crs& datumOf, XY lonLat);
 
     bool empty() const;

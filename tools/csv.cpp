@@ -19,6 +19,9 @@ std::string csvField(std::string_view text) {
 bool CsvReader::nextLine(std::string& line) {
     if (!std::getline(in_, line)) return false;
     ++line_;
+    // A byte-order mark, which some spreadsheets put before the first line
+    // of a UTF-8 file, is not part of the first field.
+    if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     lineEnd_ = "\n";
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();

@@ -5,7 +5,8 @@
 // each quote doubled ("a ""b"", c"); a quoted field may run over several
 // lines, whose line ends it keeps as the file has them.  Reading is lenient
 // about what people type: blanks before the opening quote and after the
-// closing one are not part of the field.
+// closing one are not part of the field, nor is a UTF-8 byte-order mark at
+// the start of the text.
 #pragma once
 
 #include <istream>

@@ -284,6 +284,50 @@ TEST(ModelDiagnostics, AReceptorFarFromTheSourceIsWarnedAboutInEveryDirection) {
     EXPECT_EQ(lines, (std::vector<long>{8, 9, 10, 11})) << result.errors;
 }
 
+// A receptor far above or below the stack base, in metres after PR002: a
+// height typed in the wrong unit, or a void of an elevation model read as
+// ground.  Warned about at its height's columns, the listing as it was.
+TEST(ModelDiagnostics, AReceptorFarAboveOrBelowTheStackBaseIsWarnedAbout) {
+    // The base at 300 m (PR002 1); 5000 m above and 1000 m below it are
+    // still plausible, and with PR002 at its default 0.3048 the same
+    // numbers are feet.
+    const std::string base = "STAC\n    10.000    20.000   300.000SO2\n"
+                             "ST1          100.000     4.000    15.000   420.000   250.000\n9999\n";
+    struct Case {
+        const char* height;
+        const char* parameters;
+        const char* warning;  // how it begins; empty: none
+    };
+    const Case cases[] = {
+        {"5300.0", "PARA\nPR002        1.0\n9999\n", ""},
+        {"5300.5", "PARA\nPR002        1.0\n9999\n",
+         "implausible receptor height of 5300.5 m, 5000.5 m above the stack base: expected from 1000 m below to 5000 m "
+         "above it"},
+        {"-700.0", "PARA\nPR002        1.0\n9999\n", ""},
+        {"-700.5", "PARA\nPR002        1.0\n9999\n", "implausible receptor height of -700.5 m, 1000.5 m below the stack base"},
+        {"-107506.", "PARA\nPR002        1.0\n9999\n", "implausible receptor height of -107506.0 m"},
+        {"16000.0", parameters.c_str(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const std::string card = "R1            10.700    20.700" + std::string(10 - std::string(c.height).size(), ' ') +
+                                 c.height + "HIGH OR LOW";
+        const auto result = kobu(std::string(c.parameters) + base + "POIN\n" + card + "\n9999\nEND\n", {});
+        EXPECT_EQ(result.status, 0);
+        const auto found = diagnosticsOf(result.errors, "kobu");
+        if (std::string(c.warning).empty()) {
+            EXPECT_TRUE(found.empty()) << result.errors;
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << result.errors;
+        EXPECT_EQ(found[0].severity, "warning");
+        EXPECT_EQ(found[0].line, 9);
+        EXPECT_EQ(found[0].message.rfind(c.warning, 0), 0u) << found[0].message;
+        EXPECT_EQ(caretColumns(found[0].caret), std::make_pair(31, 40)) << found[0].caret;
+        EXPECT_EQ(result.output.find("implausible"), std::string::npos);
+    }
+}
+
 TEST(ModelDiagnostics, GoldenStandardErrorOfTheMistakes) {
     const auto result = kobu(joined(mistakes), {});
     testing_support::expectGoldenFile("stderr/kobu_mistakes.txt", testing_support::maskedWallTime(result.errors));

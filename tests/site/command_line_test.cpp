@@ -41,8 +41,12 @@ TEST_F(CommandLine, InputErrorsEndWithStatusTwoAndOneMessage) {
     const Case cases[] = {
         {{dir.file("missing.tif"), source}, "missing.tif: error: cannot read the elevation model"},
         {{dir.file("not-a-dem.tif"), source}, "not-a-dem.tif: error: cannot read the elevation model"},
-        {{dem(), sourceArgument(sourceX + 7000.0, sourceY)}, "error: the source (507000, 5000000 in the elevation "
-                                                             "model's coordinates) lies outside the elevation model"},
+        {{dem(), sourceArgument(sourceX + 7000.0, sourceY)},
+         "error: the source (--source 507000, 5000000, in the elevation model's coordinate system, WGS 84 / UTM zone "
+         "33N (EPSG:32633)) lies outside the elevation model, which covers x 494000 to 506000 and y 4994000 to "
+         "5006000"},
+        {{dem(), "--source-lonlat=16,45"},
+         "error: the source (--source-lonlat 16, 45, longitude and latitude on WGS 84, at 578815."},
         {{dem(), source, "--radius", "6.5"}, "error: the radius of 6.50 km reaches beyond the elevation model, which "
                                              "ends 6.00 km along the ray of wind direction 90"},
         {{dem()}, "error: give the stack location"},
@@ -53,8 +57,20 @@ TEST_F(CommandLine, InputErrorsEndWithStatusTwoAndOneMessage) {
         {{dem(), source, "--receptors", "rings:1,2"}, "error: --receptors \"rings:1,2\": write rings:R1,R2,...:N"},
         {{dem(), source, "--receptors", "rings:1,2:0"}, "the number of bearings must be a whole number from 1 to 360"},
         {{dem(), source, "--receptors", "grid:0:5"}, "the grid spacing must be a number of km above 0"},
-        {{dem(), source, "--radius", "5", "--receptors", "rings:1,2,3,4,5,6,7,8,9,10,11,12:36"},
+        {{dem(), source, "--radius", "5", "--receptors", "rings:1,2,3,4,5,6,7,8:36", "--receptors", "rings:0.5:72",
+          "--receptors", "rings:1.5:72"},
          "error: the receptors asked for number 432; the model takes at most 400"},
+        // A ring or a grid too large for the model is refused from its count
+        // before any receptor is made.
+        {{dem(), source, "--receptors", "rings:1,2,3,4,5,6,7,8,9,10,11,12:36"},
+         "error: --receptors \"rings:1,2,3,4,5,6,7,8,9,10,11,12:36\": the rings hold 432 receptors; the model takes "
+         "at most 400"},
+        {{dem(), source, "--receptors", "grid:0.25:3"},
+         "error: --receptors \"grid:0.25:3\": the grid holds 440 receptors; the model takes at most 400"},
+        {{dem(), source, "--receptors", "grid:0.001:3"},
+         "error: --receptors \"grid:0.001:3\": the grid holds about 2.83e+07 receptors; the model takes at most 400"},
+        {{dem(), source, "--receptors", "grid:1e-9:3"},
+         "error: --receptors \"grid:1e-9:3\": the grid holds about 2.83e+19 receptors"},
         {{dem(), source, "--radius", "5", "--receptors", dir.file("bad.csv")}, "bad.csv:3: error: y \"north\" is not a number"},
         {{dem(), source, "--radius", "5", "--stacks", dir.file("stacks.csv")},
          "stacks.csv:2: error: the stack name \"STACK1\" must have 1 to 4 characters"},
@@ -94,10 +110,12 @@ TEST_F(CommandLine, HelpAndVersion) {
 }
 
 TEST_F(CommandLine, ReceptorsOffTheModelOrBelowTheBaseAreWarnedAbout) {
-    // A ring of 8 km reaches past the DEM's edge at 6 km; the stack base
-    // given above the ground puts the 1 km ring below it.
+    // A ring of 8 km reaches past the DEM's edge at 6 km (given the stack
+    // base's height, as asked); the stack base given above the ground puts
+    // the 1 km ring below it.
     const SiteRun run = runSite({dem(), sourceArgument(), "--radius", "5", "--receptors", "rings:1:4",
-                                 "--receptors", "rings:8:4", "--base-height", "330", "--vertical-scale", "0.3048"});
+                                 "--receptors", "rings:8:4", "--base-height", "330", "--vertical-scale", "0.3048",
+                                 "--off-dem", "base"});
     ASSERT_EQ(run.status, 0) << run.err;
     expectSectionsFit(run.out);
     // R1KM090 stands 1 km east, half a cell up the slope (101.25 m).
@@ -116,7 +134,7 @@ TEST_F(CommandLine, ReceptorsOffTheModelOrBelowTheBaseAreWarnedAbout) {
     EXPECT_EQ(loaded.receptors.receptorHeight[4], loaded.stacks.baseElevation);
     // R1KM090 lies east: 1 km from the source, where the slope begins.
     EXPECT_EQ(loaded.receptors.receptorX[0], 1000.0f * 501.0f);
-    EXPECT_EQ(loaded.receptors.receptorName[0], " R1KM090                        ");
+    EXPECT_EQ(loaded.receptors.receptorName[0], "R1KM090                         ");
 }
 
 TEST_F(CommandLine, CellsWithoutDataToTheEndOfARay) {
@@ -153,7 +171,8 @@ TEST_F(CommandLine, CellsWithoutDataAlongARayAndUnderAReceptor) {
     testing_support::writeFile(dir.file("in-the-hole.csv"), "501750,5000000,IN THE HOLE\n500500,5003000,BESIDE, NORTH\n"
                                "500600,5003000, \"QUOTED, \"\"NAMED\"\" \"\n");
     const SiteRun run = runSite({dir.file("holed.tif"), sourceArgument(), "--radius", "5", "--vertical-scale", "1",
-                                 "--first", "110", "--step", "20", "--receptors", dir.file("in-the-hole.csv")});
+                                 "--first", "110", "--step", "20", "--receptors", dir.file("in-the-hole.csv"),
+                                 "--off-dem", "base"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("holed.tif: warning: the ray of wind direction 270 crosses cells without data between 1.52 "
                            "and 1.98 km; the ground there is taken as straight between the data on either side"),
@@ -168,8 +187,8 @@ TEST_F(CommandLine, CellsWithoutDataAlongARayAndUnderAReceptor) {
     EXPECT_FLOAT_EQ(loaded.terrain.contourDistance[26][0], 1.10f);
     EXPECT_NEAR(loaded.terrain.contourDistance[26][3], 1.70f, 0.03f);
     EXPECT_EQ(loaded.receptors.receptorHeight[0], loaded.stacks.baseElevation);
-    EXPECT_EQ(loaded.receptors.receptorName[1], " BESIDE, NORTH                  ");
-    EXPECT_EQ(loaded.receptors.receptorName[2], " QUOTED, \"NAMED\"                ");
+    EXPECT_EQ(loaded.receptors.receptorName[1], "BESIDE, NORTH                   ");
+    EXPECT_EQ(loaded.receptors.receptorName[2], "QUOTED, \"NAMED\"                 ");
     EXPECT_FLOAT_EQ(loaded.receptors.receptorHeight[1], 100.0f);
 }
 
@@ -191,8 +210,8 @@ TEST_F(CommandLine, GridsAndStacks) {
     EXPECT_EQ(loaded.stacks.stackCount, 2);
     // The points of the 0.5 km grid within 1 km, the source left out: 12.
     ASSERT_EQ(loaded.receptors.receptorCount, 12);
-    EXPECT_EQ(loaded.receptors.receptorName[0], " GRID E0.0 N1.0                 ");
-    EXPECT_EQ(loaded.receptors.receptorName[1], " GRID W0.5 N0.5                 ");
+    EXPECT_EQ(loaded.receptors.receptorName[0], "GRID E0.0 N1.0                  ");
+    EXPECT_EQ(loaded.receptors.receptorName[1], "GRID W0.5 N0.5                  ");
     EXPECT_EQ(loaded.receptors.receptorY[0], 1000.0f * 5001.0f);
 }
 
@@ -210,8 +229,8 @@ TEST_F(CommandLine, SummitsBecomeHillReceptors) {
     ASSERT_EQ(run.status, 0) << run.err;
     const model::Site loaded = loadSections(deckAround(run.out, scaleCard("PR002", 1.0), noteSourceCard(run.err)));
     ASSERT_EQ(loaded.receptors.receptorCount, 6);
-    EXPECT_EQ(loaded.receptors.receptorName[4], " HILL1                          ");
-    EXPECT_EQ(loaded.receptors.receptorName[5], " HILL2                          ");
+    EXPECT_EQ(loaded.receptors.receptorName[4], "HILL1                           ");
+    EXPECT_EQ(loaded.receptors.receptorName[5], "HILL2                           ");
     EXPECT_NEAR(loaded.receptors.receptorX[4], sourceX + 2025.0, 1.0);
     EXPECT_NEAR(loaded.receptors.receptorY[4], sourceY + 25.0, 1.0);
     EXPECT_FLOAT_EQ(loaded.receptors.receptorHeight[4], 400.0f);

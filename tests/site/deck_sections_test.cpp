@@ -46,7 +46,7 @@ TEST(DeckSections, TheThreeSectionsInTheModelsColumns) {
     const std::vector<site::StackCard> stacks{{"U1", 152.4f, 6.1f, 22.0f, 415.0f, 450.0f},
                                               {"AUX", 61.0f, 2.5f, 12.0f, 450.0f, 40.0f}};
     const std::vector<site::ReceptorCard> receptors{{512.174f, 5112.985f, 1051.03f, "R1KM010"},
-                                                    {-3.5f, 0.0f, 0.0f, "A NAME OF THIRTY-ONE CHARACTERS"}};
+                                                    {-3.5f, 0.0f, 0.0f, "A NAME OF THIRTY-TWO CHARACTERS!"}};
     site::TerrainCards terrain;
     terrain.beginningHeight = 1069.972f;
     terrain.contourIncrement = 40.154f;
@@ -66,8 +66,9 @@ TEST(DeckSections, TheThreeSectionsInTheModelsColumns) {
     EXPECT_EQ(cards[1], "   512.000  5112.000   984.742SO2 ");
     EXPECT_EQ(cards[2], "U1           152.400     6.100    22.000   415.000   450.000");
     EXPECT_EQ(cards[5], "POINTS");
-    EXPECT_EQ(cards[6], "R1           512.174  5112.985  1051.030 R1KM010                        ");
-    EXPECT_EQ(cards[7], "R2            -3.500      .000      .000 A NAME OF THIRTY-ONE CHARACTERS");
+    // The name from column 41, as the model reads it.
+    EXPECT_EQ(cards[6], "R1           512.174  5112.985  1051.030R1KM010                         ");
+    EXPECT_EQ(cards[7], "R2            -3.500      .000      .000A NAME OF THIRTY-TWO CHARACTERS!");
     EXPECT_EQ(cards[9], "TERRAIN");
     EXPECT_EQ(cards[10], "  1069.972    40.154");
     EXPECT_EQ(cards[11], " 10           .00  -1.00  -1.00  -1.00  -1.00  -1.00  -1.00  -1.00  -1.00  -1.00");

@@ -38,7 +38,7 @@ TEST(EndToEnd, FromTheExampleDemThroughKobuSiteKobuAndPostkobu) {
     EXPECT_EQ(site.stacks.stackCount, 4);
     const std::int32_t receptors = site.receptors.receptorCount;
     EXPECT_GT(receptors, 80);  // the rings and at least one summit
-    EXPECT_EQ(site.receptors.receptorName[80], " HILL1                          ");
+    EXPECT_EQ(site.receptors.receptorName[80], "HILL1                           ");
 
     pre::writeWeatherFile(file("weather.bin"), pre::WeatherSettings{88, 1, 3, 1988});
     ASSERT_EQ(testing_support::runWithDeck(pre::runPreprocessor, "    0    3\n", {file("weather.bin"), file("hourly.met")}).status, 0);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "site_fixture.hpp"
+#include "tools/site_file.hpp"
 
 namespace {
 
@@ -95,10 +96,16 @@ TEST(GeographicDem, ProjectedToTheUtmZoneOfTheSourceAndSampledThroughIt) {
     // Wind from the east: the ray goes west, over flat ground.
     EXPECT_EQ(loaded.terrain.contourCount[8], 0.0f);
 
-    // The source given in longitude and latitude: the same sections.
+    // The source given in longitude and latitude: the same sections, and a
+    // site file that names the zone and holds the source in it.
     arguments = common;
-    arguments.push_back("--source-lonlat=10.05,50.075");
-    EXPECT_EQ(runSite(arguments).out, run.out);
+    arguments.insert(arguments.end(), {"--source-lonlat=10.05,50.075", "--out", dir.file("sections.txt")});
+    ASSERT_EQ(runSite(arguments).status, 0);
+    EXPECT_EQ(testing_support::readFile(dir.file("sections.txt")), run.out);
+    const tools::SiteFile site = tools::readSiteFile(dir.file("sections.txt.site.json"));
+    EXPECT_EQ(site.crsEpsg, 32632);
+    EXPECT_NEAR(site.originEasting, source.x, 1e-6);
+    EXPECT_NEAR(site.originNorthing, source.y, 1e-6);
 }
 
 TEST(GeographicDem, TheDeckInAnotherSystem) {

@@ -56,6 +56,43 @@ TEST(HeightUnits, ScaledFeetGiveTheSameSectionsAsMetres) {
     EXPECT_EQ(feet.out, metres.out);
 }
 
+// A DEM in feet that does not say so (base 3424 ft read for 1044 ft, in
+// the trial): the unit assumed is named, and --dem-units states it.
+TEST(HeightUnits, AnUntaggedDemIsTakenAsMetresWithANoteOrAsStated) {
+    TempDir dir;
+    writeDem(dir.file("metres.tif"), hill);
+    writeDem(dir.file("untagged.tif"), [](double east, double north) { return hill(east, north) / 0.3048; });
+    describeBand(dir.file("untagged.tif"), 1.0, 0.0, "");
+    writeDem(dir.file("feet.tif"), [](double east, double north) { return hill(east, north) / 0.3048; });
+    describeBand(dir.file("feet.tif"), 1.0, 0.0, "ft");
+    const SiteRun metres = sectionsOf(dir.file("metres.tif"));
+    ASSERT_EQ(metres.status, 0) << metres.err;
+    const SiteRun assumed = sectionsOf(dir.file("untagged.tif"));
+    ASSERT_EQ(assumed.status, 0) << assumed.err;
+    EXPECT_NE(assumed.err.find("untagged.tif: note: the elevation model does not say in which unit its heights are: "
+                               "they are taken as metres (give --dem-units ft if they are feet)"),
+              std::string::npos)
+        << assumed.err;
+    EXPECT_EQ(metres.err.find("unit"), std::string::npos) << metres.err;
+    const auto stated = [&dir](const char* dem, const char* unit) {
+        return runSite({dir.file(dem), sourceArgument(), "--radius", "5", "--vertical-scale", "1", "--first", "120",
+                        "--step", "40", "--contours", "7", "--receptors", "rings:1,3:8", "--dem-units", unit});
+    };
+    const SiteRun feet = stated("untagged.tif", "ft");
+    ASSERT_EQ(feet.status, 0) << feet.err;
+    EXPECT_EQ(feet.err.find("unit"), std::string::npos) << feet.err;
+    EXPECT_EQ(feet.out, metres.out);
+    EXPECT_EQ(stated("feet.tif", "ft").out, metres.out);
+    // A statement against the band's own unit is refused.
+    const SiteRun against = stated("feet.tif", "m");
+    EXPECT_EQ(against.status, 2);
+    EXPECT_NE(against.err.find("feet.tif: error: the elevation model's band gives its heights in \"ft\", but "
+                               "--dem-units says m"),
+              std::string::npos)
+        << against.err;
+    EXPECT_EQ(stated("feet.tif", "furlong").status, 2);
+}
+
 TEST(HeightUnits, AnUnknownUnitIsRefused) {
     TempDir dir;
     writeDem(dir.file("dem.tif"), hill);

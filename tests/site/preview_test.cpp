@@ -140,6 +140,43 @@ TEST_F(Preview, ThePageRendersInABrowser) {
     EXPECT_GT(count(0xa5, 0x00, 0x26), 30u) << "no lines of the last contour";
 }
 
+// The numbers around the map's circle are bearings from the source, as on a
+// compass: 90 degrees to the east, where the ray of wind direction 270
+// ends; the legend says what they are.
+TEST_F(Preview, TheCircleIsLabelledWithBearings) {
+    const std::string chromium = testing_support::findChromium();
+    if (chromium.empty()) GTEST_SKIP() << "no chromium on this machine: the page is not rendered";
+    const testing_support::LoadedPage page = testing_support::loadPage(chromium, dir.file("preview/site.html"), dir);
+    ASSERT_EQ(page.status, 0) << page.log;
+    std::map<std::string, std::pair<double, double>> labels;
+    const std::string mark = "<text class=\"ray-label\" x=\"";
+    for (std::size_t at = page.dom.find(mark); at != std::string::npos; at = page.dom.find(mark, at + 1)) {
+        // x="X" y="Y">TEXT</text>
+        const std::size_t x = at + mark.size();
+        const std::size_t y = page.dom.find("y=\"", x) + 3;
+        const std::size_t text = page.dom.find('>', y) + 1;
+        labels[page.dom.substr(text, page.dom.find('<', text) - text)] = {std::stod(page.dom.substr(x)),
+                                                                          std::stod(page.dom.substr(y))};
+    }
+    ASSERT_EQ(labels.size(), 36u) << page.dom.substr(0, 2000);
+    // The map's centre is at 430, 430 and its circle 390 pixels in radius;
+    // the labels stand 4.5 % beyond it (and 4 pixels lower, for the text's
+    // height).
+    const auto expectAt = [&labels](const std::string& text, double east, double south) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(labels.count(text), 1u);
+        EXPECT_NEAR(labels[text].first, 430.0 + 407.55 * east, 0.1);
+        EXPECT_NEAR(labels[text].second, 434.0 + 407.55 * south, 0.1);
+    };
+    expectAt("0\u00b0", 0.0, -1.0);
+    expectAt("90\u00b0", 1.0, 0.0);
+    expectAt("180\u00b0", 0.0, 1.0);
+    expectAt("270\u00b0", -1.0, 0.0);
+    EXPECT_NE(page.dom.find("around the circle: bearings from the"), std::string::npos);
+    EXPECT_NE(page.dom.find("<title>the downwind ray of wind direction 270, towards bearing 90</title>"),
+              std::string::npos);
+}
+
 // A receptor's name, a stack's code and the elevation model's file name,
 // all made of markup, reach the page as text that equals them exactly: no
 // element comes from them, and none is escaped twice.  (The page shows no

@@ -52,6 +52,14 @@ TEST(Csv, TypedFilesCommentsBlanksAndLineEnds) {
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].fields.size(), 1u);
     EXPECT_EQ(all[1].fields[0].text, "#");
+    // A byte-order mark before the first line, as spreadsheets save UTF-8,
+    // and only there.
+    const std::vector<tools::CsvRecord> marked = records("\xEF\xBB\xBF\"x\",y\n\xEF\xBB\xBF,z\n");
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_TRUE(marked[0].fields[0].quoted);
+    EXPECT_EQ(marked[0].fields[0].text, "x");
+    EXPECT_EQ(marked[0].text, "\"x\",y");
+    EXPECT_EQ(marked[1].fields[0].text, "\xEF\xBB\xBF");
 }
 
 }  // namespace
