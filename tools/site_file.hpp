@@ -11,7 +11,7 @@
 //     "dem": "site.tif",                  the elevation model, as given
 //     "dem_units": "m",                   "m" or "ft", the DEM's heights
 //     "receptors": [                      the POINTS section's receptors, in order
-//       {"number": 1, "kind": "ring", "name": "R 1KM 10"}, ...
+//       {"number": 1, "kind": "ring", "name": "R1KM022.5"}, ...
 //     ]
 //   }
 //
