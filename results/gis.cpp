@@ -128,7 +128,8 @@ std::optional<tools::Crs> projectedCrs(std::int32_t code, std::string& why) {
 }
 
 std::string crsDescription(const tools::Crs& crs) {
-    if (!crs.epsgCode()) return "a local engineering system (metres east and north of the source)";
+    if (crs.isLocal()) return "a local engineering system (metres east and north of the source)";
+    if (!crs.epsgCode()) return crs.nameWithCode();
     const char* name = crs.reference().GetName();
     return "EPSG:" + std::to_string(*crs.epsgCode()) + (name ? " (" + std::string(name) + ")" : std::string());
 }

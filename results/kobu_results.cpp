@@ -10,6 +10,7 @@
 #include <optional>
 #include <variant>
 
+#include "results/coordinates.hpp"
 #include "results/design_values.hpp"
 #include "results/gis.hpp"
 #include "results/inputs.hpp"
@@ -115,23 +116,16 @@ void noteMapsBeyondGrids(const std::vector<ValueMap>& maps, std::ostream& err) {
 }
 
 int run(const Options& options, std::ostream& out, std::ostream& err) {
+    const Coordinates coordinates = resolveCoordinates(options, options.deck, err);
+    const tools::Crs* crs = &coordinates.crs;
     const Inputs inputs = loadInputs(options.deck, options.concentrations, options.meteorology, options.window, err);
     const model::Site& site = inputs.site;
     if (options.wants(Format::gpkg) || options.wants(Format::geojson) || options.wants(Format::html))
         warnOfNamesShownOtherwise(site, inputs.deckPath, err);
 
-    std::optional<tools::Crs> crs;
-    if (options.epsg) {
-        std::string why;
-        crs = projectedCrs(*options.epsg, why);
-        if (!crs) throw InputFailure(tools::diagnosticLine(programName, tools::Kind::error, "--crs: " + why) + "\n");
-    } else {
-        crs = localCrs();
-    }
-
     const DesignValues values = computeDesignValues(inputs.values, inputs.timeline, options.averages, options.ranks,
                                                     options.threshold);
-    const Placement placement = placementOf(site, options.originX, options.originY);
+    const Placement placement = placementOf(site, coordinates.originX, coordinates.originY);
     const std::vector<XY> points = receptorPoints(site, placement);
     const std::vector<TerrainContour> terrain = terrainContours(site, placement);
     std::vector<ValueMap> maps = valueMaps(values, site.receptors.receptorCount, options.levels);

@@ -104,6 +104,10 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
             ->check(finite);
     crsOption->needs(originOption);
     originOption->needs(crsOption);
+    std::string site;
+    app.add_option("--site", site,
+                   "the site file kobu-site wrote (OUT.site.json): the coordinate system and the source's place in it "
+                   "(default: DECK.site.json when it exists)");
     tools::asList(app.add_option("--formats", formats, "outputs to write: csv,plot,gpkg,tiff,geojson,html (default: all)"),
                   "F,F,...")
         ->check(CLI::IsMember({"csv", "plot", "gpkg", "tiff", "geojson", "html", "all"}));
@@ -124,6 +128,7 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
         return 2;
     }
     if (!met.empty()) options.meteorology = met;
+    if (!site.empty()) options.siteFile = site;
     if (app.count("--threshold") > 0) options.threshold = threshold;
     if (!averages.empty()) {
         if (options.window > 1 && !(averages.size() == 1 && averages.front() == 1)) {

@@ -30,6 +30,7 @@ struct Options {
     std::optional<std::int32_t> epsg;
     double originX = 0.0;
     double originY = 0.0;
+    std::optional<std::string> siteFile;  // --site; without it DECK.site.json when it exists
     std::set<Format> formats{Format::csv, Format::plot, Format::gpkg, Format::tiff, Format::geojson, Format::html};
     std::int32_t window = 1;
 
