@@ -8,13 +8,20 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <variant>
 
+#include "results/background.hpp"
 #include "results/coordinates.hpp"
 #include "results/design_values.hpp"
+#include "results/exceedances.hpp"
+#include "results/forms.hpp"
 #include "results/gis.hpp"
 #include "results/inputs.hpp"
 #include "results/maps.hpp"
+#ifdef KOBU_HAVE_NETCDF
+#include "results/netcdf.hpp"
+#endif
 #include "results/options.hpp"
 #include "results/plot_files.hpp"
 #include "results/report.hpp"
@@ -22,6 +29,7 @@
 #include "results/site_geometry.hpp"
 #include "results/tables.hpp"
 #include "tools/diagnostics.hpp"
+#include "tools/number_text.hpp"
 #include "tools/outputs.hpp"
 #include "tools/text.hpp"
 
@@ -115,69 +123,83 @@ void noteMapsBeyondGrids(const std::vector<ValueMap>& maps, std::ostream& err) {
         << "\n";
 }
 
-int run(const Options& options, std::ostream& out, std::ostream& err) {
-    const Coordinates coordinates = resolveCoordinates(options, options.deck, err);
-    const tools::Crs* crs = &coordinates.crs;
-    const Inputs inputs = loadInputs(options.deck, options.concentrations, options.meteorology, options.window, err);
-    const model::Site& site = inputs.site;
-    if (options.wants(Format::gpkg) || options.wants(Format::geojson) || options.wants(Format::html))
-        warnOfNamesShownOtherwise(site, inputs.deckPath, err);
+// One run of the deck: its files, the background added to its values, and
+// what is made of them.
+struct RunAnalysis {
+    Inputs inputs;
+    std::vector<float> background;  // g/m3, one a record; empty without a background
+    DesignValues values;
+    std::vector<Exceedance> exceedances;
+    std::string label;  // "run_1_88": N its place among the runs, YY the year of its first record
+};
 
-    const DesignValues values = computeDesignValues(inputs.values, inputs.timeline, options.averages, options.ranks,
-                                                    options.threshold);
-    const Placement placement = placementOf(site, coordinates.originX, coordinates.originY);
-    const std::vector<XY> points = receptorPoints(site, placement);
-    const std::vector<TerrainContour> terrain = terrainContours(site, placement);
-    std::vector<ValueMap> maps = valueMaps(values, site.receptors.receptorCount, options.levels);
+// "run_N_YY", or "run_N" for a run without dates.
+std::string runLabel(std::size_t n, const Timeline& timeline) {
+    std::string label = "run_" + std::to_string(n + 1);
+    if (timeline.isDated() && timeline.records() > 0) label += fmt::format("_{:02d}", timeline.clock(0).year);
+    return label;
+}
 
-    // The folder's files are replaced as one set when everything is made,
-    // one run at a time (tools/outputs.hpp).
-    const fs::path folder = outputFolder(options.out);
-    tools::Outputs outputs(folder.string() + ".lock");
-    outputs.ownFolder(folder);
-    Written written{folder, {}};
-    RunDescription description{baseName(inputs.deckPath), baseName(inputs.concentrationPath),
-                               inputs.meteorologyPath.empty() ? std::string() : baseName(inputs.meteorologyPath),
-                               crsDescription(*crs)};
+// What the whole analysis shares: the options, the site's place, the
+// background, the runs and the forms over them.
+struct Analysis {
+    const Options& options;
+    Coordinates coordinates;
+    Background background;
+    std::vector<RunAnalysis> runs;
+    std::vector<FormValues> forms;
+    Placement placement;
+    std::vector<XY> points;
+    std::vector<TerrainContour> terrain;
+    std::ostream& err;
 
-    const Table receptors = receptorTable(site, points, values, inputs.timeline);
-    if (options.wants(Format::csv)) {
-        OutputFile file(outputs, folder / "receptors.csv");
-        writeCsv(file.stream(), receptors);
-        file.close();
-        written.add(folder / "receptors.csv");
-        OutputFile top(outputs, folder / "top.csv");
-        writeCsv(top.stream(), topTable(site, points, values, inputs.timeline));
-        top.close();
-        written.add(folder / "top.csv");
-    }
-    if (options.wants(Format::plot)) {
-        for (const ValueMap& map : maps) {
-            const fs::path path = folder / "plots" / (map.id + ".plt");
-            OutputFile file(outputs, path);
-            writePlotFile(file.stream(), description, site, points, values, map.series, map.rank, inputs.timeline);
-            file.close();
-            written.add(path);
-        }
-    }
+    const model::Site& site() const { return runs.front().inputs.site; }
+    const tools::Crs& crs() const { return coordinates.crs; }
+};
 
+Background backgroundOf(const Options& options) {
+    if (options.background) return Background::constant(*options.background);
+    if (options.backgroundFile) return Background::fromFile(*options.backgroundFile);
+    return {};
+}
+
+std::string backgroundWords(const Background& background) {
+    if (const std::optional<float> value = background.constantValue())
+        return tools::compact(static_cast<double>(*value), 6) + " \u00b5g/m\u00b3 in every hour";
+    if (background.fromFile()) return "hour by hour from " + baseName(background.path());
+    return "";
+}
+
+RunDescription describe(const Analysis& analysis, const RunAnalysis& run) {
+    const Inputs& inputs = run.inputs;
+    return {baseName(inputs.deckPath), baseName(inputs.concentrationPath),
+            inputs.meteorologyPath.empty() ? std::string() : baseName(inputs.meteorologyPath),
+            crsDescription(analysis.crs())};
+}
+
+// The maps' grids, GeoTIFFs and isopleths, side by side, and the GeoPackage
+// and GeoJSON files of `table` (the receptors' attributes) and the maps.
+void writeMapFiles(const Analysis& analysis, tools::Outputs& outputs, const fs::path& folder, const Table& table,
+                   std::vector<ValueMap>& maps, Written& written) {
+    const Options& options = analysis.options;
+    const std::vector<XY>& points = analysis.points;
     const bool layers = options.wants(Format::gpkg) || options.wants(Format::geojson);
     const bool grids = options.wants(Format::gpkg) || options.wants(Format::tiff) || options.wants(Format::html);
-    LayerSet set(*crs);
+    LayerSet set(analysis.crs());
     if (layers) {
-        set.addReceptors(receptors, points);
-        set.addStacks(site, placement);
-        set.addTerrain(terrain);
+        set.addReceptors(table, points);
+        set.addStacks(analysis.site(), analysis.placement);
+        set.addTerrain(analysis.terrain);
     }
     if (grids) {
         const GridSpec extent = gridOver(points);
         if (extent.columns == 0 || !enclosesArea(points)) {
-            err << tools::diagnosticLine(programName, tools::Kind::note,
-                                         "the receptors enclose no area (fewer than three, or all on one line): no "
-                                         "grids or isopleths")
-                << "\n";
+            analysis.err << tools::diagnosticLine(programName, tools::Kind::note,
+                                                  "the receptors enclose no area (fewer than three, or all on one "
+                                                  "line): no grids or isopleths")
+                         << "\n";
         } else {
-            noteMapsBeyondGrids(maps, err);
+            noteMapsBeyondGrids(maps, analysis.err);
             try {
                 // The GeoTIFFs' temporary names, before the maps are made side by side.
                 std::vector<fs::path> tiffs(maps.size());
@@ -193,7 +215,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 std::vector<std::optional<DrawnIsopleths>> drawn(maps.size());
                 // A coordinate system of each map's own: GDAL's are not to be
                 // read by two threads at once.
-                const std::vector<tools::Crs> systems(maps.size(), *crs);
+                const std::vector<tools::Crs> systems(maps.size(), analysis.crs());
                 forEachSideBySide(maps.size(), [&](std::size_t i) {
                     const ValueMap& map = maps[i];
                     if (!map.fitsGrid) return;
@@ -221,9 +243,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
             } catch (const TriangulationFailure& failure) {
                 // Points that GDAL cannot triangulate give no grid: the
                 // rest of the outputs are still made.
-                err << tools::diagnosticLine(programName, tools::Kind::note,
-                                             std::string(failure.what()) + ": no grids or isopleths")
-                    << "\n";
+                analysis.err << tools::diagnosticLine(programName, tools::Kind::note,
+                                                      std::string(failure.what()) + ": no grids or isopleths")
+                             << "\n";
                 for (ValueMap& map : maps) map.hasIsopleths = false;
             }
         }
@@ -236,17 +258,226 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
         set.writeReceptorsGeoJson(outputs.temporaryFor(folder / "receptors.geojson").string());
         written.add(folder / "receptors.geojson");
     }
+}
+
+void writeTable(tools::Outputs& outputs, const fs::path& path, const Table& table, Written& written) {
+    OutputFile file(outputs, path);
+    writeCsv(file.stream(), table);
+    file.close();
+    written.add(path);
+}
+
+// The files of the report's list: those at the top of the folder, and the
+// folders of plot files and grids.
+std::vector<std::string> reportFiles(const Options& options, const Written& written) {
+    std::vector<std::string> files;
+    for (const std::string& name : written.names)
+        if (name.find('/') == std::string::npos) files.push_back(name);
+    if (options.wants(Format::plot)) files.push_back("plots/: one plot file per averaging time and rank");
+    if (options.wants(Format::tiff)) files.push_back("grids/: the interpolated grids as GeoTIFF");
+    return files;
+}
+
+ReportInputs reportInputs(const Analysis& analysis, const RunAnalysis& run, const std::vector<ValueMap>& maps) {
+    const Options& options = analysis.options;
+    ReportInputs report{.inputs = run.inputs,
+                        .values = run.values,
+                        .maps = maps,
+                        .terrain = analysis.terrain,
+                        .points = analysis.points,
+                        .placement = analysis.placement,
+                        .run = describe(analysis, run),
+                        .localCrs = analysis.crs().isLocal(),
+                        .levelsGiven = !options.levels.empty(),
+                        .files = {},
+                        .molecularWeight = options.molecularWeight,
+                        .background = backgroundWords(analysis.background),
+                        .convergence = analysis.coordinates.convergence,
+                        .exceedances = nullptr,
+                        .forms = nullptr,
+                        .runLabels = {}};
+    if (options.threshold) report.exceedances = &run.exceedances;
+    for (const RunAnalysis& each : analysis.runs) report.runLabels.push_back(each.label);
+    return report;
+}
+
+// The outputs of one run in `folder`: the tables, plot files, maps and GIS
+// files, the hourly NetCDF file and the report; with `forms` (a single run
+// with --form) the forms' table and their section of the report.
+void writeRun(const Analysis& analysis, const RunAnalysis& run, tools::Outputs& outputs, const fs::path& folder,
+              Written& written, const std::vector<FormValues>* forms) {
+    const Options& options = analysis.options;
+    const model::Site& site = run.inputs.site;
+    const Timeline& timeline = run.inputs.timeline;
+    const std::optional<double> ppb = options.molecularWeight;
+    std::vector<ValueMap> maps = valueMaps(run.values, site.receptors.receptorCount, options.levels, timeline);
+    const RunDescription description = describe(analysis, run);
+
+    const Table receptors = receptorTable(site, analysis.points, run.values, timeline, ppb);
+    if (options.wants(Format::csv)) {
+        writeTable(outputs, folder / "receptors.csv", receptors, written);
+        writeTable(outputs, folder / "top.csv", topTable(site, analysis.points, run.values, timeline, ppb), written);
+        if (options.threshold)
+            writeTable(outputs, folder / "exceedances.csv",
+                       exceedanceTable(site, run.values, timeline, run.exceedances, ppb), written);
+        if (forms)
+            writeTable(outputs, folder / "multiyear.csv",
+                       multiyearTable(site, *forms, {run.label}, ppb), written);
+    }
+    if (options.wants(Format::plot)) {
+        for (const ValueMap& map : maps) {
+            const fs::path path = folder / "plots" / (map.id + ".plt");
+            OutputFile file(outputs, path);
+            writePlotFile(file.stream(), description, site, analysis.points,
+                          seriesPlot(site, run.values, map.series, map.rank, timeline));
+            file.close();
+            written.add(path);
+        }
+    }
+    writeMapFiles(analysis, outputs, folder, receptors, maps, written);
+#ifdef KOBU_HAVE_NETCDF
+    if (options.wants(Format::netcdf)) {
+        const fs::path path = folder / "hourly.nc";
+        writeNetcdf(outputs.temporaryFor(path).string(),
+                    {run.inputs, analysis.points, analysis.crs(), description, options.firstYear, ppb,
+                     run.background.empty() ? std::string() : backgroundWords(analysis.background)});
+        written.add(path);
+    }
+#endif
     if (options.wants(Format::html)) {
-        ReportInputs report{inputs, values, maps, terrain, points, placement, description, crs->isLocal(),
-                            !options.levels.empty(), {}};
-        for (const std::string& name : written.names)
-            if (name.find('/') == std::string::npos) report.files.push_back(name);
-        if (options.wants(Format::plot)) report.files.push_back("plots/: one plot file per averaging time and rank");
-        if (options.wants(Format::tiff)) report.files.push_back("grids/: the interpolated grids as GeoTIFF");
+        ReportInputs report = reportInputs(analysis, run, maps);
+        report.forms = forms;
+        report.files = reportFiles(options, written);
         OutputFile file(outputs, folder / "report.html");
         file.stream() << reportHtml(report);
         file.close();
         written.add(folder / "report.html");
+    }
+}
+
+// The outputs over several runs at the top of the folder: the forms' table,
+// a plot file and a map of each form, the GIS files of the forms, and a
+// report of the runs side by side.
+void writeSeveralRuns(const Analysis& analysis, tools::Outputs& outputs, const fs::path& folder, Written& written) {
+    const Options& options = analysis.options;
+    const model::Site& site = analysis.site();
+    const std::optional<double> ppb = options.molecularWeight;
+    std::vector<std::string> labels;
+    for (const RunAnalysis& run : analysis.runs) labels.push_back(run.label);
+    std::vector<ValueMap> maps = formMaps(analysis.forms, options.levels);
+    if (options.wants(Format::csv) && !analysis.forms.empty())
+        writeTable(outputs, folder / "multiyear.csv", multiyearTable(site, analysis.forms, labels, ppb), written);
+    if (options.wants(Format::plot)) {
+        // The runs' files, each list in the order of the runs.
+        RunDescription description = describe(analysis, analysis.runs.front());
+        for (std::size_t n = 1; n < analysis.runs.size(); ++n) {
+            const RunDescription more = describe(analysis, analysis.runs[n]);
+            description.concentrations += ", " + more.concentrations;
+            description.meteorology += ", " + more.meteorology;
+        }
+        for (const FormValues& form : analysis.forms) {
+            const fs::path path = folder / "plots" / (form.form.id + ".plt");
+            OutputFile file(outputs, path);
+            writePlotFile(file.stream(), description, site, analysis.points, formPlot(form, labels));
+            file.close();
+            written.add(path);
+        }
+    }
+    writeMapFiles(analysis, outputs, folder, formReceptorTable(site, analysis.points, analysis.forms, ppb), maps,
+                  written);
+    if (options.wants(Format::html)) {
+        ReportInputs report = reportInputs(analysis, analysis.runs.front(), maps);
+        report.forms = &analysis.forms;
+        report.files = reportFiles(options, written);
+        std::vector<YearInReport> years;
+        for (const RunAnalysis& run : analysis.runs) years.push_back({run.label, &run.inputs, &run.values});
+        OutputFile file(outputs, folder / "report.html");
+        file.stream() << severalRunsReportHtml(report, years);
+        file.close();
+        written.add(folder / "report.html");
+    }
+}
+
+Analysis analyse(const Options& options, std::ostream& err) {
+    Analysis analysis{options, resolveCoordinates(options, options.deck, err), backgroundOf(options), {}, {}, {},
+                      {},      {},                                               err};
+    std::vector<Form> forms;
+    for (const std::string& name : options.forms) {
+        std::string why;
+        const std::optional<Form> form = parseForm(name, options.window, why);
+        if (!form) throw InputFailure(tools::diagnosticLine(programName, tools::Kind::error, why) + "\n");
+        forms.push_back(*form);
+    }
+    for (std::size_t n = 0; n < options.runs.size(); ++n) {
+        const RunFiles& files = options.runs[n];
+        const std::optional<std::string> met =
+            files.meteorology.empty() ? std::nullopt : std::optional<std::string>(files.meteorology);
+        RunAnalysis run{loadInputs(options.deck, files.concentrations, met, options.window, err), {}, {}, {}, {}};
+        run.label = runLabel(n, run.inputs.timeline);
+        if (!analysis.background.empty()) {
+            run.background = analysis.background.perRecord(run.inputs.timeline, files.concentrations);
+            addBackground(run.inputs.values, run.background);
+        }
+        analysis.runs.push_back(std::move(run));
+    }
+    if (options.wants(Format::netcdf))
+        for (const RunAnalysis& run : analysis.runs)
+            if (!run.inputs.timeline.isDated())
+                throw InputFailure(tools::diagnosticLine(programName, tools::Kind::error,
+                                                         "--formats netcdf needs the hourly meteorological file, whose "
+                                                         "hours give the times",
+                                                         {run.inputs.concentrationPath}) +
+                                   "\n");
+    if (options.severalRuns()) {
+        std::set<std::int32_t> years;
+        for (const RunAnalysis& run : analysis.runs) {
+            const std::int32_t year = run.inputs.timeline.clock(0).year;
+            if (!years.insert(year).second)
+                err << tools::diagnosticLine(programName, tools::Kind::warning,
+                                             fmt::format("{} begins in year {:02d}, as an earlier run does: are the "
+                                                         "runs different years?",
+                                                         run.label, year),
+                                             {run.inputs.concentrationPath})
+                    << "\n";
+        }
+    }
+    for (RunAnalysis& run : analysis.runs) {
+        run.values = computeDesignValues(run.inputs.values, run.inputs.timeline, options.averages, options.ranks,
+                                         options.threshold);
+        if (options.threshold)
+            run.exceedances = findExceedances(run.values, run.inputs.site.receptors.receptorCount, *options.threshold);
+    }
+    std::vector<const Concentrations*> values;
+    std::vector<const Timeline*> timelines;
+    for (const RunAnalysis& run : analysis.runs) {
+        values.push_back(&run.inputs.values);
+        timelines.push_back(&run.inputs.timeline);
+    }
+    for (const Form& form : forms) analysis.forms.push_back(computeForm(form, values, timelines));
+    const model::Site& site = analysis.site();
+    analysis.placement = placementOf(site, analysis.coordinates.originX, analysis.coordinates.originY);
+    analysis.points = receptorPoints(site, analysis.placement);
+    analysis.terrain = terrainContours(site, analysis.placement);
+    return analysis;
+}
+
+int run(const Options& options, std::ostream& out, std::ostream& err) {
+    const Analysis analysis = analyse(options, err);
+    if (options.wants(Format::gpkg) || options.wants(Format::geojson) || options.wants(Format::html))
+        warnOfNamesShownOtherwise(analysis.site(), options.deck, err);
+
+    // The folder's files are replaced as one set when everything is made,
+    // one run at a time (tools/outputs.hpp).
+    const fs::path folder = outputFolder(options.out);
+    tools::Outputs outputs(folder.string() + ".lock");
+    outputs.ownFolder(folder);
+    Written written{folder, {}};
+    if (options.severalRuns()) {
+        for (const RunAnalysis& run : analysis.runs) writeRun(analysis, run, outputs, folder / run.label, written, nullptr);
+        writeSeveralRuns(analysis, outputs, folder, written);
+    } else {
+        writeRun(analysis, analysis.runs.front(), outputs, folder, written,
+                 analysis.forms.empty() ? nullptr : &analysis.forms);
     }
     outputs.commit();
     out << "kobu-results: " << written.names.size() << (written.names.size() == 1 ? " file in " : " files in ")
@@ -256,6 +487,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.wants(Format::plot)) out << "  " << (folder / "plots").string() << "/ (plot files)\n";
     if (options.wants(Format::tiff) && fs::exists(folder / "grids"))
         out << "  " << (folder / "grids").string() << "/ (GeoTIFF grids)\n";
+    if (options.severalRuns())
+        for (const RunAnalysis& run : analysis.runs)
+            out << "  " << (folder / run.label).string() << "/ (the files of " << run.label << ")\n";
     return 0;
 }
 

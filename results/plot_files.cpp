@@ -73,6 +73,54 @@ PlotContent seriesPlot(const model::Site& site, const DesignValues& values, std:
     return content;
 }
 
+PlotContent formPlot(const FormValues& values, const std::vector<std::string>& labels) {
+    const Form& form = values.form;
+    PlotContent content;
+    content.what = "plot file of the form " + form.id + ", the " + form.title + " at each receptor";
+    std::string runs;
+    for (const std::string& label : labels) runs += (runs.empty() ? "" : ", ") + label;
+    switch (form.kind) {
+        case FormKind::meanOfRankedDailyMaxima:
+            content.averaging = "DMAX-" + std::to_string(form.hours) + "HR";
+            content.rank = rankLabel(form.rank);
+            break;
+        case FormKind::highestOfRanked:
+            content.averaging = std::to_string(form.hours) + "-HR";
+            content.rank = rankLabel(form.rank);
+            break;
+        case FormKind::meanOfAnnualMeans:
+            content.averaging = "ANNUAL";
+            content.rank = "MEAN";
+            break;
+        case FormKind::meanOfPercentiles:
+            content.averaging = "DMAX-" + std::to_string(form.hours) + "HR";
+            content.rank = "P" + std::to_string(form.percentile);
+            break;
+    }
+    const bool highest = form.kind == FormKind::highestOfRanked;
+    content.notes.push_back("Over the runs " + runs + (highest ? ": the highest of their values, DATE its hour in the "
+                                                                 "run it comes from."
+                                                               : ": the mean of their values, DATE 00000000 (no one "
+                                                                 "hour)."));
+    std::int32_t missing = 0;
+    for (std::size_t r = 0; r < values.values.size(); ++r) {
+        const bool present = values.present[r] != 0;
+        if (!present) ++missing;
+        content.values.push_back(present ? microgramsPerCubicMetre(values.values[r]) : 0.0f);
+        std::string date = "00000000";
+        if (present && highest) {
+            const FormYear& year = values.years[static_cast<std::size_t>(values.fromYear[r])];
+            date = plotDate(year.when[r]);
+        }
+        content.dates.push_back(date);
+    }
+    if (missing > 0)
+        content.notes.push_back(fmt::format("{} receptors have no value of the form (a run has fewer periods than its "
+                                            "rank): value 0, date 00000000.",
+                                            missing));
+    return content;
+}
+
 void writePlotFile(std::ostream& out, const RunDescription& run, const model::Site& site,
                    const std::vector<XY>& points, const PlotContent& content) {
     const std::int32_t receptors = site.receptors.receptorCount;

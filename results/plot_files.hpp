@@ -19,6 +19,7 @@
 
 #include "model/site.hpp"
 #include "results/design_values.hpp"
+#include "results/forms.hpp"
 #include "results/site_geometry.hpp"
 
 namespace results {
@@ -50,6 +51,11 @@ struct PlotContent {
 // rank 1: the mean).
 PlotContent seriesPlot(const model::Site& site, const DesignValues& values, std::size_t seriesIndex,
                        std::int32_t rank, const Timeline& timeline);
+
+// The plot file of a form over several runs (`labels`, "run_N_YY"): its
+// value at each receptor; dated, for the highest of the years' values, by
+// its hour in the year it comes from, and 00000000 for a mean of the years.
+PlotContent formPlot(const FormValues& form, const std::vector<std::string>& labels);
 
 void writePlotFile(std::ostream& out, const RunDescription& run, const model::Site& site,
                    const std::vector<XY>& points, const PlotContent& content);

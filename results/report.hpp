@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "results/design_values.hpp"
+#include "results/exceedances.hpp"
+#include "results/forms.hpp"
 #include "results/inputs.hpp"
 #include "results/maps.hpp"
 #include "results/plot_files.hpp"
@@ -28,9 +31,27 @@ struct ReportInputs {
     bool localCrs = true;
     bool levelsGiven = false;
     std::vector<std::string> files;  // the other outputs written, as named in the output folder
+    std::optional<double> molecularWeight;  // --ppb: every value in ppb as well
+    std::string background;                 // in words ("10 ug/m3 in every hour"); empty without one
+    std::optional<double> convergence;      // at the source, degrees clockwise from grid north to true north
+    const std::vector<Exceedance>* exceedances = nullptr;  // with --threshold
+    const std::vector<FormValues>* forms = nullptr;        // with --form
+    std::vector<std::string> runLabels;                    // "run_1_88", one a run of the forms
 };
 
 std::string reportHtml(const ReportInputs& report);
+
+// One run of several, for the report over all of them.
+struct YearInReport {
+    std::string label;  // "run_1_88"
+    const Inputs* inputs = nullptr;
+    const DesignValues* values = nullptr;
+};
+
+// The report over several runs: the forms, their maps (report.maps), and the
+// runs' design values side by side; `report` holds the first run for what
+// the runs share (the site, the coordinates).
+std::string severalRunsReportHtml(const ReportInputs& report, const std::vector<YearInReport>& years);
 
 // The class of the markers the site map draws, one per receptor.
 inline constexpr const char* receptorMarkerClass = "receptor";
