@@ -13,6 +13,7 @@
 
 #include "results/background.hpp"
 #include "results/coordinates.hpp"
+#include "results/dem_terrain.hpp"
 #include "results/design_values.hpp"
 #include "results/exceedances.hpp"
 #include "results/forms.hpp"
@@ -150,7 +151,8 @@ struct Analysis {
     std::vector<FormValues> forms;
     Placement placement;
     std::vector<XY> points;
-    std::vector<TerrainContour> terrain;
+    std::vector<TerrainContour> terrain;  // of the TERRAIN table
+    std::optional<DemTerrain> dem;        // the report's terrain from the site's elevation model
     std::ostream& err;
 
     const model::Site& site() const { return runs.front().inputs.site; }
@@ -283,7 +285,7 @@ ReportInputs reportInputs(const Analysis& analysis, const RunAnalysis& run, cons
     ReportInputs report{.inputs = run.inputs,
                         .values = run.values,
                         .maps = maps,
-                        .terrain = analysis.terrain,
+                        .terrain = analysis.dem ? analysis.dem->contours : analysis.terrain,
                         .points = analysis.points,
                         .placement = analysis.placement,
                         .run = describe(analysis, run),
@@ -295,7 +297,8 @@ ReportInputs reportInputs(const Analysis& analysis, const RunAnalysis& run, cons
                         .convergence = analysis.coordinates.convergence,
                         .exceedances = nullptr,
                         .forms = nullptr,
-                        .runLabels = {}};
+                        .runLabels = {},
+                        .terrainDem = analysis.dem ? analysis.dem->path : std::string()};
     if (options.threshold) report.exceedances = &run.exceedances;
     for (const RunAnalysis& each : analysis.runs) report.runLabels.push_back(each.label);
     return report;
@@ -400,7 +403,7 @@ void writeSeveralRuns(const Analysis& analysis, tools::Outputs& outputs, const f
 
 Analysis analyse(const Options& options, std::ostream& err) {
     Analysis analysis{options, resolveCoordinates(options, options.deck, err), backgroundOf(options), {}, {}, {},
-                      {},      {},                                               err};
+                      {},      {},                                               {},                    err};
     std::vector<Form> forms;
     for (const std::string& name : options.forms) {
         std::string why;
@@ -458,6 +461,18 @@ Analysis analyse(const Options& options, std::ostream& err) {
     analysis.placement = placementOf(site, analysis.coordinates.originX, analysis.coordinates.originY);
     analysis.points = receptorPoints(site, analysis.placement);
     analysis.terrain = terrainContours(site, analysis.placement);
+    if (options.wants(Format::html)) {
+        // The area of the maps: the receptors and the source, and a tenth to
+        // spare on every side.
+        XY low = analysis.placement.source(), high = low;
+        for (const XY& p : analysis.points) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        const double margin = 0.1 * std::max({high.x - low.x, high.y - low.y, 1000.0});
+        analysis.dem = demTerrain(analysis.coordinates, site, analysis.placement, analysis.terrain,
+                                  {low.x - margin, low.y - margin}, {high.x + margin, high.y + margin}, err);
+    }
     return analysis;
 }
 

@@ -276,9 +276,12 @@ Markup mapFigure(const MapContext& context, const ValueMap& map, bool siteMap, c
                   std::string(map.hasIsopleths ? "isopleths and shaded areas of the same values (interpolated "
                                                  "linearly between receptors); "
                                                : "") +
-                  (report.terrain.empty() ? std::string("no TERRAIN section in the deck.")
-                                          : "terrain contours from the deck's TERRAIN table (" +
-                                                contourLabelNote(report.terrain.size()) + ").");
+                  (report.terrain.empty()       ? std::string("no TERRAIN section in the deck.")
+                   : !report.terrainDem.empty() ? "terrain contours of the elevation model " +
+                                                      baseName(report.terrainDem) + " (" +
+                                                      contourLabelNote(report.terrain.size()) + ")."
+                                                : "terrain contours from the deck's TERRAIN table (" +
+                                                      contourLabelNote(report.terrain.size()) + ").");
     else
         caption = "Receptors coloured by their " + map.title + " value" +
                   (map.hasIsopleths ? ", with its isopleths." : ".");
@@ -387,7 +390,15 @@ Markup inputsSection(const ReportInputs& report) {
     }
     section += factsRow("Receptors", html::format("{}, ground from {:.1f} m to {:.1f} m", site.receptors.receptorCount,
                                                   static_cast<double>(lowest), static_cast<double>(highest)));
-    if (site.hasTerrain && !report.terrain.empty()) {
+    if (!report.terrainDem.empty()) {
+        section += factsRow("Terrain", html::format("{} contours of the elevation model {} (the site file's), {:.0f} m to "
+                                                    "{:.0f} m{}",
+                                                    report.terrain.size(), baseName(report.terrainDem),
+                                                    static_cast<double>(report.terrain.front().elevationMetres),
+                                                    static_cast<double>(report.terrain.back().elevationMetres),
+                                                    site.hasTerrain ? ", at the heights of the TERRAIN table's contours"
+                                                                    : ""));
+    } else if (site.hasTerrain && !report.terrain.empty()) {
         section += factsRow("Terrain", html::format("{} contours of the TERRAIN table, {:.0f} m to {:.0f} m",
                                                     report.terrain.size(),
                                                     static_cast<double>(report.terrain.front().elevationMetres),

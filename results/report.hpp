@@ -37,6 +37,9 @@ struct ReportInputs {
     const std::vector<Exceedance>* exceedances = nullptr;  // with --threshold
     const std::vector<FormValues>* forms = nullptr;        // with --form
     std::vector<std::string> runLabels;                    // "run_1_88", one a run of the forms
+    // The elevation model the terrain contours are drawn from; empty: from
+    // the TERRAIN table.
+    std::string terrainDem;
 };
 
 std::string reportHtml(const ReportInputs& report);

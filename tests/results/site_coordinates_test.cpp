@@ -2,12 +2,14 @@
 // placed as with the right --crs and --origin, an explicit system or origin
 // that differs from the file's refused, and a source outside its system's
 // area of use (a wrong zone, easting and northing swapped) refused with the
-// area named.
+// area named; the report's terrain from the site's elevation model, and its
+// note of the grid convergence.
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 #include <gtest/gtest.h>
 #include <ogr_spatialref.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include <string>
@@ -174,6 +176,66 @@ TEST_F(SiteCoordinates, ASiteWithoutASystemLeavesTheChoiceToTheOptions) {
     const Outcome given = run("given", {"--crs", "EPSG:32633", "--origin", "512300,4476800"});
     ASSERT_EQ(given.status, 0) << given.err;
     EXPECT_EQ(receptorPoints(dir.file("given/results.gpkg")).front(), (std::pair<double, double>{513300.0, 4476800.0}));
+}
+
+// A DEM in zone 33N around the site: a cone 300 m high on ground at 100 m,
+// its top 1 km east of the source.
+void writeDem(const std::string& path) {
+    GDALAllRegister();
+    const int cells = 120;
+    GDALDatasetUniquePtr dem(
+        GetGDALDriverManager()->GetDriverByName("GTiff")->Create(path.c_str(), cells, cells, 1, GDT_Float32, nullptr));
+    double transform[6] = {512300.0 - 3000.0, 50.0, 0.0, 4476800.0 + 3000.0, 0.0, -50.0};
+    dem->SetGeoTransform(transform);
+    OGRSpatialReference zone;
+    zone.importFromEPSG(32633);
+    dem->SetSpatialRef(&zone);
+    std::vector<float> heights;
+    for (int row = 0; row < cells; ++row)
+        for (int column = 0; column < cells; ++column) {
+            const double x = transform[0] + (column + 0.5) * 50.0 - 513300.0;
+            const double y = transform[3] - (row + 0.5) * 50.0 - 4476800.0;
+            heights.push_back(static_cast<float>(100.0 + std::max(0.0, 300.0 - std::hypot(x, y) / 5.0)));
+        }
+    ASSERT_EQ(dem->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, cells, cells, heights.data(), cells, cells, GDT_Float32,
+                                               0, 0, nullptr),
+              CE_None);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(SiteCoordinates, TheReportDrawsTheTerrainFromTheSitesElevationModel) {
+    writeDem(dir.file("dem.tif"));
+    writeSite(deck + ".site.json");
+    const Outcome run = runResults({deck, conc, "--out", dir.file("out"), "--formats", "html"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string report = readFile(dir.file("out/report.html"));
+    EXPECT_NE(report.find("terrain contours of the elevation model dem.tif"), std::string::npos);
+    // Round heights every 50 m over the cone (its top at 395 m, the middle
+    // of the cells around it).
+    EXPECT_NE(report.find("5 contours of the elevation model dem.tif (the site file's), 150 m to 350 m"),
+              std::string::npos);
+    const std::string terrainLine = "stroke=\"#a0785a\" stroke-width=\"0.9\"";
+    EXPECT_GE(count(report, terrainLine), 5u);
+    // At 15.14 degrees east, 40.4 north, east of the zone's meridian: true
+    // north lies 0.09 degrees anticlockwise of grid north.
+    EXPECT_NE(report.find("grid convergence at the source: true north is 0.09&deg; west of grid north"),
+              std::string::npos);
+
+    // A DEM the site file names but that is not there: the terrain from the
+    // deck (here none), with a note.
+    std::filesystem::remove(dir.file("dem.tif"));
+    const Outcome missing = runResults({deck, conc, "--out", dir.file("out"), "--formats", "html"});
+    ASSERT_EQ(missing.status, 0) << missing.err;
+    EXPECT_NE(missing.err.find("dem.tif: note: the site file's elevation model cannot be read: the report's terrain "
+                               "from the deck"),
+              std::string::npos)
+        << missing.err;
+    EXPECT_EQ(count(readFile(dir.file("out/report.html")), terrainLine), 0u);
 }
 
 }  // namespace
