@@ -1,5 +1,10 @@
 #include "results/exceedances.hpp"
 
+#include <fmt/format.h>
+
+#include "results/tables.hpp"
+#include "tools/csv.hpp"
+
 namespace results {
 
 std::vector<Exceedance> findExceedances(const DesignValues& values, std::int32_t receptors, float threshold) {
@@ -17,34 +22,57 @@ std::vector<Exceedance> findExceedances(const DesignValues& values, std::int32_t
     return found;
 }
 
-Table exceedanceTable(const model::Site& site, const DesignValues& values, const Timeline& timeline,
-                      const std::vector<Exceedance>& exceedances, std::optional<double> molecularWeight) {
-    Table table;
-    table.columns = {{"series", ColumnKind::text},
-                     {"averaging", ColumnKind::text},
-                     {"date", ColumnKind::text},
-                     {"receptor", ColumnKind::integer},
-                     {"name", ColumnKind::text}};
-    addValueColumn(table.columns, "value", molecularWeight);
-    table.columns.push_back({"hours", ColumnKind::integer});
-    table.columns.push_back({"short", ColumnKind::integer});
+void writeExceedances(std::ostream& out, const model::Site& site, const DesignValues& values, const Timeline& timeline,
+                      const std::vector<Exceedance>& exceedances, std::optional<double> molecularWeight,
+                      const ExceedanceContributions* contributions) {
+    std::string text = "series,averaging,date,receptor,name,value_ugm3";
+    if (molecularWeight) text += ",value_ppb";
+    text += ",hours,short";
+    if (contributions)
+        for (const std::string& group : contributions->groups) text += "," + tools::csvField(group + "_ugm3");
+    text += "\n";
     const std::int32_t receptors = site.receptors.receptorCount;
-    table.rows.reserve(exceedances.size());
-    for (const Exceedance& exceedance : exceedances) {
+    std::vector<std::string> names;
+    for (std::int32_t r = 0; r < receptors; ++r) names.push_back(tools::csvField(receptorName(site, r)));
+    // The dates of the blocks, each made once: every receptor's block ends
+    // at the same hour.
+    std::size_t datedSeries = values.series.size();
+    std::vector<std::string> dates;
+    const std::size_t groups = contributions ? contributions->groups.size() : 0;
+    for (std::size_t e = 0; e < exceedances.size(); ++e) {
+        const Exceedance& exceedance = exceedances[e];
         const Series& series = values.series[exceedance.series];
+        if (exceedance.series != datedSeries) {
+            datedSeries = exceedance.series;
+            dates.assign(series.periods.size(), std::string());
+        }
         const auto p = static_cast<std::size_t>(exceedance.period);
-        std::vector<Cell> row;
-        row.emplace_back(series.id);
-        row.emplace_back(series.title);
-        row.emplace_back(dateText(series.momentOf(p, exceedance.receptorIndex, receptors, timeline)));
-        row.emplace_back(exceedance.receptorIndex + 1);
-        row.emplace_back(receptorName(site, exceedance.receptorIndex));
-        addValue(row, exceedance.value, molecularWeight);
-        row.emplace_back(series.periods[p].count);
-        row.emplace_back(series.periods[p].isShort() ? 1 : 0);
-        table.rows.push_back(std::move(row));
+        if (dates[p].empty()) dates[p] = dateText(series.momentOf(p, exceedance.receptorIndex, receptors, timeline));
+        text += series.id;
+        text += ',';
+        text += tools::csvField(series.title);
+        text += ',';
+        text += dates[p];
+        text += fmt::format(",{},", exceedance.receptorIndex + 1);
+        text += names[static_cast<std::size_t>(exceedance.receptorIndex)];
+        text += ',';
+        text += cellText(concentrationCell(exceedance.value));
+        if (molecularWeight) {
+            text += ',';
+            text += cellText(partsPerBillionCell(exceedance.value, *molecularWeight));
+        }
+        text += fmt::format(",{},{}", series.periods[p].count, series.periods[p].isShort() ? 1 : 0);
+        for (std::size_t g = 0; g < groups; ++g) {
+            text += ',';
+            text += shortestDecimal(microgramsPerCubicMetre(contributions->values[e * groups + g]));
+        }
+        text += '\n';
+        if (text.size() > (1u << 20)) {
+            out << text;
+            text.clear();
+        }
     }
-    return table;
+    out << text;
 }
 
 }  // namespace results

@@ -320,9 +320,12 @@ void writeRun(const Analysis& analysis, const RunAnalysis& run, tools::Outputs& 
     if (options.wants(Format::csv)) {
         writeTable(outputs, folder / "receptors.csv", receptors, written);
         writeTable(outputs, folder / "top.csv", topTable(site, analysis.points, run.values, timeline, ppb), written);
-        if (options.threshold)
-            writeTable(outputs, folder / "exceedances.csv",
-                       exceedanceTable(site, run.values, timeline, run.exceedances, ppb), written);
+        if (options.threshold) {
+            OutputFile file(outputs, folder / "exceedances.csv");
+            writeExceedances(file.stream(), site, run.values, timeline, run.exceedances, ppb);
+            file.close();
+            written.add(folder / "exceedances.csv");
+        }
         if (forms)
             writeTable(outputs, folder / "multiyear.csv",
                        multiyearTable(site, *forms, {run.label}, ppb), written);

@@ -38,13 +38,15 @@ std::string stackCode(const model::Site& site, std::size_t stack) { return tools
 
 std::string pollutantName(const model::Site& site) { return tools::trimmed(site.stacks.pollutant); }
 
+Cell partsPerBillionCell(float gramsPerCubicMetre, double molecularWeight) {
+    const float ppb = partsPerBillion(microgramsPerCubicMetre(gramsPerCubicMetre), molecularWeight);
+    if (std::isfinite(ppb)) return ppb;
+    return WideReal{microgramsPerCubicMetreWide(gramsPerCubicMetre) * 24.45 / molecularWeight};
+}
+
 void addValue(std::vector<Cell>& row, float gramsPerCubicMetre, std::optional<double> molecularWeight) {
     row.push_back(concentrationCell(gramsPerCubicMetre));
-    if (molecularWeight) {
-        const float ppb = partsPerBillion(microgramsPerCubicMetre(gramsPerCubicMetre), *molecularWeight);
-        if (std::isfinite(ppb)) row.emplace_back(ppb);
-        else row.emplace_back(WideReal{microgramsPerCubicMetreWide(gramsPerCubicMetre) * 24.45 / *molecularWeight});
-    }
+    if (molecularWeight) row.push_back(partsPerBillionCell(gramsPerCubicMetre, *molecularWeight));
 }
 
 void addValueColumn(std::vector<Column>& columns, const std::string& name, std::optional<double> molecularWeight) {
@@ -220,8 +222,6 @@ Table formReceptorTable(const model::Site& site, const std::vector<XY>& points, 
     return table;
 }
 
-namespace {
-
 std::string cellText(const Cell& cell) {
     if (std::holds_alternative<std::int32_t>(cell)) return std::to_string(std::get<std::int32_t>(cell));
     if (std::holds_alternative<float>(cell)) return shortestDecimal(std::get<float>(cell));
@@ -233,8 +233,6 @@ std::string cellText(const Cell& cell) {
     }
     return "";
 }
-
-}  // namespace
 
 void writeCsv(std::ostream& out, const Table& table) {
     for (std::size_t c = 0; c < table.columns.size(); ++c) out << (c ? "," : "") << table.columns[c].name;

@@ -72,6 +72,8 @@ Table receptorTable(const model::Site& site, const std::vector<XY>& points, cons
 Table topTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
                const Timeline& timeline, std::optional<double> molecularWeight = std::nullopt);
 
+// The same in ppb for a gas of the molecular weight (partsPerBillion).
+Cell partsPerBillionCell(float gramsPerCubicMetre, double molecularWeight);
 // A concentration of the file (g/m3) as its cell in ug/m3
 // (concentrationCell), and with a molecular weight its cell in ppb after it.
 void addValue(std::vector<Cell>& row, float gramsPerCubicMetre, std::optional<double> molecularWeight);
@@ -87,6 +89,9 @@ Table multiyearTable(const model::Site& site, const std::vector<FormValues>& for
 // number, name, x, y, ground height, then each form's value.
 Table formReceptorTable(const model::Site& site, const std::vector<XY>& points, const std::vector<FormValues>& forms,
                         std::optional<double> molecularWeight);
+
+// A cell as a field of a CSV file (writeCsv).
+std::string cellText(const Cell& cell);
 
 // As comma-separated values with a heading row (tools/csv.hpp: texts quoted
 // where they must be, LF line ends).
