@@ -6,12 +6,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <variant>
 
 #include "results/background.hpp"
+#include "results/contributions.hpp"
 #include "results/coordinates.hpp"
 #include "results/dem_terrain.hpp"
 #include "results/design_values.hpp"
@@ -132,6 +134,14 @@ struct RunAnalysis {
     DesignValues values;
     std::vector<Exceedance> exceedances;
     std::string label;  // "run_1_88": N its place among the runs, YY the year of its first record
+    RunFiles files;
+    // With contributions: the file's own values (before a background), the
+    // values asked for and the rows that show them.
+    Concentrations raw;
+    Contributions contributions;
+    std::vector<ContributionRow> rows;            // top.csv's values, then each receptor's highest
+    std::vector<std::size_t> exceedanceAsks;      // one an exceedance
+    std::vector<std::vector<std::optional<std::size_t>>> formAsks;  // [form][receptor]
 };
 
 // "run_N_YY", or "run_N" for a run without dates.
@@ -144,11 +154,16 @@ std::string runLabel(std::size_t n, const Timeline& timeline) {
 // What the whole analysis shares: the options, the site's place, the
 // background, the runs and the forms over them.
 struct Analysis {
+    Analysis(const Options& given, Coordinates place, Background added, std::ostream& messages)
+        : options(given), coordinates(std::move(place)), background(std::move(added)), err(messages) {}
+
     const Options& options;
     Coordinates coordinates;
     Background background;
     std::vector<RunAnalysis> runs;
     std::vector<FormValues> forms;
+    std::optional<Groups> groups;           // with contributions
+    std::vector<ContributionRow> formRows;  // each form's value at each receptor, with contributions
     Placement placement;
     std::vector<XY> points;
     std::vector<TerrainContour> terrain;  // of the TERRAIN table
@@ -298,10 +313,96 @@ ReportInputs reportInputs(const Analysis& analysis, const RunAnalysis& run, cons
                         .exceedances = nullptr,
                         .forms = nullptr,
                         .runLabels = {},
-                        .terrainDem = analysis.dem ? analysis.dem->path : std::string()};
+                        .terrainDem = analysis.dem ? analysis.dem->path : std::string(),
+                        .groupNames = nullptr,
+                        .contributions = {}};
     if (options.threshold) report.exceedances = &run.exceedances;
     for (const RunAnalysis& each : analysis.runs) report.runLabels.push_back(each.label);
     return report;
+}
+
+// The plot files of each group's contributions to the design values of
+// `rows` (each receptor's of one value: `source` "receptors" or
+// "multiyear"), beside the plot files of the values: plots/GROUP/ID.plt,
+// ID the value's, the group in the GRP column.
+void writeGroupPlots(const Analysis& analysis, tools::Outputs& outputs, const fs::path& folder,
+                     const RunDescription& description, const std::vector<ContributionRow>& rows,
+                     const std::function<std::optional<std::pair<std::string, PlotContent>>(const ContributionRow&)>& base,
+                     Written& written) {
+    const model::Site& site = analysis.site();
+    const std::size_t receptors = static_cast<std::size_t>(site.receptors.receptorCount);
+    const Groups& groups = *analysis.groups;
+    // The rows of each value, in the order they come.
+    std::vector<std::pair<std::string, std::vector<const ContributionRow*>>> values;
+    for (const ContributionRow& row : rows) {
+        const std::string key = row.series + "/" + std::to_string(row.rank);
+        if (values.empty() || values.back().first != key) values.push_back({key, {}});
+        values.back().second.push_back(&row);
+    }
+    for (const auto& [key, members] : values) {
+        const std::optional<std::pair<std::string, PlotContent>> plot = base(*members.front());
+        if (!plot) continue;
+        const auto& [id, content] = *plot;
+        for (std::size_t g = 0; g < groups.count(); ++g) {
+            PlotContent group = content;
+            group.what = "plot file of the contributions of the group " + groups.names[g] + " to the " +
+                         content.what.substr(content.what.find("of the ") + 7);
+            group.group = plotGroup(groups.names[g]);
+            group.values.assign(receptors, 0.0f);
+            for (const ContributionRow* row : members)
+                group.values[static_cast<std::size_t>(row->receptorIndex)] = microgramsPerCubicMetre(row->parts[g]);
+            group.notes.insert(group.notes.begin(),
+                               "AVERAGE CONC is the group's part of the value at each receptor (" + groups.names[g] +
+                                   (groups.background && g + 1 == groups.count() ? ": the background" : "") +
+                                   "); DATE the value's.");
+            const fs::path path = folder / "plots" / groups.names[g] / (id + ".plt");
+            OutputFile file(outputs, path);
+            writePlotFile(file.stream(), description, site, analysis.points, group);
+            file.close();
+            written.add(path);
+        }
+    }
+}
+
+void writeFormGroupPlots(const Analysis& analysis, tools::Outputs& outputs, const fs::path& folder,
+                         const RunDescription& description, const std::vector<FormValues>& forms, Written& written) {
+    std::vector<std::string> labels;
+    for (const RunAnalysis& run : analysis.runs) labels.push_back(run.label);
+    writeGroupPlots(analysis, outputs, folder, description, analysis.formRows,
+                    [&](const ContributionRow& row) -> std::optional<std::pair<std::string, PlotContent>> {
+                        for (const FormValues& form : forms)
+                            if (form.form.id == row.series) return std::pair{form.form.id, formPlot(form, labels)};
+                        return std::nullopt;
+                    },
+                    written);
+}
+
+// The design values of the report with their groups' parts: for each
+// averaging time the receptor where it is highest, and each form's.
+std::vector<ReportContribution> reportContributions(const RunAnalysis* run, const std::vector<ContributionRow>& forms,
+                                                    const std::vector<FormValues>& formValues, std::int32_t ranks) {
+    std::vector<ReportContribution> shown;
+    const auto highest = [&](const std::vector<ContributionRow>& rows, const std::string& source,
+                             const std::string& series) -> const ContributionRow* {
+        const ContributionRow* best = nullptr;
+        for (const ContributionRow& row : rows)
+            if (row.source == source && row.series == series && (!best || row.value > best->value)) best = &row;
+        return best;
+    };
+    for (const Series& series : run ? run->values.series : std::vector<Series>{}) {
+        const ContributionRow* row = highest(run->rows, "receptors", series.id);
+        if (!row) continue;
+        const std::string what = series.kind == SeriesKind::period ? series.title
+                                 : series.kind == SeriesKind::dailyMaximum
+                                     ? rankWords(ranks) + " " + series.title
+                                     : "highest " + series.title;
+        shown.push_back({tools::capitalised(what), row->value, row->receptorIndex, row->date, row->parts});
+    }
+    for (const FormValues& form : formValues)
+        if (const ContributionRow* row = highest(forms, "multiyear", form.form.id))
+            shown.push_back({form.form.id + ": the " + form.form.title, row->value, row->receptorIndex, row->date,
+                             row->parts});
+    return shown;
 }
 
 // The outputs of one run in `folder`: the tables, plot files, maps and GIS
@@ -321,14 +422,31 @@ void writeRun(const Analysis& analysis, const RunAnalysis& run, tools::Outputs& 
         writeTable(outputs, folder / "receptors.csv", receptors, written);
         writeTable(outputs, folder / "top.csv", topTable(site, analysis.points, run.values, timeline, ppb), written);
         if (options.threshold) {
+            ExceedanceContributions parts;
+            if (analysis.groups) {
+                parts.groups = analysis.groups->names;
+                for (const std::size_t asked : run.exceedanceAsks) {
+                    const std::span<const float> of = run.contributions.of(asked);
+                    parts.values.insert(parts.values.end(), of.begin(), of.end());
+                }
+            }
             OutputFile file(outputs, folder / "exceedances.csv");
-            writeExceedances(file.stream(), site, run.values, timeline, run.exceedances, ppb);
+            writeExceedances(file.stream(), site, run.values, timeline, run.exceedances, ppb,
+                             analysis.groups ? &parts : nullptr);
             file.close();
             written.add(folder / "exceedances.csv");
         }
         if (forms)
             writeTable(outputs, folder / "multiyear.csv",
                        multiyearTable(site, *forms, {run.label}, ppb), written);
+        if (analysis.groups) {
+            OutputFile file(outputs, folder / "contributions.csv");
+            std::vector<const std::vector<ContributionRow>*> rows{&run.rows};
+            if (forms) rows.push_back(&analysis.formRows);
+            writeContributions(file.stream(), rows, *analysis.groups, ppb);
+            file.close();
+            written.add(folder / "contributions.csv");
+        }
     }
     if (options.wants(Format::plot)) {
         for (const ValueMap& map : maps) {
@@ -338,6 +456,21 @@ void writeRun(const Analysis& analysis, const RunAnalysis& run, tools::Outputs& 
                           seriesPlot(site, run.values, map.series, map.rank, timeline));
             file.close();
             written.add(path);
+        }
+        if (analysis.groups) {
+            std::vector<ContributionRow> highest;
+            for (const ContributionRow& row : run.rows)
+                if (row.source == "receptors") highest.push_back(row);
+            writeGroupPlots(analysis, outputs, folder, description, highest,
+                            [&](const ContributionRow& row) -> std::optional<std::pair<std::string, PlotContent>> {
+                                for (std::size_t s = 0; s < run.values.series.size(); ++s)
+                                    if (run.values.series[s].id == row.series)
+                                        return std::pair{valueId(run.values.series[s], row.rank),
+                                                         seriesPlot(site, run.values, s, row.rank, timeline)};
+                                return std::nullopt;
+                            },
+                            written);
+            if (forms) writeFormGroupPlots(analysis, outputs, folder, description, *forms, written);
         }
     }
     writeMapFiles(analysis, outputs, folder, receptors, maps, written);
@@ -353,6 +486,11 @@ void writeRun(const Analysis& analysis, const RunAnalysis& run, tools::Outputs& 
     if (options.wants(Format::html)) {
         ReportInputs report = reportInputs(analysis, run, maps);
         report.forms = forms;
+        if (analysis.groups) {
+            report.groupNames = &analysis.groups->names;
+            report.contributions = reportContributions(&run, analysis.formRows,
+                                                       forms ? *forms : std::vector<FormValues>{}, options.ranks);
+        }
         report.files = reportFiles(options, written);
         OutputFile file(outputs, folder / "report.html");
         file.stream() << reportHtml(report);
@@ -371,8 +509,15 @@ void writeSeveralRuns(const Analysis& analysis, tools::Outputs& outputs, const f
     std::vector<std::string> labels;
     for (const RunAnalysis& run : analysis.runs) labels.push_back(run.label);
     std::vector<ValueMap> maps = formMaps(analysis.forms, options.levels);
-    if (options.wants(Format::csv) && !analysis.forms.empty())
+    if (options.wants(Format::csv) && !analysis.forms.empty()) {
         writeTable(outputs, folder / "multiyear.csv", multiyearTable(site, analysis.forms, labels, ppb), written);
+        if (analysis.groups) {
+            OutputFile file(outputs, folder / "contributions.csv");
+            writeContributions(file.stream(), {&analysis.formRows}, *analysis.groups, ppb);
+            file.close();
+            written.add(folder / "contributions.csv");
+        }
+    }
     if (options.wants(Format::plot)) {
         // The runs' files, each list in the order of the runs.
         RunDescription description = describe(analysis, analysis.runs.front());
@@ -388,12 +533,17 @@ void writeSeveralRuns(const Analysis& analysis, tools::Outputs& outputs, const f
             file.close();
             written.add(path);
         }
+        if (analysis.groups) writeFormGroupPlots(analysis, outputs, folder, description, analysis.forms, written);
     }
     writeMapFiles(analysis, outputs, folder, formReceptorTable(site, analysis.points, analysis.forms, ppb), maps,
                   written);
     if (options.wants(Format::html)) {
         ReportInputs report = reportInputs(analysis, analysis.runs.front(), maps);
         report.forms = &analysis.forms;
+        if (analysis.groups) {
+            report.groupNames = &analysis.groups->names;
+            report.contributions = reportContributions(nullptr, analysis.formRows, analysis.forms, options.ranks);
+        }
         report.files = reportFiles(options, written);
         std::vector<YearInReport> years;
         for (const RunAnalysis& run : analysis.runs) years.push_back({run.label, &run.inputs, &run.values});
@@ -404,9 +554,95 @@ void writeSeveralRuns(const Analysis& analysis, tools::Outputs& outputs, const f
     }
 }
 
+// The values of a run whose contributions are shown: top.csv's, each
+// receptor's highest of each averaging time (the daily maxima at the rank
+// the report shows), the exceedances, and the values the runs give the
+// forms.
+void askContributions(RunAnalysis& run, std::int32_t ranks, const std::vector<FormValues>& forms, std::size_t n) {
+    const DesignValues& values = run.values;
+    const Timeline& timeline = run.inputs.timeline;
+    const std::int32_t receptors = run.inputs.values.receptors;
+    Contributions& asked = run.contributions;
+    const auto behind = [&](const Series& series, std::size_t p, std::int32_t r) {
+        if (series.kind == SeriesKind::dailyMaximum)
+            return Behind{r, series.atRecord[p * static_cast<std::size_t>(receptors) + static_cast<std::size_t>(r)], 1};
+        return Behind{r, series.periods[p].first, series.periods[p].count};
+    };
+    for (std::size_t s = 0; s < values.series.size(); ++s) {
+        const Series& series = values.series[s];
+        std::int32_t rank = 0;
+        for (const TopValue& top : values.top[s]) {
+            const auto p = static_cast<std::size_t>(top.period);
+            run.rows.push_back({"top", series.id, ++rank, top.receptorIndex,
+                                series.kind == SeriesKind::period
+                                    ? std::string()
+                                    : dateText(series.momentOf(p, top.receptorIndex, receptors, timeline)),
+                                top.value, asked.ask(behind(series, p, top.receptorIndex)), {}});
+        }
+    }
+    for (std::size_t s = 0; s < values.series.size(); ++s) {
+        const Series& series = values.series[s];
+        const std::int32_t rank = series.kind == SeriesKind::dailyMaximum ? ranks : 1;
+        for (std::int32_t r = 0; r < receptors; ++r) {
+            const Ranked ranked = series.kind == SeriesKind::period ? Ranked{series.value(0, r, receptors), 0}
+                                                                     : values.ranks[s].at(r, rank);
+            if (ranked.period < 0) continue;
+            const auto p = static_cast<std::size_t>(ranked.period);
+            run.rows.push_back({"receptors", series.id, rank, r,
+                                series.kind == SeriesKind::period ? std::string()
+                                                                  : dateText(series.momentOf(p, r, receptors, timeline)),
+                                ranked.value, asked.ask(behind(series, p, r)), {}});
+        }
+    }
+    for (const Exceedance& exceedance : run.exceedances)
+        run.exceedanceAsks.push_back(asked.ask(
+            behind(values.series[exceedance.series], static_cast<std::size_t>(exceedance.period), exceedance.receptorIndex)));
+    for (const FormValues& form : forms) {
+        const FormYear& year = form.years[n];
+        std::vector<std::optional<std::size_t>> byReceptor(static_cast<std::size_t>(receptors));
+        for (std::int32_t r = 0; r < receptors; ++r) {
+            const auto i = static_cast<std::size_t>(r);
+            if (year.present[i] != 0) byReceptor[i] = asked.ask({r, year.from[i].first, year.from[i].count});
+        }
+        run.formAsks.push_back(std::move(byReceptor));
+    }
+}
+
+// Each form's value at each receptor with its groups' parts: the mean over
+// the runs of each run's parts (summed in 64 bits), or for the highest of
+// the runs' values that run's.
+std::vector<ContributionRow> formContributionRows(const Analysis& analysis) {
+    std::vector<ContributionRow> rows;
+    const std::size_t groups = analysis.groups->count();
+    for (std::size_t f = 0; f < analysis.forms.size(); ++f) {
+        const FormValues& form = analysis.forms[f];
+        for (std::size_t r = 0; r < form.values.size(); ++r) {
+            if (form.present[r] == 0) continue;
+            ContributionRow row{"multiyear", form.form.id, form.form.rank, static_cast<std::int32_t>(r), "",
+                                form.values[r], 0, std::vector<float>(groups, 0.0f)};
+            if (form.fromYear[r] >= 0) {
+                const auto n = static_cast<std::size_t>(form.fromYear[r]);
+                const RunAnalysis& run = analysis.runs[n];
+                const std::span<const float> parts = run.contributions.of(*run.formAsks[f][r]);
+                row.parts.assign(parts.begin(), parts.end());
+                row.date = dateText(form.years[n].when[r]);
+            } else {
+                for (std::size_t g = 0; g < groups; ++g) {
+                    double sum = 0.0;
+                    for (const RunAnalysis& run : analysis.runs)
+                        sum += static_cast<double>(run.contributions.of(*run.formAsks[f][r])[g]);
+                    row.parts[g] = static_cast<float>(sum / static_cast<double>(analysis.runs.size()));
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
 Analysis analyse(const Options& options, std::ostream& err) {
-    Analysis analysis{options, resolveCoordinates(options, options.deck, err), backgroundOf(options), {}, {}, {},
-                      {},      {},                                               {},                    err};
+    Coordinates coordinates = resolveCoordinates(options, options.deck, err);
+    Analysis analysis(options, std::move(coordinates), backgroundOf(options), err);
     std::vector<Form> forms;
     for (const std::string& name : options.forms) {
         std::string why;
@@ -418,8 +654,11 @@ Analysis analyse(const Options& options, std::ostream& err) {
         const RunFiles& files = options.runs[n];
         const std::optional<std::string> met =
             files.meteorology.empty() ? std::nullopt : std::optional<std::string>(files.meteorology);
-        RunAnalysis run{loadInputs(options.deck, files.concentrations, met, options.window, err), {}, {}, {}, {}};
+        RunAnalysis run;
+        run.inputs = loadInputs(options.deck, files.concentrations, met, options.window, err);
         run.label = runLabel(n, run.inputs.timeline);
+        run.files = files;
+        if (options.contributions && !analysis.background.empty()) run.raw = run.inputs.values;
         if (!analysis.background.empty()) {
             run.background = analysis.background.perRecord(run.inputs.timeline, files.concentrations);
             addBackground(run.inputs.values, run.background);
@@ -460,6 +699,20 @@ Analysis analyse(const Options& options, std::ostream& err) {
         timelines.push_back(&run.inputs.timeline);
     }
     for (const Form& form : forms) analysis.forms.push_back(computeForm(form, values, timelines));
+    if (options.contributions) {
+        analysis.groups = groupsOf(options.groups, analysis.site(), !analysis.background.empty());
+        for (std::size_t n = 0; n < analysis.runs.size(); ++n) {
+            RunAnalysis& run = analysis.runs[n];
+            askContributions(run, options.ranks, analysis.forms, n);
+            run.contributions.evaluate(options.deck, run.files, run.background.empty() ? run.inputs.values : run.raw,
+                                       run.background, *analysis.groups);
+            for (ContributionRow& row : run.rows) {
+                const std::span<const float> parts = run.contributions.of(row.asked);
+                row.parts.assign(parts.begin(), parts.end());
+            }
+        }
+        analysis.formRows = formContributionRows(analysis);
+    }
     const model::Site& site = analysis.site();
     analysis.placement = placementOf(site, analysis.coordinates.originX, analysis.coordinates.originY);
     analysis.points = receptorPoints(site, analysis.placement);

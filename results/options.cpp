@@ -50,19 +50,19 @@ const std::map<std::string, Format> formatNames{{"csv", Format::csv},         {"
                                                 {"geojson", Format::geojson}, {"html", Format::html},
                                                 {"netcdf", Format::netcdf}};
 
-// "CONC,MET" of --run or of a line of the --runs file; a name relative to
-// `folder` when it is not absolute and a folder is given.
+// "CONC,MET" (or "CONC,MET,EMIS") of --run or of a line of the --runs
+// file; a name relative to `folder` when it is not absolute and a folder is
+// given.
 std::optional<RunFiles> runFiles(std::string_view text, const std::filesystem::path& folder) {
     const std::vector<std::string_view> parts = tools::split(text, ',');
-    if (parts.size() != 2) return std::nullopt;
-    RunFiles files{tools::trimmed(parts[0]), tools::trimmed(parts[1])};
-    if (files.concentrations.empty() || files.meteorology.empty()) return std::nullopt;
-    if (!folder.empty()) {
-        if (std::filesystem::path(files.concentrations).is_relative())
-            files.concentrations = (folder / files.concentrations).string();
-        if (std::filesystem::path(files.meteorology).is_relative())
-            files.meteorology = (folder / files.meteorology).string();
-    }
+    if (parts.size() != 2 && parts.size() != 3) return std::nullopt;
+    RunFiles files{tools::trimmed(parts[0]), tools::trimmed(parts[1]),
+                   parts.size() == 3 ? tools::trimmed(parts[2]) : std::string()};
+    if (files.concentrations.empty() || files.meteorology.empty() || (parts.size() == 3 && files.emissions.empty()))
+        return std::nullopt;
+    if (!folder.empty())
+        for (std::string* name : {&files.concentrations, &files.meteorology, &files.emissions})
+            if (!name->empty() && std::filesystem::path(*name).is_relative()) *name = (folder / *name).string();
     return files;
 }
 
@@ -80,7 +80,8 @@ std::vector<RunFiles> runList(const std::string& path, std::string& why) {
     while (const std::optional<tools::CsvRecord> record = reader.next()) {
         const std::optional<RunFiles> files = runFiles(record->text, folder.empty() ? "." : folder);
         if (!files) {
-            why = path + ":" + std::to_string(record->line) + ": a run is CONC,MET, not '" + record->text + "'";
+            why = path + ":" + std::to_string(record->line) + ": a run is CONC,MET or CONC,MET,EMIS, not '" +
+                  record->text + "'";
             return {};
         }
         runs.push_back(*files);
@@ -133,8 +134,11 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
     app.add_option("DECK", options.deck, "the model's input deck")->required();
     app.add_option("CONC", conc, "the concentration file (or --run)");
     app.add_option("MET", met, "the hourly meteorological file the model read");
+    std::string emissions;
+    std::string groups;
     app.add_option("--run", runs,
-                   "CONC,MET: a run of the deck (a year), given once for each; replaces CONC and MET")
+                   "CONC,MET[,EMIS]: a run of the deck (a year), given once for each; replaces CONC and MET (EMIS: "
+                   "its hourly emissions file, for --contributions with PR024 1)")
         ->type_size(1)
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -201,6 +205,13 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
                    "the first of the hundred years the files' two-digit years fall in, for NetCDF times (default "
                    "1950: 50-99 are 1950-1999, 00-49 are 2000-2049)")
         ->check(CLI::Range(1000, 9900));
+    app.add_flag("--contributions", options.contributions,
+                 "each group's contribution to every design value, by the model library (each stack a group of its "
+                 "own without --groups)");
+    app.add_option("--groups", groups,
+                   "NAME=CODE,CODE;NAME=...: groups of stacks by their codes in the deck (implies --contributions; "
+                   "the stacks left out are OTHER)");
+    app.add_option("--emissions", emissions, "the hourly emissions file the model read (PR024 1), for --contributions");
     app.add_option("--window", options.window,
                    "hours of the running averages the records hold: NHRS of the AVERAGE command that wrote CONC "
                    "(default 1)")
@@ -225,13 +236,15 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
     if (!conc.empty() && (!runs.empty() || !runsFile.empty()))
         return refuse("give the runs either as CONC [MET] or by --run and --runs, not both");
     if (!conc.empty()) {
-        options.runs.push_back({conc, met});
+        options.runs.push_back({conc, met, emissions});
     } else {
+        if (!emissions.empty()) return refuse("--emissions goes with CONC and MET; with --run, give CONC,MET,EMIS");
         if (!met.empty()) return refuse("MET without CONC");
         for (const std::string& run : runs) {
             const std::optional<RunFiles> files = runFiles(run, {});
-            if (!files) return refuse("--run takes CONC,MET (the concentration file and its meteorological file), not '" +
-                                      run + "'");
+            if (!files)
+                return refuse("--run takes CONC,MET (the concentration file and its meteorological file) or "
+                              "CONC,MET,EMIS, not '" + run + "'");
             options.runs.push_back(*files);
         }
         if (!runsFile.empty()) {
@@ -248,6 +261,19 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
     if (app.count("--background") > 0) options.background = background;
     if (!backgroundFile.empty()) options.backgroundFile = backgroundFile;
     if (app.count("--ppb") > 0) options.molecularWeight = molecularWeight;
+    if (app.count("--groups") > 0) {
+        options.groups = groups;
+        options.contributions = true;
+    }
+    if (options.contributions) {
+        if (options.window > 1)
+            return refuse("--contributions cannot be used with --window: the records are running averages, and the "
+                          "contributions are the model's own hours");
+        for (const RunFiles& run : options.runs)
+            if (run.meteorology.empty())
+                return refuse("--contributions needs the hourly meteorological file MET: the model's hours are "
+                              "evaluated again from it");
+    }
     if (app.count("--threshold") > 0) options.threshold = threshold;
     if (!averages.empty()) {
         if (options.window > 1 && !(averages.size() == 1 && averages.front() == 1)) {

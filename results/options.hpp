@@ -15,10 +15,12 @@ namespace results {
 enum class Format { csv, plot, gpkg, tiff, geojson, html, netcdf };
 
 // The files of one run of the deck: a concentration file and the hourly
-// meteorological file the model read (empty without it).
+// meteorological file the model read (empty without it), and its hourly
+// emissions file when the deck reads one.
 struct RunFiles {
     std::string concentrations;
     std::string meteorology;
+    std::string emissions;  // the hourly emissions file, for contributions with PR024 1; empty without
 };
 
 // The most contour levels --levels takes: more than a map can show apart,
@@ -46,6 +48,8 @@ struct Options {
     std::optional<std::string> backgroundFile;
     std::optional<double> molecularWeight;  // g/mol, for ppb
     std::int32_t firstYear = 1950;          // two-digit years YY fall in firstYear .. firstYear + 99
+    bool contributions = false;             // --contributions, or --groups
+    std::optional<std::string> groups;      // --groups NAME=CODE,CODE;NAME=...
 
     bool wants(Format format) const { return formats.count(format) > 0; }
     // Several runs: each run's outputs in a folder of its own, the analysis

@@ -788,6 +788,82 @@ Markup exceedancesSection(const ReportInputs& report) {
     return section;
 }
 
+// The colours of the groups, one after another (Tableau's ten, its grey
+// kept for the background).
+constexpr const char* groupColours[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f",
+                                        "#edc948", "#b07aa1", "#ff9da7", "#9c755f"};
+constexpr const char* backgroundColour = "#bab0ac";
+
+std::string groupColour(const std::vector<std::string>& names, std::size_t g) {
+    if (names[g] == "BACKGROUND") return backgroundColour;
+    return groupColours[g % std::size(groupColours)];
+}
+
+// A bar of the groups' parts of a value, each as wide as its share.
+Markup stackedBar(const std::vector<std::string>& names, const std::vector<float>& parts, const std::string& label) {
+    constexpr double width = 260.0, height = 16.0;
+    double total = 0.0;
+    for (float part : parts) total += std::max(0.0, static_cast<double>(part));
+    Markup bar = html::format("<svg class=\"contribution-bar\" width=\"{}\" height=\"{}\" viewBox=\"0 0 {} {}\" "
+                              "role=\"img\" aria-label=\"{}\">",
+                              svg::number(width), svg::number(height), svg::number(width), svg::number(height), label);
+    bar += html::format("<rect width=\"{}\" height=\"{}\" fill=\"#eef0f3\"/>", svg::number(width), svg::number(height));
+    double x = 0.0;
+    for (std::size_t g = 0; g < parts.size() && total > 0.0; ++g) {
+        const double w = width * std::max(0.0, static_cast<double>(parts[g])) / total;
+        if (w <= 0.0) continue;
+        bar += html::format("<rect x=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}</title></rect>",
+                            svg::number(x), svg::number(w), svg::number(height), groupColour(names, g), names[g]);
+        x += w;
+    }
+    return bar + "</svg>"_html;
+}
+
+// Which groups of stacks make each design value: a bar of their parts, and
+// the largest of them in figures.
+Markup contributionsSection(const ReportInputs& report) {
+    const std::vector<std::string>& names = *report.groupNames;
+    const model::Site& site = report.inputs.site;
+    Markup section = "<h2 class=\"page\" id=\"contributions\">Which stacks make the design values</h2>"_html;
+    section += html::format("<p>Each group's part of each design value at the receptor where it is highest: the "
+                            "model's own hours behind the value evaluated again with each stack's part kept. Values in "
+                            "{}; every value's parts, and those of every receptor, in contributions.csv.</p>",
+                            unit);
+    section += "<p class=\"group-legend\">"_html;
+    for (std::size_t g = 0; g < names.size(); ++g)
+        section += html::format("<span style=\"white-space: nowrap; margin-right: 12px\"><svg width=\"12\" "
+                                "height=\"12\" style=\"display: inline; vertical-align: middle\"><rect width=\"12\" "
+                                "height=\"12\" fill=\"{}\"/></svg> {}</span> ",
+                                groupColour(names, g), names[g]);
+    section += "</p>"_html;
+    section += html::format("<table><tr><th>design value</th><th class=\"num\">{}</th><th>receptor, date</th>"
+                            "<th>parts</th><th>the largest</th></tr>",
+                            unit);
+    for (const ReportContribution& shown : report.contributions) {
+        std::vector<std::size_t> order(shown.parts.size());
+        for (std::size_t g = 0; g < order.size(); ++g) order[g] = g;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return shown.parts[a] > shown.parts[b]; });
+        Markup largest;
+        for (std::size_t k = 0; k < order.size() && k < 3; ++k) {
+            const std::size_t g = order[k];
+            const double share = shown.value != 0.0f ? 100.0 * static_cast<double>(shown.parts[g]) /
+                                                           static_cast<double>(shown.value)
+                                                     : 0.0;
+            largest += html::format("{}{} {} ({}%)", k ? ", " : "", names[g],
+                                    value4(static_cast<double>(microgramsPerCubicMetre(shown.parts[g]))),
+                                    tools::decimalText(share, 1));
+        }
+        section += html::format("<tr><td>{}</td><td class=\"num\">{}</td><td>{}{}</td><td>{}</td><td>{}</td></tr>",
+                                shown.what, value4(microgramsPerCubicMetre(shown.value)),
+                                receptorLabel(site, shown.receptorIndex),
+                                shown.date.empty() ? std::string() : ", " + shown.date,
+                                stackedBar(names, shown.parts, "The groups' parts of the " + shown.what), largest);
+    }
+    section += "</table>"_html;
+    return section;
+}
+
 // Each run's design values side by side: for each averaging time, the
 // highest value of the map the report shows for it, its receptor and date.
 Markup yearsSection(const ReportInputs& report, const std::vector<YearInReport>& years) {
@@ -881,6 +957,7 @@ std::string severalRunsReportHtml(const ReportInputs& report, const std::vector<
         }
         page += "</section>\n"_html;
         page += html::format("<section>{}</section>\n", formsSection(report));
+        if (report.groupNames) page += html::format("<section>{}</section>\n", contributionsSection(report));
     } else {
         page += "<p>No form was asked for (--form): the runs' design values follow side by side.</p>"_html;
     }
@@ -931,6 +1008,7 @@ std::string reportHtml(const ReportInputs& report) {
     page += "</section>\n"_html;
     page += html::format("<section>{}</section>\n", designValuesSection(report));
     if (report.forms) page += html::format("<section>{}</section>\n", formsSection(report));
+    if (report.groupNames) page += html::format("<section>{}</section>\n", contributionsSection(report));
     if (report.exceedances) page += html::format("<section>{}</section>\n", exceedancesSection(report));
     page += html::format("<section>{}</section>\n", timeSeriesSection(report));
     page += html::format("<section>{}</section>\n", weatherSection(report));

@@ -20,6 +20,15 @@
 
 namespace results {
 
+// A design value with each group's part of it (g/m3).
+struct ReportContribution {
+    std::string what;  // "Highest 24-hour", "h4dm1h: the mean over the years of ..."
+    float value = 0.0f;  // g/m3
+    std::int32_t receptorIndex = 0;
+    std::string date;  // empty for a mean
+    std::vector<float> parts;
+};
+
 struct ReportInputs {
     const Inputs& inputs;
     const DesignValues& values;
@@ -40,6 +49,10 @@ struct ReportInputs {
     // The elevation model the terrain contours are drawn from; empty: from
     // the TERRAIN table.
     std::string terrainDem;
+    // With contributions: the groups, and the design values shown with
+    // their parts.
+    const std::vector<std::string>* groupNames = nullptr;
+    std::vector<ReportContribution> contributions;
 };
 
 std::string reportHtml(const ReportInputs& report);

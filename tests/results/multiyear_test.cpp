@@ -276,7 +276,7 @@ TEST_F(ThreeYears, RefusesCommandLinesAndFormsItCannotUse) {
     const std::vector<Case> cases{
         {{deck, years[0].conc, "--run", first}, "either as CONC [MET] or by --run and --runs"},
         {{deck, "--run", years[0].conc}, "--run takes CONC,MET"},
-        {{deck, "--run", first + ",x"}, "--run takes CONC,MET"},
+        {{deck, "--run", first + ",x,y"}, "--run takes CONC,MET"},
         {{deck}, "give a concentration file CONC, or the runs by --run or --runs"},
         {{deck, "--runs", dir.file("none.csv")}, "none.csv: cannot read the list of runs"},
         {{deck, "--run", first, "--form", "h4dm5h"}, "--form h4dm5h: the hours of a block must divide 24"},
