@@ -31,12 +31,23 @@ bool nameAllowed(const std::string& name) {
                        [](unsigned char c) { return std::isalnum(c) != 0 || c == '_' || c == '-'; });
 }
 
-// Hours evaluated by one call of the model library: a call reads the
-// hourly files from their first record to its last hour, so the hours are
-// taken in runs of this many, side by side.
-constexpr std::size_t hoursPerCall = 48;
-// Calls made side by side before their hours are added up in order.
-constexpr std::size_t callsAtOnce = 16;
+// The hours are evaluated in runs of consecutive hours, one call of the
+// model library each, side by side: at most this many calls, so that a
+// machine's threads stay busy to the end, and at least this many hours a
+// call, since each call reads the hourly files again from their first
+// record.  The runs depend on the hours alone, not on the threads, so that
+// the sums are the same on any machine.
+constexpr std::size_t mostCalls = 96;
+constexpr std::size_t fewestHoursPerCall = 24;
+
+// What one call adds up: for each value asked for that its hours are behind
+// (in the order of `asked`), each group's sum over those hours.
+struct CallSums {
+    std::vector<std::uint32_t> asked;
+    std::vector<double> sums;  // [local value * groups + group]
+    std::optional<model::ContributionsError> error;
+    std::string mismatch;
+};
 
 }  // namespace
 
@@ -147,75 +158,82 @@ void Contributions::evaluate(const std::string& deckPath, const RunFiles& files,
         if (!whole.empty() || !byRecord[k].empty()) hours.push_back(static_cast<std::int32_t>(k));
     hoursEvaluated_ = hours.size();
 
-    std::vector<double> sums(asked_.size() * groups_, 0.0);
+    const std::size_t hoursPerCall = std::max(fewestHoursPerCall, (hours.size() + mostCalls - 1) / mostCalls);
     const std::size_t calls = (hours.size() + hoursPerCall - 1) / hoursPerCall;
     const model::HourlyFiles hourly{files.meteorology, files.emissions};
-    for (std::size_t firstCall = 0; firstCall < calls; firstCall += callsAtOnce) {
-        const std::size_t batch = std::min(callsAtOnce, calls - firstCall);
-        // Each call's hours as a table of each group's part at each receptor.
-        std::vector<std::vector<float>> parts(batch);
-        std::vector<std::optional<model::ContributionsError>> errors(batch);
-        std::vector<std::string> mismatches(batch);
-        forEachSideBySide(batch, [&](std::size_t c) {
-            const std::size_t from = (firstCall + c) * hoursPerCall;
-            const std::size_t to = std::min(hours.size(), from + hoursPerCall);
-            std::vector<std::int32_t> caseHours;
-            for (std::size_t i = from; i < to; ++i) caseHours.push_back(hours[i] + 1);
-            model::ContributionsResult result = model::stackContributions(deckPath, hourly, caseHours);
-            if (auto* error = std::get_if<model::ContributionsError>(&result)) {
-                errors[c] = *error;
-                return;
-            }
-            const model::StackContributions& stacks = std::get<model::StackContributions>(result);
-            std::vector<float>& table = parts[c];
-            table.assign(caseHours.size() * stackGroups * receptors, 0.0f);
-            for (std::size_t h = 0; h < caseHours.size(); ++h) {
-                const std::span<const float> perStack = stacks.table(h);
-                float* into = table.data() + h * stackGroups * receptors;
-                const auto record = static_cast<std::size_t>(caseHours[h] - 1);
-                for (std::size_t r = 0; r < receptors; ++r) {
-                    float total = 0.0f;
-                    for (std::size_t s = 0; s < groups.ofStack.size(); ++s) {
-                        const float part = perStack[s * receptors + r];
-                        total = total + part;
-                        float& group = into[groups.ofStack[s] * receptors + r];
-                        group = group + part;
-                    }
-                    const float file = raw.chi[record * receptors + r];
-                    if (total != file && mismatches[c].empty())
-                        mismatches[c] = fmt::format(
-                            "record {}, receptor {}: the concentration file holds {} g/m3 and the deck's stacks give {} "
-                            "over the hourly files: it is not the file the model wrote for this deck and these hourly "
-                            "files (one written by SEQADD, or by another deck?); contributions need that run's own file",
-                            record + 1, r + 1, shortestDecimal(file), shortestDecimal(total));
+    std::vector<CallSums> results(calls);
+    // Each call adds up its own hours, side by side; the calls' sums are then
+    // added in the order of the calls, so that the sums are the same on any
+    // number of threads.
+    forEachSideBySide(calls, [&](std::size_t c) {
+        CallSums& mine = results[c];
+        const std::size_t from = c * hoursPerCall;
+        const std::size_t to = std::min(hours.size(), from + hoursPerCall);
+        std::vector<std::int32_t> caseHours;
+        for (std::size_t i = from; i < to; ++i) caseHours.push_back(hours[i] + 1);
+        model::ContributionsResult result = model::stackContributions(deckPath, hourly, caseHours);
+        if (auto* error = std::get_if<model::ContributionsError>(&result)) {
+            mine.error = *error;
+            return;
+        }
+        const model::StackContributions& stacks = std::get<model::StackContributions>(result);
+        // The values these hours are behind: those of the hours' own, in
+        // order, then those of all the hours.
+        for (std::size_t i = from; i < to; ++i) {
+            const auto& behind = byRecord[static_cast<std::size_t>(hours[i])];
+            mine.asked.insert(mine.asked.end(), behind.begin(), behind.end());
+        }
+        std::sort(mine.asked.begin(), mine.asked.end());
+        mine.asked.erase(std::unique(mine.asked.begin(), mine.asked.end()), mine.asked.end());
+        const std::size_t own = mine.asked.size();
+        mine.asked.insert(mine.asked.end(), whole.begin(), whole.end());
+        mine.sums.assign(mine.asked.size() * groups_, 0.0);
+        std::vector<float> parts(stackGroups * receptors);
+        for (std::size_t h = 0; h < caseHours.size(); ++h) {
+            const std::span<const float> perStack = stacks.table(h);
+            const auto record = static_cast<std::size_t>(caseHours[h] - 1);
+            std::fill(parts.begin(), parts.end(), 0.0f);
+            for (std::size_t r = 0; r < receptors; ++r) {
+                float total = 0.0f;
+                for (std::size_t s = 0; s < groups.ofStack.size(); ++s) {
+                    const float part = perStack[s * receptors + r];
+                    total = total + part;
+                    float& group = parts[groups.ofStack[s] * receptors + r];
+                    group = group + part;
                 }
+                const float file = raw.chi[record * receptors + r];
+                if (total != file && mine.mismatch.empty())
+                    mine.mismatch = fmt::format(
+                        "record {}, receptor {}: the concentration file holds {} g/m3 and the deck's stacks give {} "
+                        "over the hourly files: it is not the file the model wrote for this deck and these hourly "
+                        "files (one written by SEQADD, or by another deck?); contributions need that run's own file",
+                        record + 1, r + 1, shortestDecimal(file), shortestDecimal(total));
             }
-        });
-        for (std::size_t c = 0; c < batch; ++c) {
-            // An input that kobu would stop at, or that cannot be read: the
-            // inputs cannot be used.
-            if (errors[c]) throw InputFailure(errors[c]->diagnostic(programName));
-            if (!mismatches[c].empty()) throw failure(mismatches[c], {files.concentrations});
+            const float backgroundPart = background.empty() ? 0.0f : background[record];
+            const auto add = [&](std::size_t local) {
+                const auto r = static_cast<std::size_t>(asked_[mine.asked[local]].receptorIndex);
+                double* sum = mine.sums.data() + local * groups_;
+                for (std::size_t g = 0; g < stackGroups; ++g) sum[g] += static_cast<double>(parts[g * receptors + r]);
+                if (groups.background) sum[stackGroups] += static_cast<double>(backgroundPart);
+            };
+            for (const std::uint32_t q : byRecord[record])
+                add(static_cast<std::size_t>(
+                    std::lower_bound(mine.asked.begin(), mine.asked.begin() + static_cast<std::ptrdiff_t>(own), q) -
+                    mine.asked.begin()));
+            for (std::size_t w = 0; w < whole.size(); ++w) add(own + w);
         }
-        // The hours added up in order: the same sums on any number of threads.
-        for (std::size_t c = 0; c < batch; ++c) {
-            const std::size_t from = (firstCall + c) * hoursPerCall;
-            const std::size_t to = std::min(hours.size(), from + hoursPerCall);
-            for (std::size_t i = from; i < to; ++i) {
-                const auto record = static_cast<std::size_t>(hours[i]);
-                const float* table = parts[c].data() + (i - from) * stackGroups * receptors;
-                const float backgroundPart = background.empty() ? 0.0f : background[record];
-                const auto add = [&](std::uint32_t q) {
-                    const auto r = static_cast<std::size_t>(asked_[q].receptorIndex);
-                    double* sum = sums.data() + q * groups_;
-                    for (std::size_t g = 0; g < stackGroups; ++g) sum[g] += static_cast<double>(table[g * receptors + r]);
-                    if (groups.background) sum[stackGroups] += static_cast<double>(backgroundPart);
-                };
-                for (const std::uint32_t q : byRecord[record]) add(q);
-                for (const std::uint32_t q : whole) add(q);
-            }
-            std::vector<float>().swap(parts[c]);
-        }
+    });
+    std::vector<double> sums(asked_.size() * groups_, 0.0);
+    for (CallSums& mine : results) {
+        // An input that kobu would stop at, or that cannot be read: the
+        // inputs cannot be used.
+        if (mine.error) throw InputFailure(mine.error->diagnostic(programName));
+        if (!mine.mismatch.empty()) throw failure(mine.mismatch, {files.concentrations});
+        for (std::size_t local = 0; local < mine.asked.size(); ++local)
+            for (std::size_t g = 0; g < groups_; ++g)
+                sums[mine.asked[local] * groups_ + g] += mine.sums[local * groups_ + g];
+        std::vector<std::uint32_t>().swap(mine.asked);
+        std::vector<double>().swap(mine.sums);
     }
     values_.assign(sums.size(), 0.0f);
     for (std::size_t q = 0; q < asked_.size(); ++q)

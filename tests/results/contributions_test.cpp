@@ -16,6 +16,10 @@
 
 #include "results_fixture.hpp"
 
+#ifdef KOBU_HAVE_TBB
+#include <oneapi/tbb/global_control.h>
+#endif
+
 namespace {
 
 using namespace results_testing;
@@ -251,6 +255,24 @@ TEST_F(ThreeStacks, TheFormsOverSeveralRunsWithTheirParts) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("out/plots/OTHER/annual.plt")));
     // Each run's own contributions in its folder.
     EXPECT_TRUE(std::filesystem::exists(dir.file("out/run_2_86/contributions.csv")));
+}
+
+// The hours are evaluated side by side: the same parts on any number of
+// threads.
+TEST_F(ThreeStacks, TheSamePartsOnAnyNumberOfThreads) {
+    const auto run = [&](const std::string& out, std::size_t threads) {
+#ifdef KOBU_HAVE_TBB
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+#else
+        (void)threads;
+#endif
+        const Outcome outcome = runResults({deck, conc, smallMet, "--out", dir.file(out), "--contributions",
+                                            "--threshold", "20", "--formats", "csv"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return readFile(dir.file(out + "/contributions.csv")) + readFile(dir.file(out + "/exceedances.csv"));
+    };
+    const std::string one = run("one", 1);
+    for (std::size_t threads : {2u, 16u}) EXPECT_TRUE(run("many", threads) == one) << threads << " threads";
 }
 
 }  // namespace
