@@ -50,7 +50,9 @@ void checkAreaOfUse(const tools::Crs& crs, double x, double y, const std::string
     const std::optional<tools::XY> lonLat = crs.lonLatOf({x, y});
     if (!lonLat) throw failure(where + " cannot be placed on the earth in " + crsDescription(crs));
     if (area->contains(*lonLat)) return;
-    std::string name = area->name;
+    // Its first sentence: PROJ's names of the wide areas go on with a list
+    // of countries.
+    std::string name = area->name.substr(0, area->name.find(". "));
     if (name.ends_with('.')) name.pop_back();
     throw failure(fmt::format("{} is at {} {}, outside the area of use of {}: {} ({} to {}, {} to {}); is it the "
                               "right system, and are easting and northing the right way round?",
