@@ -33,11 +33,14 @@ bool nameAllowed(const std::string& name) {
 
 // The hours are evaluated in runs of consecutive hours, one call of the
 // model library each, side by side: at most this many calls, so that a
-// machine's threads stay busy to the end, and at least this many hours a
-// call, since each call reads the hourly files again from their first
-// record.  The runs depend on the hours alone, not on the threads, so that
-// the sums are the same on any machine.
+// machine's threads stay busy to the end, and each call at least this many
+// stack-receptor pairs of hours to evaluate and at least this many hours,
+// since each call reads the hourly files again from their first record
+// (for a small site the reading costs more than the evaluation).  The runs
+// depend on the inputs alone, not on the threads, so that the sums are the
+// same on any machine.
 constexpr std::size_t mostCalls = 96;
+constexpr std::size_t fewestPairHoursPerCall = 250'000;
 constexpr std::size_t fewestHoursPerCall = 24;
 
 // What one call adds up: for each value asked for that its hours are behind
@@ -158,7 +161,9 @@ void Contributions::evaluate(const std::string& deckPath, const RunFiles& files,
         if (!whole.empty() || !byRecord[k].empty()) hours.push_back(static_cast<std::int32_t>(k));
     hoursEvaluated_ = hours.size();
 
-    const std::size_t hoursPerCall = std::max(fewestHoursPerCall, (hours.size() + mostCalls - 1) / mostCalls);
+    const std::size_t pairs = std::max<std::size_t>(1, groups.ofStack.size() * receptors);
+    const std::size_t hoursPerCall = std::max({fewestHoursPerCall, (hours.size() + mostCalls - 1) / mostCalls,
+                                               (fewestPairHoursPerCall + pairs - 1) / pairs});
     const std::size_t calls = (hours.size() + hoursPerCall - 1) / hoursPerCall;
     const model::HourlyFiles hourly{files.meteorology, files.emissions};
     std::vector<CallSums> results(calls);

@@ -54,14 +54,34 @@ void addValueColumn(std::vector<Column>& columns, const std::string& name, std::
     if (molecularWeight) columns.push_back({name + "_ppb", ColumnKind::real});
 }
 
+namespace {
+
+// The columns every table of the receptors begins with, and a receptor's
+// cells in them.
+std::vector<Column> receptorColumns() {
+    return {{"receptor", ColumnKind::integer},
+            {"name", ColumnKind::text},
+            {"x", ColumnKind::coordinate},
+            {"y", ColumnKind::coordinate},
+            {"ground_m", ColumnKind::real}};
+}
+
+std::vector<Cell> receptorCells(const model::Site& site, const std::vector<XY>& points, std::int32_t r) {
+    std::vector<Cell> row;
+    row.emplace_back(r + 1);
+    row.emplace_back(receptorName(site, r));
+    row.emplace_back(points[static_cast<std::size_t>(r)].x);
+    row.emplace_back(points[static_cast<std::size_t>(r)].y);
+    row.emplace_back(site.receptors.receptorHeight[static_cast<std::size_t>(r)]);
+    return row;
+}
+
+}  // namespace
+
 Table receptorTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
                     const Timeline& timeline, std::optional<double> molecularWeight) {
     Table table;
-    table.columns = {{"receptor", ColumnKind::integer},
-                     {"name", ColumnKind::text},
-                     {"x", ColumnKind::coordinate},
-                     {"y", ColumnKind::coordinate},
-                     {"ground_m", ColumnKind::real}};
+    table.columns = receptorColumns();
     for (std::size_t s = 0; s < values.series.size(); ++s) {
         const Series& series = values.series[s];
         if (series.kind == SeriesKind::period) {
@@ -81,12 +101,7 @@ Table receptorTable(const model::Site& site, const std::vector<XY>& points, cons
     }
     const std::int32_t receptors = site.receptors.receptorCount;
     for (std::int32_t r = 0; r < receptors; ++r) {
-        std::vector<Cell> row;
-        row.emplace_back(r + 1);
-        row.emplace_back(receptorName(site, r));
-        row.emplace_back(points[static_cast<std::size_t>(r)].x);
-        row.emplace_back(points[static_cast<std::size_t>(r)].y);
-        row.emplace_back(site.receptors.receptorHeight[static_cast<std::size_t>(r)]);
+        std::vector<Cell> row = receptorCells(site, points, r);
         for (std::size_t s = 0; s < values.series.size(); ++s) {
             const Series& series = values.series[s];
             const ReceptorRanks& ranks = values.ranks[s];
@@ -195,20 +210,11 @@ Table multiyearTable(const model::Site& site, const std::vector<FormValues>& for
 Table formReceptorTable(const model::Site& site, const std::vector<XY>& points, const std::vector<FormValues>& forms,
                         std::optional<double> molecularWeight) {
     Table table;
-    table.columns = {{"receptor", ColumnKind::integer},
-                     {"name", ColumnKind::text},
-                     {"x", ColumnKind::coordinate},
-                     {"y", ColumnKind::coordinate},
-                     {"ground_m", ColumnKind::real}};
+    table.columns = receptorColumns();
     for (const FormValues& form : forms) addValueColumn(table.columns, form.form.id, molecularWeight);
     for (std::int32_t r = 0; r < site.receptors.receptorCount; ++r) {
         const auto i = static_cast<std::size_t>(r);
-        std::vector<Cell> row;
-        row.emplace_back(r + 1);
-        row.emplace_back(receptorName(site, r));
-        row.emplace_back(points[i].x);
-        row.emplace_back(points[i].y);
-        row.emplace_back(site.receptors.receptorHeight[i]);
+        std::vector<Cell> row = receptorCells(site, points, r);
         for (const FormValues& form : forms) {
             if (form.present[i] != 0) {
                 addValue(row, form.values[i], molecularWeight);

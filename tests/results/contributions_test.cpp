@@ -40,29 +40,6 @@ std::string deckWith(const std::vector<std::string>& keep) {
     return deck.replace(from, to - from, cards);
 }
 
-struct Stamp {
-    int year = 0, day = 0, hour = 0;
-};
-
-std::vector<Stamp> stampsOf(const std::string& path) {
-    std::vector<Stamp> stamps;
-    std::istringstream in(readFile(path));
-    std::string line;
-    while (std::getline(in, line))
-        if (line.size() >= 7)
-            stamps.push_back({std::stoi(line.substr(0, 2)), std::stoi(line.substr(2, 3)), std::stoi(line.substr(5, 2))});
-    return stamps;
-}
-
-std::string dateOf(int year, int day, int hour) {
-    using namespace std::chrono;
-    const year_month_day date{sys_days{std::chrono::year{1900 + year} / January / 1} + days{day - 1}};
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d-%02u-%02u %02d", year, static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), hour);
-    return text;
-}
-
 // The records (from 0) a design value of `series` dated `date` stands for:
 // its hour, its block of the day, or all of them.
 std::vector<std::size_t> recordsOf(const std::string& series, const std::string& date, const std::vector<Stamp>& stamps,

@@ -62,14 +62,7 @@ Year makeYear(const TempDir& dir, int yy, unsigned seed, const std::vector<std::
     return year;
 }
 
-std::string dateOf(const Hour& h) {
-    using namespace std::chrono;
-    const year_month_day date{sys_days{std::chrono::year{1900 + h.year} / January / 1} + days{h.day - 1}};
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d-%02u-%02u %02d", h.year, static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), h.hour);
-    return text;
-}
+std::string dateOf(const Hour& h) { return results_testing::dateOf(h.year, h.day, h.hour); }
 
 struct Value {
     float ugm3 = 0.0f;
