@@ -284,14 +284,27 @@ void writeTable(tools::Outputs& outputs, const fs::path& path, const Table& tabl
     written.add(path);
 }
 
-// The files of the report's list: those at the top of the folder, and the
-// folders of plot files and grids.
-std::vector<std::string> reportFiles(const Options& options, const Written& written) {
+// The files of the report's list: those at the top of its folder, and the
+// folders of plot files and grids.  `folder`: the report's, below the
+// output folder (a run's folder among several), or empty for the output
+// folder itself; `forms`: the report is of the forms over several runs
+// (none without --form).
+std::vector<std::string> reportFiles(const Options& options, const Written& written, const std::string& folder,
+                                     std::optional<std::size_t> forms) {
     std::vector<std::string> files;
-    for (const std::string& name : written.names)
-        if (name.find('/') == std::string::npos) files.push_back(name);
-    if (options.wants(Format::plot)) files.push_back("plots/: one plot file per averaging time and rank");
-    if (options.wants(Format::tiff)) files.push_back("grids/: the interpolated grids as GeoTIFF");
+    const std::string prefix = folder.empty() ? std::string() : folder + "/";
+    bool groups = false;
+    for (const std::string& name : written.names) {
+        if (!name.starts_with(prefix)) continue;
+        const std::string inside = name.substr(prefix.size());
+        if (inside.find('/') == std::string::npos) files.push_back(inside);
+        groups = groups || std::count(inside.begin(), inside.end(), '/') > 1;
+    }
+    const bool maps = !forms || *forms > 0;
+    if (options.wants(Format::plot) && maps)
+        files.push_back(forms ? "plots/: a plot file of each form" : "plots/: one plot file per averaging time and rank");
+    if (groups) files.push_back("plots/GROUP/: each group's part of the design values, a plot file each");
+    if (options.wants(Format::tiff) && maps) files.push_back("grids/: the interpolated grids as GeoTIFF");
     return files;
 }
 
@@ -491,7 +504,10 @@ void writeRun(const Analysis& analysis, const RunAnalysis& run, tools::Outputs& 
             report.contributions = reportContributions(&run, analysis.formRows,
                                                        forms ? *forms : std::vector<FormValues>{}, options.ranks);
         }
-        report.files = reportFiles(options, written);
+        report.files = reportFiles(options, written,
+                                   folder == written.folder ? std::string()
+                                                            : fs::relative(folder, written.folder).generic_string(),
+                                   std::nullopt);
         OutputFile file(outputs, folder / "report.html");
         file.stream() << reportHtml(report);
         file.close();
@@ -544,7 +560,7 @@ void writeSeveralRuns(const Analysis& analysis, tools::Outputs& outputs, const f
             report.groupNames = &analysis.groups->names;
             report.contributions = reportContributions(nullptr, analysis.formRows, analysis.forms, options.ranks);
         }
-        report.files = reportFiles(options, written);
+        report.files = reportFiles(options, written, "", analysis.forms.size());
         std::vector<YearInReport> years;
         for (const RunAnalysis& run : analysis.runs) years.push_back({run.label, &run.inputs, &run.values});
         OutputFile file(outputs, folder / "report.html");
@@ -755,7 +771,8 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
         << folder.string() << "\n";
     for (const std::string& name : written.names)
         if (name.find('/') == std::string::npos) out << "  " << (folder / name).string() << "\n";
-    if (options.wants(Format::plot)) out << "  " << (folder / "plots").string() << "/ (plot files)\n";
+    if (options.wants(Format::plot) && fs::exists(folder / "plots"))
+        out << "  " << (folder / "plots").string() << "/ (plot files)\n";
     if (options.wants(Format::tiff) && fs::exists(folder / "grids"))
         out << "  " << (folder / "grids").string() << "/ (GeoTIFF grids)\n";
     if (options.severalRuns())

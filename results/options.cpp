@@ -39,6 +39,8 @@ const char* const footer =
     "  report.html         one self-contained page with maps, tables and charts\n"
     "  multiyear.csv       with --form: the value of each form at each receptor and each run's value in it\n"
     "  exceedances.csv     with --threshold: every hour and block at or above it\n"
+    "  contributions.csv   with --contributions: each group's part of every design value\n"
+    "  plots/GROUP/*.plt   with --contributions: each group's part of each receptor's highest values\n"
     "  hourly.nc           with --formats netcdf: the hourly values as a CF-1.8 NetCDF time series\n"
     "  run_N_YY/           with several runs: the files above of run N (YY its first year) on its own\n"
     "\n"
