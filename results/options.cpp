@@ -184,8 +184,8 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
                    "the site file kobu-site wrote (OUT.site.json): the coordinate system and the source's place in it "
                    "(default: DECK.site.json when it exists)");
     tools::asList(app.add_option("--formats", formats,
-                                 "outputs to write: csv,plot,gpkg,tiff,geojson,html,netcdf (default: all but netcdf; "
-                                 "all: every one)"),
+                                 "outputs to write: csv,plot,gpkg,tiff,geojson,html,netcdf (default, and all: every "
+                                 "one but netcdf)"),
                   "F,F,...")
         ->check(CLI::IsMember({"csv", "plot", "gpkg", "tiff", "geojson", "html", "netcdf", "all"}));
     app.add_option("--form", forms,
@@ -302,8 +302,9 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
         options.formats.clear();
         for (const std::string& name : formats) {
             if (name == "all") {
+                // As before NetCDF was there: it is asked for by name.
                 for (const auto& [key, format] : formatNames)
-                    if (format != Format::netcdf || netcdfBuilt()) options.formats.insert(format);
+                    if (format != Format::netcdf) options.formats.insert(format);
             } else {
                 options.formats.insert(formatNames.at(name));
             }
