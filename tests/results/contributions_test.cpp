@@ -252,4 +252,42 @@ TEST_F(ThreeStacks, TheSamePartsOnAnyNumberOfThreads) {
     for (std::size_t threads : {2u, 16u}) EXPECT_TRUE(run("many", threads) == one) << threads << " threads";
 }
 
+// A deck that takes its emissions hour by hour (PR024 1): the contributions
+// read the same emissions file, given with the run.
+TEST_F(ThreeStacks, HourlyEmissionsGoWithTheRun) {
+    std::string hourly = readFile(deck);
+    hourly.replace(hourly.find("PR022"), 0, "PR024   1.\n");
+    writeFile(dir.file("hourly.deck"), hourly);
+    std::istringstream met(readFile(smallMet));
+    std::string emissions, line;
+    for (int h = 0; std::getline(met, line); ++h)
+        for (int s = 0; s < 3; ++s) {
+            char card[64];
+            std::snprintf(card, sizeof card, "%s   %10.2f%10.2f%10.2f\n", line.substr(0, 7).c_str(),
+                          (s == 1 ? 30.0 : 200.0) * (1.0 + 0.2 * ((h + s) % 4)), 15.0, 410.0);
+            emissions += card;
+        }
+    writeFile(dir.file("emissions.txt"), emissions);
+    const auto model = testing_support::runWithDeck(model::runModel, hourly,
+                                                    {smallMet, dir.file("emissions.txt"), dir.file("hourly.conc")});
+    ASSERT_EQ(model.status, 0) << model.output;
+    const Outcome given = runResults({dir.file("hourly.deck"), dir.file("hourly.conc"), smallMet, "--emissions",
+                                      dir.file("emissions.txt"), "--out", dir.file("out"), "--groups", "OUTER=BIG,MID",
+                                      "--formats", "csv"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    const Outcome byRun =
+        runResults({dir.file("hourly.deck"), "--run", dir.file("hourly.conc") + "," + smallMet + "," +
+                                                          dir.file("emissions.txt"),
+                    "--out", dir.file("by-run"), "--groups", "OUTER=BIG,MID", "--formats", "csv"});
+    ASSERT_EQ(byRun.status, 0) << byRun.err;
+    EXPECT_EQ(readFile(dir.file("by-run/contributions.csv")), readFile(dir.file("out/contributions.csv")));
+    // Without the emissions file the model library says what it needs.
+    const Outcome without = runResults({dir.file("hourly.deck"), dir.file("hourly.conc"), smallMet, "--out",
+                                        dir.file("none"), "--contributions", "--formats", "csv"});
+    EXPECT_EQ(without.status, 2);
+    EXPECT_NE(without.err.find("the deck reads the hourly emissions file (PR024 1), but none was given"),
+              std::string::npos)
+        << without.err;
+}
+
 }  // namespace
