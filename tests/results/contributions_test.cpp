@@ -142,6 +142,13 @@ TEST_F(ThreeStacks, EachValuesPartsSumToItAndAgreeWithARunOfEachGroupAlone) {
         ++lines;
     }
     EXPECT_EQ(lines, 5);
+
+    // A rerun without the groups leaves none of their files behind.
+    const Outcome rerun = runResults({deck, conc, smallMet, "--out", dir.file("out"), "--formats", "csv,plot"});
+    ASSERT_EQ(rerun.status, 0) << rerun.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/contributions.csv")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/plots/OUTER")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out/plots/avg24h_rank1.plt")));
 }
 
 TEST_F(ThreeStacks, EachStackItsOwnGroupAndTheBackgroundOneMore) {
