@@ -54,10 +54,10 @@ struct CallSums {
 
 }  // namespace
 
-Groups groupsOf(const std::optional<std::string>& spec, const model::Site& site, bool background) {
+Groups groupsOf(const std::optional<std::string>& given, const model::Site& site, bool background) {
     Groups groups;
     const auto stacks = static_cast<std::size_t>(site.stacks.stackCount);
-    if (!spec) {
+    if (!given) {
         // Each stack its own group, by its code where the codes are names a
         // group may take and differ, otherwise by its number.
         std::set<std::string> codes;
@@ -73,7 +73,7 @@ Groups groupsOf(const std::optional<std::string>& spec, const model::Site& site,
     } else {
         constexpr std::size_t none = static_cast<std::size_t>(-1);
         groups.ofStack.assign(stacks, none);
-        for (const std::string_view part : tools::split(*spec, ';')) {
+        for (const std::string_view part : tools::split(*given, ';')) {
             const std::string group(tools::trimmed(part));
             if (group.empty()) continue;
             const std::size_t equals = group.find('=');

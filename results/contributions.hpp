@@ -48,11 +48,11 @@ struct Groups {
 // plot files' GRP column holds 8), and none of ALL, OTHER and BACKGROUND.
 inline constexpr std::size_t longestGroupName = 8;
 
-// `spec`: "NAME=CODE,CODE;NAME=CODE" (the stacks' codes as the deck gives
+// `given`: "NAME=CODE,CODE;NAME=CODE" (the stacks' codes as the deck gives
 // them, without trailing blanks); nothing for each stack its own group.
 // Throws InputFailure for a name that is not allowed or given twice, a
 // code no stack has, or a stack in two groups.
-Groups groupsOf(const std::optional<std::string>& spec, const model::Site& site, bool background);
+Groups groupsOf(const std::optional<std::string>& given, const model::Site& site, bool background);
 
 // The plot files' GRP of a group (BACKGROUND does not fit its eight
 // columns: BACKGRND).
