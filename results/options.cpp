@@ -129,7 +129,7 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
     std::string conc;
     std::vector<std::string> runs;
     std::string runsFile;
-    std::string forms;
+    std::vector<std::string> forms;
     float background = 0.0f;
     std::string backgroundFile;
     double molecularWeight = 0.0;
@@ -137,7 +137,7 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
     app.add_option("CONC", conc, "the concentration file (or --run)");
     app.add_option("MET", met, "the hourly meteorological file the model read");
     std::string emissions;
-    std::string groups;
+    std::vector<std::string> groups;
     app.add_option("--run", runs,
                    "CONC,MET[,EMIS]: a run of the deck (a year), given once for each; replaces CONC and MET (EMIS: "
                    "its hourly emissions file, for --contributions with PR024 1)")
@@ -188,11 +188,12 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
                                  "one but netcdf)"),
                   "F,F,...")
         ->check(CLI::IsMember({"csv", "plot", "gpkg", "tiff", "geojson", "html", "netcdf", "all"}));
-    app.add_option("--form", forms,
-                   "multi-year forms over the runs, comma-separated: hNdm1h (mean of each year's N-th highest daily "
-                   "maximum 1-hour value), hNhKh (highest over the years of each year's N-th highest K-hour value), "
-                   "annual (mean of the annual means), pPPdmKh (mean of each year's PP-th percentile of the daily "
-                   "maximum K-hour values)");
+    tools::asList(app.add_option("--form", forms,
+                                 "multi-year forms over the runs: hNdm1h (mean of each year's N-th highest daily "
+                                 "maximum 1-hour value), hNhKh (highest over the years of each year's N-th highest "
+                                 "K-hour value), annual (mean of the annual means), pPPdmKh (mean of each year's PP-th "
+                                 "percentile of the daily maximum K-hour values)"),
+                  "FORM,FORM,...");
     app.add_option("--background", background, "a background concentration in ug/m3, added to every hour")
         ->check(finite)
         ->check(CLI::NonNegativeNumber);
@@ -212,7 +213,10 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
                  "own without --groups)");
     app.add_option("--groups", groups,
                    "NAME=CODE,CODE;NAME=...: groups of stacks by their codes in the deck (implies --contributions; "
-                   "the stacks left out are OTHER)");
+                   "the stacks left out are OTHER); given again, its groups are added")
+        ->type_size(1)
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--emissions", emissions, "the hourly emissions file the model read (PR024 1), for --contributions");
     app.add_option("--window", options.window,
                    "hours of the running averages the records hold: NHRS of the AVERAGE command that wrote CONC "
@@ -258,13 +262,14 @@ std::variant<Options, int> parseOptions(const std::vector<std::string>& argument
         if (options.runs.empty()) return refuse("give a concentration file CONC, or the runs by --run or --runs");
         options.byRun = true;
     }
-    if (!forms.empty())
-        for (const std::string_view form : tools::split(forms, ',')) options.forms.emplace_back(tools::trimmed(form));
+    for (const std::string& form : forms) options.forms.push_back(tools::trimmed(form));
     if (app.count("--background") > 0) options.background = background;
     if (!backgroundFile.empty()) options.backgroundFile = backgroundFile;
     if (app.count("--ppb") > 0) options.molecularWeight = molecularWeight;
-    if (app.count("--groups") > 0) {
-        options.groups = groups;
+    if (!groups.empty()) {
+        std::string all;
+        for (const std::string& given : groups) all += (all.empty() ? "" : ";") + given;
+        options.groups = all;
         options.contributions = true;
     }
     if (options.contributions) {
