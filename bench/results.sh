@@ -2,9 +2,12 @@
 # kobu-results on the standard benchmark's K2 year: builds a Release build
 # of its own, writes the standard cases (bench/make_cases.cpp), runs kobu on
 # K2 (35 stacks, 400 receptors, terrain, 8784 hours) and then kobu-results
-# with every format on its concentration file and the hourly file, and
-# prints a Markdown report of both times and kobu-results' peak memory
-# (also kept as results-report.md in the work directory).
+# with every format on its concentration file and the hourly file, once
+# plain and once with the contributions of every stack (each its own group);
+# then the same for the bundled example's year (examples/run.sh: 4 stacks,
+# 117 receptors, 8784 hours) with the units in one group; and prints a
+# Markdown report of the times and kobu-results' peak memory (also kept as
+# results-report.md in the work directory).
 #
 #   bench/results.sh [-n RUNS] [-w WORKDIR] [-b BUILDDIR]
 #
@@ -12,8 +15,8 @@
 #   -w WORKDIR   cases, outputs and the report (default BUILDDIR/work)
 #   -b BUILDDIR  the Release build (default build-bench-results)
 #
-# Targets: kobu-results in at most 3 times the time of the kobu run, and
-# under 256 MiB of peak memory.  Needs cmake, a C++20 compiler, GDAL and
+# Targets: kobu-results, with the contributions too, in at most 3 times the
+# time of the kobu run, and under 256 MiB of peak memory.  Needs cmake, a C++20 compiler, GDAL and
 # CLI11 (Debian libgdal-dev, libcli11-dev) and GNU time (/usr/bin/time).
 set -euo pipefail
 
@@ -42,7 +45,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKOBU_TESTS=OFF >"$buil
     { cat "$build/configure.log" >&2; exit 1; }
 grep -q "kobu-results: building" "$build/configure.log" ||
     { echo "bench/results.sh: kobu-results is not built here (GDAL or CLI11 missing)" >&2; exit 2; }
-cmake --build "$build" --target kobu kobu-results make-bench-cases -j"$jobs" >/dev/null
+cmake --build "$build" --target kobu kobu-results make-bench-cases make-weather prekobu -j"$jobs" >/dev/null
 kobu="$build/model/kobu"
 results="$build/results/kobu-results"
 
@@ -78,6 +81,23 @@ measure kobu "$work/cases/k2.deck" "$kobu" "$work/cases/met.txt" "$work/out/k2.c
 echo "== timing kobu-results on K2's concentration file, every format ($runs runs)" >&2
 measure results /dev/null "$results" --threshold 200 --out "$work/out/results" \
     "$work/cases/k2.deck" "$work/out/k2.conc" "$work/cases/met.txt"
+echo "== timing kobu-results on K2 with every stack's contributions ($runs runs)" >&2
+measure contributions /dev/null "$results" --contributions --out "$work/out/contributions" \
+    "$work/cases/k2.deck" "$work/out/k2.conc" "$work/cases/met.txt"
+
+# The bundled example's year, as examples/run.sh makes it.
+echo "== the bundled example's year" >&2
+"$build/pre/make-weather" "$work/out/example.bin" --year 88 --days 366 --seed 1988 >/dev/null
+printf '%5d%5d\n' 0 366 > "$work/out/example.card"
+"$build/pre/prekobu" "$work/out/example.bin" "$work/out/example.met" < "$work/out/example.card" >/dev/null
+echo "== timing kobu on the example ($runs runs)" >&2
+measure example-kobu "$root/examples/kobu.deck" "$kobu" "$work/out/example.met" "$work/out/example.conc"
+echo "== timing kobu-results on the example with the units' contributions, every format ($runs runs)" >&2
+measure example-results /dev/null "$results" --threshold 350 --groups "UNITS=U1,U2,U3" \
+    --out "$work/out/example-results" "$root/examples/kobu.deck" "$work/out/example.conc" "$work/out/example.met"
+echo "== timing kobu-results on the example with the units' contributions, the tables alone ($runs runs)" >&2
+measure example-tables /dev/null "$results" --threshold 350 --groups "UNITS=U1,U2,U3" --formats csv \
+    --out "$work/out/example-tables" "$root/examples/kobu.deck" "$work/out/example.conc" "$work/out/example.met"
 
 report="$work/results-report.md"
 {
@@ -90,14 +110,24 @@ report="$work/results-report.md"
     echo
     echo "| program | median wall (s) | peak memory (MiB) |"
     echo "|---|---|---|"
-    for name in kobu results; do
-        label=$name; [ "$name" = results ] && label="kobu-results, every format"
-        echo "| $label | ${wall[$name]} | $(awk -v m="${peak[$name]}" 'BEGIN {printf "%.1f", m / 1024}') |"
+    declare -A labels=([kobu]="kobu, K2" [results]="kobu-results, K2, every format"
+                       [contributions]="kobu-results, K2, every format, every stack's contributions"
+                       [example-kobu]="kobu, the example"
+                       [example-results]="kobu-results, the example, every format, the units' contributions"
+                       [example-tables]="kobu-results, the example, the tables, the units' contributions")
+    for name in kobu results contributions example-kobu example-results example-tables; do
+        echo "| ${labels[$name]} | ${wall[$name]} | $(awk -v m="${peak[$name]}" 'BEGIN {printf "%.1f", m / 1024}') |"
     done
     echo
-    awk -v a="${wall[results]}" -v b="${wall[kobu]}" -v m="${peak[results]}" 'BEGIN {
-        r = a / b; mib = m / 1024
-        printf "kobu-results takes %.2f times the time of the kobu run (target: at most 3): %s.\n", r, r <= 3 ? "met" : "NOT met"
-        printf "Its peak memory is %.1f MiB (target: under 256 MiB): %s.\n", mib, mib < 256 ? "met" : "NOT met" }'
+    ratio() {  # ratio NAME KOBU WORDS
+        awk -v a="${wall[$1]}" -v b="${wall[$2]}" -v m="${peak[$1]}" -v what="$3" 'BEGIN {
+            r = a / b; mib = m / 1024
+            printf "%s takes %.2f times the time of the kobu run (target: at most 3): %s; its peak memory %.1f MiB (target: under 256 MiB): %s.\n",
+                what, r, r <= 3 ? "met" : "NOT met", mib, mib < 256 ? "met" : "NOT met" }'
+    }
+    ratio results kobu "On K2, kobu-results"
+    ratio contributions kobu "On K2, kobu-results with every stack's contributions"
+    ratio example-results example-kobu "On the example, kobu-results with the units' contributions"
+    ratio example-tables example-kobu "On the example, kobu-results' tables with the units' contributions"
 } | tee "$report"
 echo "== report in $report" >&2

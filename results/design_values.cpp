@@ -147,6 +147,8 @@ Series periodSeries(const Concentrations& values, const Timeline& timeline) {
     return series;
 }
 
+std::vector<Period> dayPeriods(const Timeline& timeline) { return groupByClock(timeline, 24); }
+
 Series dailyMaximumSeries(const Concentrations& values, const Timeline& timeline) {
     Series series;
     series.kind = SeriesKind::dailyMaximum;

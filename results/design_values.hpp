@@ -29,6 +29,13 @@ inline double microgramsPerCubicMetreWide(float gramsPerCubicMetre) {
     return std::isfinite(product) ? static_cast<double>(product) : static_cast<double>(gramsPerCubicMetre) * 1.0e6;
 }
 
+// A gas's volume mixing ratio in parts per billion at 25 degrees C and 1 atm
+// from its mass concentration: ug/m3 x 24.45 / MW (MW in g/mol; 24.45 l the
+// volume of a mole there), in 64-bit arithmetic, rounded to 32.
+inline float partsPerBillion(float microgramsPerCubicMetre, double molecularWeight) {
+    return static_cast<float>(static_cast<double>(microgramsPerCubicMetre) * 24.45 / molecularWeight);
+}
+
 // The concentration file's receptor values, record after record.
 struct Concentrations {
     std::int32_t receptors = 0;
@@ -88,6 +95,9 @@ struct Series {
 Series blockSeries(const Concentrations& values, const Timeline& timeline, std::int32_t hours);
 // The mean of all records at each receptor (summed in 64 bits).
 Series periodSeries(const Concentrations& values, const Timeline& timeline);
+// The days of the records: runs of consecutive records of one day (by the
+// clock of the blocks), each hour later than the one before.
+std::vector<Period> dayPeriods(const Timeline& timeline);
 // The highest record of each day (a run of consecutive records of one day)
 // at each receptor, the earliest of equal values.
 Series dailyMaximumSeries(const Concentrations& values, const Timeline& timeline);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "tools/contours.hpp"
 #include "tools/gdal.hpp"
 #include "tools/number_text.hpp"
 #include "tools/text.hpp"
@@ -43,40 +44,13 @@ void removeExisting(const std::string& path) {
 
 // A grid as a raster band in memory, for the contouring and the GeoTIFF.
 GDALDatasetUniquePtr memoryRaster(const Grid& grid, const OGRSpatialReference* srs) {
-    GDALDatasetUniquePtr dataset(
-        tools::gdalDriver("MEM").Create("", grid.extent.columns, grid.extent.rows, 1, GDT_Float32, nullptr));
-    if (!dataset) throw tools::GdalError("cannot make a grid in memory");
-    double transform[6] = {grid.extent.west, grid.extent.cell, 0.0, grid.extent.north, 0.0, -grid.extent.cell};
-    dataset->SetGeoTransform(transform);
-    if (srs) dataset->SetSpatialRef(srs);
-    GDALRasterBand* band = dataset->GetRasterBand(1);
-    band->SetNoDataValue(Grid::noData);
-    if (band->RasterIO(GF_Write, 0, 0, grid.extent.columns, grid.extent.rows, const_cast<float*>(grid.cells.data()),
-                       grid.extent.columns, grid.extent.rows, GDT_Float32, 0, 0, nullptr) != CE_None)
-        throw tools::GdalError("cannot fill a grid in memory");
-    return dataset;
+    return tools::memoryGrid(grid.extent.columns, grid.extent.rows,
+                             {grid.extent.west, grid.extent.cell, 0.0, grid.extent.north, 0.0, -grid.extent.cell},
+                             grid.cells, Grid::noData, srs);
 }
 
-std::vector<XY> pointsOf(const OGRSimpleCurve& curve) {
-    std::vector<XY> points;
-    points.reserve(static_cast<std::size_t>(curve.getNumPoints()));
-    for (int i = 0; i < curve.getNumPoints(); ++i) points.push_back({curve.getX(i), curve.getY(i)});
-    return points;
-}
-
-void linesOf(const OGRGeometry* geometry, std::vector<std::vector<XY>>& lines) {
-    if (!geometry) return;
-    switch (wkbFlatten(geometry->getGeometryType())) {
-        case wkbLineString: lines.push_back(pointsOf(*geometry->toLineString())); break;
-        case wkbMultiLineString:
-            for (const OGRLineString* line : *geometry->toMultiLineString()) lines.push_back(pointsOf(*line));
-            break;
-        case wkbGeometryCollection:
-            for (const OGRGeometry* part : *geometry->toGeometryCollection()) linesOf(part, lines);
-            break;
-        default: break;
-    }
-}
+using tools::linesOf;
+using tools::pointsOf;
 
 void polygonsOf(const OGRGeometry* geometry, std::vector<std::vector<std::vector<XY>>>& polygons) {
     if (!geometry) return;
@@ -128,7 +102,8 @@ std::optional<tools::Crs> projectedCrs(std::int32_t code, std::string& why) {
 }
 
 std::string crsDescription(const tools::Crs& crs) {
-    if (!crs.epsgCode()) return "a local engineering system (metres east and north of the source)";
+    if (crs.isLocal()) return "a local engineering system (metres east and north of the source)";
+    if (!crs.epsgCode()) return crs.nameWithCode();
     const char* name = crs.reference().GetName();
     return "EPSG:" + std::to_string(*crs.epsgCode()) + (name ? " (" + std::string(name) + ")" : std::string());
 }
@@ -339,36 +314,23 @@ DrawnIsopleths LayerSet::drawIsopleths(const std::string& id, const Grid& grid, 
     GDALRasterBand* band = raster->GetRasterBand(1);
     const std::string fixed = "FIXED_LEVELS=" + levelList(levels);
     const std::string noData = fmt::format("NODATA={:.9g}", static_cast<double>(Grid::noData));
-    {
-        GDALDatasetUniquePtr scratch = createVector("Memory", "");
-        OGRLayer* drawnLines = scratch->CreateLayer("lines", nullptr, wkbLineString, nullptr);
-        if (!drawnLines) throw tools::GdalError("cannot make a layer in memory");
-        tools::addField(*drawnLines, "id", OFTInteger);
-        tools::addField(*drawnLines, "level_ugm3", OFTReal);
-        const char* options[] = {fixed.c_str(), noData.c_str(), "ID_FIELD=0", "ELEV_FIELD=1", nullptr};
-        CPLErrorReset();
-        if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(drawnLines), options, nullptr,
-                                  nullptr) != CE_None)
-            throw tools::GdalError("GDAL cannot draw the isopleths of " + id);
-        drawnLines->ResetReading();
-        for (auto& feature : *drawnLines) {
-            std::unique_ptr<OGRGeometry> geometry = impl_->clipped(feature->GetGeometryRef());
-            if (!geometry) continue;
-            std::vector<std::vector<XY>> parts;
-            linesOf(geometry.get(), parts);
-            parts.erase(std::remove_if(parts.begin(), parts.end(), [](const auto& part) { return part.size() < 2; }),
-                        parts.end());
-            if (parts.empty()) continue;
-            const double level = feature->GetFieldAsDouble(1);
-            auto at = std::find_if(result.lines.begin(), result.lines.end(),
-                                   [level](const Isoline& line) { return line.level == level; });
-            if (at == result.lines.end()) {
-                result.lines.push_back({level, {}});
-                at = result.lines.end() - 1;
-            }
-            at->lines.insert(at->lines.end(), parts.begin(), parts.end());
-            drawn.features.push_back({level, std::move(parts)});
+    for (const tools::ContourLine& line : tools::contourLines(*band, levels, Grid::noData)) {
+        std::unique_ptr<OGRGeometry> geometry = impl_->clipped(line.geometry.get());
+        if (!geometry) continue;
+        std::vector<std::vector<XY>> parts;
+        linesOf(geometry.get(), parts);
+        parts.erase(std::remove_if(parts.begin(), parts.end(), [](const auto& part) { return part.size() < 2; }),
+                    parts.end());
+        if (parts.empty()) continue;
+        const double level = line.level;
+        auto at = std::find_if(result.lines.begin(), result.lines.end(),
+                               [level](const Isoline& isoline) { return isoline.level == level; });
+        if (at == result.lines.end()) {
+            result.lines.push_back({level, {}});
+            at = result.lines.end() - 1;
         }
+        at->lines.insert(at->lines.end(), parts.begin(), parts.end());
+        drawn.features.push_back({level, std::move(parts)});
     }
     std::sort(result.lines.begin(), result.lines.end(),
               [](const Isoline& a, const Isoline& b) { return a.level < b.level; });

@@ -6,14 +6,21 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
 
+#include "results/analysis.hpp"
+#include "results/contributions.hpp"
 #include "results/design_values.hpp"
+#include "results/exceedances.hpp"
+#include "results/forms.hpp"
 #include "results/gis.hpp"
-#include "results/inputs.hpp"
 #include "results/maps.hpp"
+#ifdef KOBU_HAVE_NETCDF
+#include "results/netcdf.hpp"
+#endif
 #include "results/options.hpp"
 #include "results/plot_files.hpp"
 #include "results/report.hpp"
@@ -21,6 +28,7 @@
 #include "results/site_geometry.hpp"
 #include "results/tables.hpp"
 #include "tools/diagnostics.hpp"
+#include "tools/number_text.hpp"
 #include "tools/outputs.hpp"
 #include "tools/text.hpp"
 
@@ -114,76 +122,36 @@ void noteMapsBeyondGrids(const std::vector<ValueMap>& maps, std::ostream& err) {
         << "\n";
 }
 
-int run(const Options& options, std::ostream& out, std::ostream& err) {
-    const Inputs inputs = loadInputs(options.deck, options.concentrations, options.meteorology, options.window, err);
-    const model::Site& site = inputs.site;
-    if (options.wants(Format::gpkg) || options.wants(Format::geojson) || options.wants(Format::html))
-        warnOfNamesShownOtherwise(site, inputs.deckPath, err);
+RunDescription describe(const Analysis& analysis, const RunAnalysis& run) {
+    const Inputs& inputs = run.inputs;
+    return {baseName(inputs.deckPath), baseName(inputs.concentrationPath),
+            inputs.meteorologyPath.empty() ? std::string() : baseName(inputs.meteorologyPath),
+            crsDescription(analysis.crs())};
+}
 
-    std::optional<tools::Crs> crs;
-    if (options.epsg) {
-        std::string why;
-        crs = projectedCrs(*options.epsg, why);
-        if (!crs) throw InputFailure(tools::diagnosticLine(programName, tools::Kind::error, "--crs: " + why) + "\n");
-    } else {
-        crs = localCrs();
-    }
-
-    const DesignValues values = computeDesignValues(inputs.values, inputs.timeline, options.averages, options.ranks,
-                                                    options.threshold);
-    const Placement placement = placementOf(site, options.originX, options.originY);
-    const std::vector<XY> points = receptorPoints(site, placement);
-    const std::vector<TerrainContour> terrain = terrainContours(site, placement);
-    std::vector<ValueMap> maps = valueMaps(values, site.receptors.receptorCount, options.levels);
-
-    // The folder's files are replaced as one set when everything is made,
-    // one run at a time (tools/outputs.hpp).
-    const fs::path folder = outputFolder(options.out);
-    tools::Outputs outputs(folder.string() + ".lock");
-    outputs.ownFolder(folder);
-    Written written{folder, {}};
-    RunDescription description{baseName(inputs.deckPath), baseName(inputs.concentrationPath),
-                               inputs.meteorologyPath.empty() ? std::string() : baseName(inputs.meteorologyPath),
-                               crsDescription(*crs)};
-
-    const Table receptors = receptorTable(site, points, values, inputs.timeline);
-    if (options.wants(Format::csv)) {
-        OutputFile file(outputs, folder / "receptors.csv");
-        writeCsv(file.stream(), receptors);
-        file.close();
-        written.add(folder / "receptors.csv");
-        OutputFile top(outputs, folder / "top.csv");
-        writeCsv(top.stream(), topTable(site, points, values, inputs.timeline));
-        top.close();
-        written.add(folder / "top.csv");
-    }
-    if (options.wants(Format::plot)) {
-        for (const ValueMap& map : maps) {
-            const fs::path path = folder / "plots" / (map.id + ".plt");
-            OutputFile file(outputs, path);
-            writePlotFile(file.stream(), description, site, points, values, map.series, map.rank, inputs.timeline);
-            file.close();
-            written.add(path);
-        }
-    }
-
+// The maps' grids, GeoTIFFs and isopleths, side by side, and the GeoPackage
+// and GeoJSON files of `table` (the receptors' attributes) and the maps.
+void writeMapFiles(const Analysis& analysis, tools::Outputs& outputs, const fs::path& folder, const Table& table,
+                   std::vector<ValueMap>& maps, Written& written) {
+    const Options& options = analysis.options;
+    const std::vector<XY>& points = analysis.points;
     const bool layers = options.wants(Format::gpkg) || options.wants(Format::geojson);
     const bool grids = options.wants(Format::gpkg) || options.wants(Format::tiff) || options.wants(Format::html);
-    LayerSet set(*crs);
+    LayerSet set(analysis.crs());
     if (layers) {
-        set.addReceptors(receptors, points);
-        set.addStacks(site, placement);
-        set.addTerrain(terrain);
+        set.addReceptors(table, points);
+        set.addStacks(analysis.site(), analysis.placement);
+        set.addTerrain(analysis.terrain);
     }
     if (grids) {
         const GridSpec extent = gridOver(points);
         if (extent.columns == 0 || !enclosesArea(points)) {
-            err << tools::diagnosticLine(programName, tools::Kind::note,
-                                         "the receptors enclose no area (fewer than three, or all on one line): no "
-                                         "grids or isopleths")
-                << "\n";
+            analysis.err << tools::diagnosticLine(programName, tools::Kind::note,
+                                                  "the receptors enclose no area (fewer than three, or all on one "
+                                                  "line): no grids or isopleths")
+                         << "\n";
         } else {
-            noteMapsBeyondGrids(maps, err);
+            noteMapsBeyondGrids(maps, analysis.err);
             try {
                 // The GeoTIFFs' temporary names, before the maps are made side by side.
                 std::vector<fs::path> tiffs(maps.size());
@@ -199,7 +167,7 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
                 std::vector<std::optional<DrawnIsopleths>> drawn(maps.size());
                 // A coordinate system of each map's own: GDAL's are not to be
                 // read by two threads at once.
-                const std::vector<tools::Crs> systems(maps.size(), *crs);
+                const std::vector<tools::Crs> systems(maps.size(), analysis.crs());
                 forEachSideBySide(maps.size(), [&](std::size_t i) {
                     const ValueMap& map = maps[i];
                     if (!map.fitsGrid) return;
@@ -227,9 +195,9 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
             } catch (const TriangulationFailure& failure) {
                 // Points that GDAL cannot triangulate give no grid: the
                 // rest of the outputs are still made.
-                err << tools::diagnosticLine(programName, tools::Kind::note,
-                                             std::string(failure.what()) + ": no grids or isopleths")
-                    << "\n";
+                analysis.err << tools::diagnosticLine(programName, tools::Kind::note,
+                                                      std::string(failure.what()) + ": no grids or isopleths")
+                             << "\n";
                 for (ValueMap& map : maps) map.hasIsopleths = false;
             }
         }
@@ -242,26 +210,331 @@ int run(const Options& options, std::ostream& out, std::ostream& err) {
         set.writeReceptorsGeoJson(outputs.temporaryFor(folder / "receptors.geojson").string());
         written.add(folder / "receptors.geojson");
     }
+}
+
+void writeTable(tools::Outputs& outputs, const fs::path& path, const Table& table, Written& written) {
+    OutputFile file(outputs, path);
+    writeCsv(file.stream(), table);
+    file.close();
+    written.add(path);
+}
+
+// The files of the report's list: those at the top of its folder, and the
+// folders of plot files and grids.  `folder`: the report's, below the
+// output folder (a run's folder among several), or empty for the output
+// folder itself; `forms`: the report is of the forms over several runs
+// (none without --form).
+std::vector<std::string> reportFiles(const Options& options, const Written& written, const std::string& folder,
+                                     std::optional<std::size_t> forms) {
+    std::vector<std::string> files;
+    const std::string prefix = folder.empty() ? std::string() : folder + "/";
+    bool groups = false;
+    for (const std::string& name : written.names) {
+        if (!name.starts_with(prefix)) continue;
+        const std::string inside = name.substr(prefix.size());
+        if (inside.find('/') == std::string::npos) files.push_back(inside);
+        groups = groups || std::count(inside.begin(), inside.end(), '/') > 1;
+    }
+    const bool maps = !forms || *forms > 0;
+    if (options.wants(Format::plot) && maps)
+        files.push_back(forms ? "plots/: a plot file of each form" : "plots/: one plot file per averaging time and rank");
+    if (groups) files.push_back("plots/GROUP/: each group's part of the design values, a plot file each");
+    if (options.wants(Format::tiff) && maps) files.push_back("grids/: the interpolated grids as GeoTIFF");
+    return files;
+}
+
+ReportInputs reportInputs(const Analysis& analysis, const RunAnalysis& run, const std::vector<ValueMap>& maps) {
+    const Options& options = analysis.options;
+    ReportInputs report{.inputs = run.inputs,
+                        .values = run.values,
+                        .maps = maps,
+                        .terrain = analysis.dem ? analysis.dem->contours : analysis.terrain,
+                        .points = analysis.points,
+                        .placement = analysis.placement,
+                        .run = describe(analysis, run),
+                        .localCrs = analysis.crs().isLocal(),
+                        .levelsGiven = !options.levels.empty(),
+                        .files = {},
+                        .molecularWeight = options.molecularWeight,
+                        .background = backgroundWords(analysis.background),
+                        .convergence = analysis.coordinates.convergence,
+                        .exceedances = nullptr,
+                        .forms = nullptr,
+                        .runLabels = {},
+                        .terrainDem = analysis.dem ? analysis.dem->path : std::string(),
+                        .groupNames = nullptr,
+                        .contributions = {}};
+    if (options.threshold) report.exceedances = &run.exceedances;
+    for (const RunAnalysis& each : analysis.runs) report.runLabels.push_back(each.label);
+    return report;
+}
+
+// The plot files of each group's contributions to the design values of
+// `rows` (each receptor's of one value: `source` "receptors" or
+// "multiyear"), beside the plot files of the values: plots/GROUP/ID.plt,
+// ID the value's, the group in the GRP column.
+void writeGroupPlots(const Analysis& analysis, tools::Outputs& outputs, const fs::path& folder,
+                     const RunDescription& description, const std::vector<ContributionRow>& rows,
+                     const std::function<std::optional<std::pair<std::string, PlotContent>>(const ContributionRow&)>& base,
+                     Written& written) {
+    const model::Site& site = analysis.site();
+    const std::size_t receptors = static_cast<std::size_t>(site.receptors.receptorCount);
+    const Groups& groups = *analysis.groups;
+    // The rows of each value, in the order they come.
+    std::vector<std::pair<std::string, std::vector<const ContributionRow*>>> values;
+    for (const ContributionRow& row : rows) {
+        const std::string key = row.series + "/" + std::to_string(row.rank);
+        if (values.empty() || values.back().first != key) values.push_back({key, {}});
+        values.back().second.push_back(&row);
+    }
+    for (const auto& [key, members] : values) {
+        const std::optional<std::pair<std::string, PlotContent>> plot = base(*members.front());
+        if (!plot) continue;
+        const auto& [id, content] = *plot;
+        for (std::size_t g = 0; g < groups.count(); ++g) {
+            PlotContent group = content;
+            group.what = "plot file of the contributions of the group " + groups.names[g] + " to the " +
+                         content.what.substr(content.what.find("of the ") + 7);
+            group.group = plotGroup(groups.names[g]);
+            group.values.assign(receptors, 0.0f);
+            for (const ContributionRow* row : members)
+                group.values[static_cast<std::size_t>(row->receptorIndex)] = microgramsPerCubicMetre(row->parts[g]);
+            group.notes.insert(group.notes.begin(),
+                               "AVERAGE CONC is the group's part of the value at each receptor (" + groups.names[g] +
+                                   (groups.background && g + 1 == groups.count() ? ": the background" : "") +
+                                   "); DATE the value's.");
+            const fs::path path = folder / "plots" / groups.names[g] / (id + ".plt");
+            OutputFile file(outputs, path);
+            writePlotFile(file.stream(), description, site, analysis.points, group);
+            file.close();
+            written.add(path);
+        }
+    }
+}
+
+void writeFormGroupPlots(const Analysis& analysis, tools::Outputs& outputs, const fs::path& folder,
+                         const RunDescription& description, const std::vector<FormValues>& forms, Written& written) {
+    std::vector<std::string> labels;
+    for (const RunAnalysis& run : analysis.runs) labels.push_back(run.label);
+    writeGroupPlots(analysis, outputs, folder, description, analysis.formRows,
+                    [&](const ContributionRow& row) -> std::optional<std::pair<std::string, PlotContent>> {
+                        for (const FormValues& form : forms)
+                            if (form.form.id == row.series) return std::pair{form.form.id, formPlot(form, labels)};
+                        return std::nullopt;
+                    },
+                    written);
+}
+
+// The design values of the report with their groups' parts: for each
+// averaging time the receptor where it is highest, and each form's.
+std::vector<ReportContribution> reportContributions(const RunAnalysis* run, const std::vector<ContributionRow>& forms,
+                                                    const std::vector<FormValues>& formValues, std::int32_t ranks) {
+    std::vector<ReportContribution> shown;
+    const auto highest = [&](const std::vector<ContributionRow>& rows, const std::string& source,
+                             const std::string& series) -> const ContributionRow* {
+        const ContributionRow* best = nullptr;
+        for (const ContributionRow& row : rows)
+            if (row.source == source && row.series == series && (!best || row.value > best->value)) best = &row;
+        return best;
+    };
+    for (const Series& series : run ? run->values.series : std::vector<Series>{}) {
+        const ContributionRow* row = highest(run->rows, "receptors", series.id);
+        if (!row) continue;
+        const std::string what = series.kind == SeriesKind::period ? series.title
+                                 : series.kind == SeriesKind::dailyMaximum
+                                     ? rankWords(ranks) + " " + series.title
+                                     : "highest " + series.title;
+        shown.push_back({tools::capitalised(what), row->value, row->receptorIndex, row->date, row->parts});
+    }
+    for (const FormValues& form : formValues)
+        if (const ContributionRow* row = highest(forms, "multiyear", form.form.id))
+            shown.push_back({form.form.id + ": the " + form.form.title, row->value, row->receptorIndex, row->date,
+                             row->parts});
+    return shown;
+}
+
+// The outputs of one run in `folder`: the tables, plot files, maps and GIS
+// files, the hourly NetCDF file and the report; with `forms` (a single run
+// with --form) the forms' table and their section of the report.
+void writeRun(const Analysis& analysis, const RunAnalysis& run, tools::Outputs& outputs, const fs::path& folder,
+              Written& written, const std::vector<FormValues>* forms) {
+    const Options& options = analysis.options;
+    const model::Site& site = run.inputs.site;
+    const Timeline& timeline = run.inputs.timeline;
+    const std::optional<double> ppb = options.molecularWeight;
+    std::vector<ValueMap> maps = valueMaps(run.values, site.receptors.receptorCount, options.levels, timeline);
+    const RunDescription description = describe(analysis, run);
+
+    const Table receptors = receptorTable(site, analysis.points, run.values, timeline, ppb);
+    if (options.wants(Format::csv)) {
+        writeTable(outputs, folder / "receptors.csv", receptors, written);
+        writeTable(outputs, folder / "top.csv", topTable(site, analysis.points, run.values, timeline, ppb), written);
+        if (options.threshold) {
+            ExceedanceContributions parts;
+            if (analysis.groups) {
+                parts.groups = analysis.groups->names;
+                for (const std::size_t asked : run.exceedanceAsks) {
+                    const std::span<const float> of = run.contributions.of(asked);
+                    parts.values.insert(parts.values.end(), of.begin(), of.end());
+                }
+            }
+            OutputFile file(outputs, folder / "exceedances.csv");
+            writeExceedances(file.stream(), site, run.values, timeline, run.exceedances, ppb,
+                             analysis.groups ? &parts : nullptr);
+            file.close();
+            written.add(folder / "exceedances.csv");
+        }
+        if (forms)
+            writeTable(outputs, folder / "multiyear.csv",
+                       multiyearTable(site, *forms, {run.label}, ppb), written);
+        if (analysis.groups) {
+            OutputFile file(outputs, folder / "contributions.csv");
+            std::vector<const std::vector<ContributionRow>*> rows{&run.rows};
+            if (forms) rows.push_back(&analysis.formRows);
+            writeContributions(file.stream(), rows, *analysis.groups, ppb);
+            file.close();
+            written.add(folder / "contributions.csv");
+        }
+    }
+    if (options.wants(Format::plot)) {
+        for (const ValueMap& map : maps) {
+            const fs::path path = folder / "plots" / (map.id + ".plt");
+            OutputFile file(outputs, path);
+            writePlotFile(file.stream(), description, site, analysis.points,
+                          seriesPlot(site, run.values, map.series, map.rank, timeline));
+            file.close();
+            written.add(path);
+        }
+        if (analysis.groups) {
+            std::vector<ContributionRow> highest;
+            for (const ContributionRow& row : run.rows)
+                if (row.source == "receptors") highest.push_back(row);
+            writeGroupPlots(analysis, outputs, folder, description, highest,
+                            [&](const ContributionRow& row) -> std::optional<std::pair<std::string, PlotContent>> {
+                                for (std::size_t s = 0; s < run.values.series.size(); ++s)
+                                    if (run.values.series[s].id == row.series)
+                                        return std::pair{valueId(run.values.series[s], row.rank),
+                                                         seriesPlot(site, run.values, s, row.rank, timeline)};
+                                return std::nullopt;
+                            },
+                            written);
+            if (forms) writeFormGroupPlots(analysis, outputs, folder, description, *forms, written);
+        }
+    }
+    writeMapFiles(analysis, outputs, folder, receptors, maps, written);
+#ifdef KOBU_HAVE_NETCDF
+    if (options.wants(Format::netcdf)) {
+        const fs::path path = folder / "hourly.nc";
+        writeNetcdf(outputs.temporaryFor(path).string(),
+                    {run.inputs, analysis.points, analysis.crs(), description, options.firstYear, ppb,
+                     run.background.empty() ? std::string() : backgroundWords(analysis.background)});
+        written.add(path);
+    }
+#endif
     if (options.wants(Format::html)) {
-        ReportInputs report{inputs, values, maps, terrain, points, placement, description, crs->isLocal(),
-                            !options.levels.empty(), {}};
-        for (const std::string& name : written.names)
-            if (name.find('/') == std::string::npos) report.files.push_back(name);
-        if (options.wants(Format::plot)) report.files.push_back("plots/: one plot file per averaging time and rank");
-        if (options.wants(Format::tiff)) report.files.push_back("grids/: the interpolated grids as GeoTIFF");
+        ReportInputs report = reportInputs(analysis, run, maps);
+        report.forms = forms;
+        if (analysis.groups) {
+            report.groupNames = &analysis.groups->names;
+            report.contributions = reportContributions(&run, analysis.formRows,
+                                                       forms ? *forms : std::vector<FormValues>{}, options.ranks);
+        }
+        report.files = reportFiles(options, written,
+                                   folder == written.folder ? std::string()
+                                                            : fs::relative(folder, written.folder).generic_string(),
+                                   std::nullopt);
         OutputFile file(outputs, folder / "report.html");
         file.stream() << reportHtml(report);
         file.close();
         written.add(folder / "report.html");
+    }
+}
+
+// The outputs over several runs at the top of the folder: the forms' table,
+// a plot file and a map of each form, the GIS files of the forms, and a
+// report of the runs side by side.
+void writeSeveralRuns(const Analysis& analysis, tools::Outputs& outputs, const fs::path& folder, Written& written) {
+    const Options& options = analysis.options;
+    const model::Site& site = analysis.site();
+    const std::optional<double> ppb = options.molecularWeight;
+    std::vector<std::string> labels;
+    for (const RunAnalysis& run : analysis.runs) labels.push_back(run.label);
+    std::vector<ValueMap> maps = formMaps(analysis.forms, options.levels);
+    if (options.wants(Format::csv) && !analysis.forms.empty()) {
+        writeTable(outputs, folder / "multiyear.csv", multiyearTable(site, analysis.forms, labels, ppb), written);
+        if (analysis.groups) {
+            OutputFile file(outputs, folder / "contributions.csv");
+            writeContributions(file.stream(), {&analysis.formRows}, *analysis.groups, ppb);
+            file.close();
+            written.add(folder / "contributions.csv");
+        }
+    }
+    if (options.wants(Format::plot)) {
+        // The runs' files, each list in the order of the runs.
+        RunDescription description = describe(analysis, analysis.runs.front());
+        for (std::size_t n = 1; n < analysis.runs.size(); ++n) {
+            const RunDescription more = describe(analysis, analysis.runs[n]);
+            description.concentrations += ", " + more.concentrations;
+            description.meteorology += ", " + more.meteorology;
+        }
+        for (const FormValues& form : analysis.forms) {
+            const fs::path path = folder / "plots" / (form.form.id + ".plt");
+            OutputFile file(outputs, path);
+            writePlotFile(file.stream(), description, site, analysis.points, formPlot(form, labels));
+            file.close();
+            written.add(path);
+        }
+        if (analysis.groups) writeFormGroupPlots(analysis, outputs, folder, description, analysis.forms, written);
+    }
+    writeMapFiles(analysis, outputs, folder, formReceptorTable(site, analysis.points, analysis.forms, ppb), maps,
+                  written);
+    if (options.wants(Format::html)) {
+        ReportInputs report = reportInputs(analysis, analysis.runs.front(), maps);
+        report.forms = &analysis.forms;
+        if (analysis.groups) {
+            report.groupNames = &analysis.groups->names;
+            report.contributions = reportContributions(nullptr, analysis.formRows, analysis.forms, options.ranks);
+        }
+        report.files = reportFiles(options, written, "", analysis.forms.size());
+        std::vector<YearInReport> years;
+        for (const RunAnalysis& run : analysis.runs) years.push_back({run.label, &run.inputs, &run.values});
+        OutputFile file(outputs, folder / "report.html");
+        file.stream() << severalRunsReportHtml(report, years);
+        file.close();
+        written.add(folder / "report.html");
+    }
+}
+
+int run(const Options& options, std::ostream& out, std::ostream& err) {
+    const Analysis analysis = analyse(options, err);
+    if (options.wants(Format::gpkg) || options.wants(Format::geojson) || options.wants(Format::html))
+        warnOfNamesShownOtherwise(analysis.site(), options.deck, err);
+
+    // The folder's files are replaced as one set when everything is made,
+    // one run at a time (tools/outputs.hpp).
+    const fs::path folder = outputFolder(options.out);
+    tools::Outputs outputs(folder.string() + ".lock");
+    outputs.ownFolder(folder);
+    Written written{folder, {}};
+    if (options.severalRuns()) {
+        for (const RunAnalysis& run : analysis.runs) writeRun(analysis, run, outputs, folder / run.label, written, nullptr);
+        writeSeveralRuns(analysis, outputs, folder, written);
+    } else {
+        writeRun(analysis, analysis.runs.front(), outputs, folder, written,
+                 analysis.forms.empty() ? nullptr : &analysis.forms);
     }
     outputs.commit();
     out << "kobu-results: " << written.names.size() << (written.names.size() == 1 ? " file in " : " files in ")
         << folder.string() << "\n";
     for (const std::string& name : written.names)
         if (name.find('/') == std::string::npos) out << "  " << (folder / name).string() << "\n";
-    if (options.wants(Format::plot)) out << "  " << (folder / "plots").string() << "/ (plot files)\n";
+    if (options.wants(Format::plot) && fs::exists(folder / "plots"))
+        out << "  " << (folder / "plots").string() << "/ (plot files)\n";
     if (options.wants(Format::tiff) && fs::exists(folder / "grids"))
         out << "  " << (folder / "grids").string() << "/ (GeoTIFF grids)\n";
+    if (options.severalRuns())
+        for (const RunAnalysis& run : analysis.runs)
+            out << "  " << (folder / run.label).string() << "/ (the files of " << run.label << ")\n";
     return 0;
 }
 

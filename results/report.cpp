@@ -8,6 +8,7 @@
 
 #include "common/command_line.hpp"
 #include "results/charts.hpp"
+#include "results/maps.hpp"
 #include "results/map_labels.hpp"
 #include "results/tables.hpp"
 #include "tools/html.hpp"
@@ -209,18 +210,9 @@ Markup mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, cons
     std::size_t highest = 0;
     for (std::size_t r = 0; r < map.values.size(); ++r)
         if (map.values[r] > map.values[highest]) highest = r;
-    const Series& series = report.values.series[map.series];
-    const ReceptorRanks& ranks = report.values.ranks[map.series];
-    const std::int32_t receptors = site.receptors.receptorCount;
     for (std::size_t r = 0; r < map.values.size(); ++r) {
         const XY at = frame.toPage(report.points[r]);
-        std::string when;
-        if (series.kind != SeriesKind::period) {
-            const Ranked& ranked = ranks.at(static_cast<std::int32_t>(r), map.rank);
-            if (ranked.period >= 0)
-                when = ", " + dateText(series.momentOf(static_cast<std::size_t>(ranked.period),
-                                                       static_cast<std::int32_t>(r), receptors, report.inputs.timeline));
-        }
+        const std::string when = map.when[r].empty() ? std::string() : ", " + map.when[r];
         const std::string title = receptorLabel(site, static_cast<std::int32_t>(r)) + ": " + value4(map.values[r]) +
                                   " " + unit + when;
         doc.add(html::format("<circle class=\"{}\" data-receptor=\"{}\" cx=\"{}\" cy=\"{}\" r=\"4.3\" fill=\"{}\" "
@@ -284,9 +276,12 @@ Markup mapFigure(const MapContext& context, const ValueMap& map, bool siteMap, c
                   std::string(map.hasIsopleths ? "isopleths and shaded areas of the same values (interpolated "
                                                  "linearly between receptors); "
                                                : "") +
-                  (report.terrain.empty() ? std::string("no TERRAIN section in the deck.")
-                                          : "terrain contours from the deck's TERRAIN table (" +
-                                                contourLabelNote(report.terrain.size()) + ").");
+                  (report.terrain.empty()       ? std::string("no TERRAIN section in the deck.")
+                   : !report.terrainDem.empty() ? "terrain contours of the elevation model " +
+                                                      baseName(report.terrainDem) + " (" +
+                                                      contourLabelNote(report.terrain.size()) + ")."
+                                                : "terrain contours from the deck's TERRAIN table (" +
+                                                      contourLabelNote(report.terrain.size()) + ").");
     else
         caption = "Receptors coloured by their " + map.title + " value" +
                   (map.hasIsopleths ? ", with its isopleths." : ".");
@@ -294,10 +289,16 @@ Markup mapFigure(const MapContext& context, const ValueMap& map, bool siteMap, c
     return html::format("<figure>{}<figcaption>{}</figcaption></figure>", mapSvg(context, map, siteMap, id), caption);
 }
 
-Markup card(const std::string& what, double value, const std::string& where, const std::string& when) {
-    return html::format("<div class=\"card\"><div class=\"what\">{}</div><div class=\"value\">{} <small>{}</small></div>"
-                        "<div class=\"where\">{}</div>{}</div>",
-                        what, value4(value), unit, where,
+Markup card(const ReportInputs& report, const std::string& what, double value, const std::string& where,
+            const std::string& when) {
+    const Markup ppb = report.molecularWeight
+                           ? html::format(" <small>({} ppb)</small>",
+                                          value4(static_cast<double>(partsPerBillion(static_cast<float>(value),
+                                                                                     *report.molecularWeight))))
+                           : Markup();
+    return html::format("<div class=\"card\"><div class=\"what\">{}</div><div class=\"value\">{} <small>{}</small>{}"
+                        "</div><div class=\"where\">{}</div>{}</div>",
+                        what, value4(value), unit, ppb, where,
                         when.empty() ? Markup() : html::format("<div class=\"when\">{}</div>", when));
 }
 
@@ -348,9 +349,22 @@ Markup summaryCards(const ReportInputs& report) {
         if (peak.isShort) when += " (short block)";
         if (report.values.series[map.series].kind == SeriesKind::period)
             when = "over " + std::to_string(report.inputs.values.records) + " records";
-        cards += card(title, peak.value, "at " + receptorLabel(site, peak.receptor), when);
+        cards += card(report, title, peak.value, "at " + receptorLabel(site, peak.receptor), when);
     }
     return cards + "</div>"_html;
+}
+
+// Where the deck is projected: the angle between grid north (up on every
+// map, the deck's y axis, the model's wind directions) and true north.
+Markup convergenceNote(const ReportInputs& report) {
+    if (!report.convergence) return {};
+    const double angle = *report.convergence;
+    const std::string degrees = tools::decimalText(std::abs(angle), 2);
+    if (degrees == "0")
+        return "; grid north (up on the maps) is true north at the source, to a hundredth of a degree"_html;
+    return html::format("; grid convergence at the source: true north is {}&deg; {} of grid north (up on the maps, the "
+                        "deck's y axis and the north of its wind directions)",
+                        degrees, angle > 0.0 ? "east" : "west");
 }
 
 Markup factsRow(std::string_view name, const Markup& value) {
@@ -376,7 +390,15 @@ Markup inputsSection(const ReportInputs& report) {
     }
     section += factsRow("Receptors", html::format("{}, ground from {:.1f} m to {:.1f} m", site.receptors.receptorCount,
                                                   static_cast<double>(lowest), static_cast<double>(highest)));
-    if (site.hasTerrain && !report.terrain.empty()) {
+    if (!report.terrainDem.empty()) {
+        section += factsRow("Terrain", html::format("{} contours of the elevation model {} (the site file's), {:.0f} m to "
+                                                    "{:.0f} m{}",
+                                                    report.terrain.size(), baseName(report.terrainDem),
+                                                    static_cast<double>(report.terrain.front().elevationMetres),
+                                                    static_cast<double>(report.terrain.back().elevationMetres),
+                                                    site.hasTerrain ? ", at the heights of the TERRAIN table's contours"
+                                                                    : ""));
+    } else if (site.hasTerrain && !report.terrain.empty()) {
         section += factsRow("Terrain", html::format("{} contours of the TERRAIN table, {:.0f} m to {:.0f} m",
                                                     report.terrain.size(),
                                                     static_cast<double>(report.terrain.front().elevationMetres),
@@ -421,7 +443,15 @@ Markup inputsSection(const ReportInputs& report) {
     if (report.values.threshold)
         section += factsRow("Threshold", html::format("{} {} (values at or above it are counted)",
                                                       value4(static_cast<double>(*report.values.threshold)), unit));
-    section += factsRow("Coordinates", html::text(report.run.crs));
+    if (!report.background.empty())
+        section += factsRow("Background", html::format("{}, added to every hour of the model's values before any "
+                                                       "average: every value of this report includes it",
+                                                       report.background));
+    if (report.molecularWeight)
+        section += factsRow("Units", html::format("{} and ppb (parts per billion by volume at 25 &deg;C and 1 atm: "
+                                                  "ppb = {} &times; 24.45 / {} g/mol)",
+                                                  unit, unit, tools::decimalText(*report.molecularWeight, 4)));
+    section += factsRow("Coordinates", html::format("{}{}", report.run.crs, convergenceNote(report)));
     section += "</table>"_html;
 
     section += "<div class=\"keep\"><h3>Stacks</h3><table><tr><th>#</th><th>code</th><th class=\"num\">height (m)</th>"
@@ -444,13 +474,26 @@ Markup inputsSection(const ReportInputs& report) {
     return section;
 }
 
+// With --ppb, the value (ug/m3) in ppb as a cell of its own; nothing
+// without.
+Markup ppbCell(const ReportInputs& report, float ugm3) {
+    if (!report.molecularWeight) return {};
+    return html::format("<td class=\"num\">{}</td>",
+                        value4(static_cast<double>(partsPerBillion(ugm3, *report.molecularWeight))));
+}
+Markup ppbHeading(const ReportInputs& report) {
+    return report.molecularWeight ? "<th class=\"num\">ppb</th>"_html : Markup();
+}
+
 Markup valueCell(const ReportInputs& report, std::size_t s, std::int32_t receptor, std::int32_t period, float value) {
     const Series& series = report.values.series[s];
     const std::int32_t receptors = report.inputs.site.receptors.receptorCount;
+    const float ugm3 = microgramsPerCubicMetre(value);
     Markup cell = html::format("<td class=\"num\">{}", value4(microgramsPerCubicMetreWide(value)));
     if (series.kind == SeriesKind::block && series.periods[static_cast<std::size_t>(period)].isShort())
         cell += "<span class=\"short\">&dagger;</span>"_html;
-    cell += html::format("</td><td>{}</td><td class=\"date\">", receptorLabel(report.inputs.site, receptor));
+    cell += "</td>"_html + ppbCell(report, ugm3);
+    cell += html::format("<td>{}</td><td class=\"date\">", receptorLabel(report.inputs.site, receptor));
     if (series.kind == SeriesKind::period)
         cell += "the whole run"_html;
     else
@@ -467,9 +510,9 @@ Markup designValuesSection(const ReportInputs& report) {
                             "highest value of the run, the highest second-highest value, and so on. Values in {}; dates "
                             "are the hour the period ends at.</p>",
                             unit);
-    section += html::format("<table><tr><th>averaging</th><th>rank</th><th class=\"num\">{}</th><th>receptor</th>"
+    section += html::format("<table><tr><th>averaging</th><th>rank</th><th class=\"num\">{}</th>{}<th>receptor</th>"
                             "<th>date</th></tr>",
-                            unit);
+                            unit, ppbHeading(report));
     for (std::size_t s = 0; s < values.series.size(); ++s) {
         const Series& series = values.series[s];
         const std::int32_t lastRank = series.kind == SeriesKind::period ? 1 : values.ranks[s].ranks;
@@ -486,7 +529,8 @@ Markup designValuesSection(const ReportInputs& report) {
             section += html::format("<tr><td>{}</td><td>{}</td>", k == 1 ? series.title : std::string(),
                                     series.kind == SeriesKind::period ? std::string("mean") : std::to_string(k));
             if (best < 0) {
-                section += "<td class=\"num\">&ndash;</td><td colspan=\"2\">fewer periods than ranks</td></tr>"_html;
+                section += html::format("<td class=\"num\">&ndash;</td><td colspan=\"{}\">fewer periods than ranks</td></tr>",
+                                        report.molecularWeight ? 3 : 2);
                 continue;
             }
             const Ranked ranked = valueAt(best);
@@ -501,9 +545,9 @@ Markup designValuesSection(const ReportInputs& report) {
     for (std::size_t s = 0; s < values.series.size(); ++s) {
         const Series& series = values.series[s];
         if (values.top[s].empty()) continue;
-        section += html::format("<div><table><tr><th colspan=\"5\">{}</th></tr><tr><th>#</th><th class=\"num\">{}</th>"
-                                "<th>receptor</th><th>date</th></tr>",
-                                series.title, unit);
+        section += html::format("<div><table><tr><th colspan=\"{}\">{}</th></tr><tr><th>#</th><th class=\"num\">{}</th>"
+                                "{}<th>receptor</th><th>date</th></tr>",
+                                report.molecularWeight ? 6 : 5, series.title, unit, ppbHeading(report));
         const std::size_t shown = std::min<std::size_t>(10, values.top[s].size());
         for (std::size_t k = 0; k < shown; ++k) {
             const TopValue& top = values.top[s][k];
@@ -552,15 +596,26 @@ Markup weatherSection(const ReportInputs& report) {
     return section;
 }
 
-}  // namespace
+Markup unitsNote(const ReportInputs& report) {
+    if (!report.molecularWeight) return {};
+    return html::format(" and in ppb for a molecular weight of {} g/mol", tools::decimalText(*report.molecularWeight, 4));
+}
 
-std::string reportHtml(const ReportInputs& report) {
-    const Inputs& inputs = report.inputs;
-    const model::Site& site = inputs.site;
+Markup backgroundNote(const ReportInputs& report) {
+    if (report.background.empty()) return {};
+    return html::format(" Every value includes a background of {}.", report.background);
+}
+
+// "SO2 from 4 stacks at 117 receptors".
+std::string reportTitle(const model::Site& site) {
     const std::string pollutant = tools::displayText(pollutantName(site));
-    const std::string title = (pollutant.empty() ? std::string("Concentrations") : pollutant) + " from " +
-                              std::to_string(site.stacks.stackCount) + " stacks at " +
-                              std::to_string(site.receptors.receptorCount) + " receptors";
+    return (pollutant.empty() ? std::string("Concentrations") : pollutant) + " from " +
+           std::to_string(site.stacks.stackCount) + " stacks at " + std::to_string(site.receptors.receptorCount) +
+           " receptors";
+}
+
+// The page up to its header: the document's head with its style.
+Markup pageStart(const std::string& title, const std::string& deck) {
     Markup page;
     page.reserve(1 << 20);
     page += html::format("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -568,7 +623,354 @@ std::string reportHtml(const ReportInputs& report) {
                          "'unsafe-inline'\"><meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                          "<meta name=\"generator\" content=\"kobu-results {}\"><title>{} \u2014 {}</title><style>{}"
                          "</style></head><body><main>\n",
-                         common::suiteVersion, title, baseName(inputs.deckPath), css);
+                         common::suiteVersion, title, deck, css);
+    return page;
+}
+
+// The list of files and the footer.
+Markup pageEnd(const ReportInputs& report) {
+    Markup page;
+    if (!report.files.empty()) {
+        page += "<section><h2 id=\"files\">Files of this run</h2><p>Beside this report in the output folder:</p><ul>"_html;
+        for (const std::string& file : report.files) page += html::format("<li>{}</li>", file);
+        page += "</ul></section>\n"_html;
+    }
+    page += html::format("<footer>Made by kobu-results {} from the files named above. Concentrations in {}. Dates are "
+                         "the hour a period ends at (hours 01 to 24).<div class=\"end-of-report\" "
+                         "id=\"end-of-report\"></div></footer>\n</main></body></html>\n",
+                         common::suiteVersion, unit);
+    return page;
+}
+
+// The receptors in order of `values` (ug/m3), highest first, the lower
+// number first among equals; at most `count`, and only those `present`.
+std::vector<std::int32_t> highestReceptors(const std::vector<float>& values, const std::vector<std::uint8_t>& present,
+                                           std::size_t count) {
+    std::vector<std::int32_t> order;
+    for (std::size_t r = 0; r < values.size(); ++r)
+        if (present[r] != 0) order.push_back(static_cast<std::int32_t>(r));
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        return values[static_cast<std::size_t>(a)] > values[static_cast<std::size_t>(b)];
+    });
+    if (order.size() > count) order.resize(count);
+    return order;
+}
+
+// The forms: for each, its design value (the receptor where it is highest)
+// and the receptors with the ten highest values, each year's value beside
+// the form's, with its date.
+Markup formsSection(const ReportInputs& report) {
+    const std::vector<FormValues>& forms = *report.forms;
+    const model::Site& site = report.inputs.site;
+    const std::vector<std::string>& labels = report.runLabels;
+    Markup section = "<h2 class=\"page\" id=\"forms\">Multi-year forms</h2>"_html;
+    section += html::format("<p>Each run ({}) gives a value at each receptor, and each form combines them. Values in "
+                            "{}; a year's date is the hour its value ends at.</p>",
+                            labels.size() == 1 ? std::string("one") : std::to_string(labels.size()), unit);
+    for (const FormValues& form : forms) {
+        const std::vector<std::int32_t> top = highestReceptors(form.values, form.present, 10);
+        section += html::format("<div class=\"keep\"><h3 id=\"form-{}\">{}: the {}</h3>", form.form.id, form.form.id,
+                                form.form.title);
+        if (top.empty()) {
+            section += "<p>No receptor has a value: a run has fewer periods than the form's rank.</p></div>"_html;
+            continue;
+        }
+        const auto best = static_cast<std::size_t>(top.front());
+        const float ugm3 = microgramsPerCubicMetre(form.values[best]);
+        section += html::format("<p>The design value: <strong>{} {}</strong>{} at {}.</p>", value4(ugm3), unit,
+                                report.molecularWeight
+                                    ? html::format(" ({} ppb)", value4(static_cast<double>(
+                                                                    partsPerBillion(ugm3, *report.molecularWeight))))
+                                    : Markup(),
+                                receptorLabel(site, top.front()));
+        section += html::format("<table><tr><th>#</th><th>receptor</th><th class=\"num\">{}</th>{}", form.form.id,
+                                ppbHeading(report));
+        for (const std::string& label : labels)
+            section += html::format("<th class=\"num\">{}</th><th>date</th>", label);
+        section += "</tr>"_html;
+        for (std::size_t k = 0; k < top.size(); ++k) {
+            const auto r = static_cast<std::size_t>(top[k]);
+            const float value = microgramsPerCubicMetre(form.values[r]);
+            section += html::format("<tr><td>{}</td><td>{}</td><td class=\"num\"><strong>{}</strong></td>{}", k + 1,
+                                    receptorLabel(site, top[k]), value4(value), ppbCell(report, value));
+            for (std::size_t n = 0; n < form.years.size(); ++n) {
+                const FormYear& year = form.years[n];
+                const bool chosen = form.fromYear[r] == static_cast<std::int32_t>(n);
+                section += html::format("<td class=\"num\">{}{}</td><td class=\"date\">{}</td>",
+                                        value4(microgramsPerCubicMetre(year.values[r])), chosen ? " \u2191" : "",
+                                        form.form.kind == FormKind::meanOfAnnualMeans ? std::string("the year")
+                                                                                       : dateText(year.when[r]));
+            }
+            section += "</tr>"_html;
+        }
+        section += "</table>"_html;
+        if (form.form.kind == FormKind::highestOfRanked)
+            section += "<p class=\"note\">&uarr; the year whose value is the highest.</p>"_html;
+        if (form.form.kind == FormKind::meanOfPercentiles) {
+            std::string ranks;
+            for (std::size_t n = 0; n < form.years.size(); ++n)
+                ranks += (n ? "; " : "") + labels[n] + ": rank " + std::to_string(form.years[n].rank) + " of " +
+                         std::to_string(form.years[n].days) + " days";
+            section += html::format("<p class=\"note\">The {} percentile is the value of rank &lfloor;(100 &minus; {}) "
+                                    "n / 100&rfloor; + 1 from the top, n the days with data ({}).</p>",
+                                    tools::lowerCase(rankLabel(form.form.percentile)), form.form.percentile, ranks);
+        }
+        section += "</div>"_html;
+    }
+    section += "<p class=\"note\">Every receptor's values are in multiyear.csv.</p>"_html;
+    return section;
+}
+
+// The exceedances of the threshold: how many of each averaging time, at how
+// many receptors, from when to when, and the first of them.
+Markup exceedancesSection(const ReportInputs& report) {
+    constexpr std::size_t shown = 30;
+    const std::vector<Exceedance>& exceedances = *report.exceedances;
+    const DesignValues& values = report.values;
+    const std::int32_t receptors = report.inputs.site.receptors.receptorCount;
+    const Timeline& timeline = report.inputs.timeline;
+    Markup section = "<h2 class=\"page\" id=\"exceedances\">Exceedances of the threshold</h2>"_html;
+    section += html::format("<p>Every 1-hour value and block average at or above {} {}: {} in all, each with its date, "
+                            "receptor and value in exceedances.csv.</p>",
+                            value4(static_cast<double>(*values.threshold)), unit, exceedances.size());
+    section += "<table><tr><th>averaging</th><th class=\"num\">exceedances</th><th class=\"num\">receptors</th>"
+               "<th>first</th><th>last</th></tr>"_html;
+    for (std::size_t s = 0; s < values.series.size(); ++s) {
+        const Series& series = values.series[s];
+        if (series.kind != SeriesKind::block) continue;
+        std::size_t count = 0;
+        std::vector<bool> where(static_cast<std::size_t>(receptors), false);
+        const Exceedance* first = nullptr;
+        const Exceedance* last = nullptr;
+        for (const Exceedance& exceedance : exceedances) {
+            if (exceedance.series != s) continue;
+            ++count;
+            where[static_cast<std::size_t>(exceedance.receptorIndex)] = true;
+            if (!first) first = &exceedance;
+            last = &exceedance;
+        }
+        const auto when = [&](const Exceedance* e) {
+            return e ? dateText(series.momentOf(static_cast<std::size_t>(e->period), e->receptorIndex, receptors,
+                                                timeline))
+                     : std::string("\u2013");
+        };
+        section += html::format("<tr><td>{}</td><td class=\"num\">{}</td><td class=\"num\">{}</td><td "
+                                "class=\"date\">{}</td><td class=\"date\">{}</td></tr>",
+                                series.title, count, std::count(where.begin(), where.end(), true), when(first),
+                                when(last));
+    }
+    section += "</table>"_html;
+    for (std::size_t s = 0; s < values.series.size(); ++s) {
+        const Series& series = values.series[s];
+        std::vector<const Exceedance*> these;
+        for (const Exceedance& exceedance : exceedances)
+            if (exceedance.series == s) these.push_back(&exceedance);
+        if (these.empty()) continue;
+        section += html::format("<div class=\"keep\"><h3>{} values at or above the threshold{}</h3><table><tr>"
+                                "<th>date</th><th>receptor</th><th class=\"num\">{}</th>{}</tr>",
+                                tools::capitalised(series.title),
+                                these.size() > shown ? html::format(": the first {} of {}", shown, these.size())
+                                                     : Markup(),
+                                unit, ppbHeading(report));
+        for (std::size_t k = 0; k < these.size() && k < shown; ++k) {
+            const Exceedance& e = *these[k];
+            const float ugm3 = microgramsPerCubicMetre(e.value);
+            section += html::format(
+                "<tr><td class=\"date\">{}</td><td>{}</td><td class=\"num\">{}{}</td>{}</tr>",
+                dateText(series.momentOf(static_cast<std::size_t>(e.period), e.receptorIndex, receptors, timeline)),
+                receptorLabel(report.inputs.site, e.receptorIndex), value4(static_cast<double>(ugm3)),
+                series.periods[static_cast<std::size_t>(e.period)].isShort() ? "<span class=\"short\">&dagger;</span>"_html
+                                                                              : Markup(),
+                ppbCell(report, ugm3));
+        }
+        section += "</table></div>"_html;
+    }
+    return section;
+}
+
+// The colours of the groups, one after another (Tableau's ten, its grey
+// kept for the background).
+constexpr const char* groupColours[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f",
+                                        "#edc948", "#b07aa1", "#ff9da7", "#9c755f"};
+constexpr const char* backgroundColour = "#bab0ac";
+
+std::string groupColour(const std::vector<std::string>& names, std::size_t g) {
+    if (names[g] == "BACKGROUND") return backgroundColour;
+    return groupColours[g % std::size(groupColours)];
+}
+
+// A bar of the groups' parts of a value, each as wide as its share.
+Markup stackedBar(const std::vector<std::string>& names, const std::vector<float>& parts, const std::string& label) {
+    constexpr double width = 260.0, height = 16.0;
+    double total = 0.0;
+    for (float part : parts) total += std::max(0.0, static_cast<double>(part));
+    Markup bar = html::format("<svg class=\"contribution-bar\" width=\"{}\" height=\"{}\" viewBox=\"0 0 {} {}\" "
+                              "role=\"img\" aria-label=\"{}\">",
+                              svg::number(width), svg::number(height), svg::number(width), svg::number(height), label);
+    bar += html::format("<rect width=\"{}\" height=\"{}\" fill=\"#eef0f3\"/>", svg::number(width), svg::number(height));
+    double x = 0.0;
+    for (std::size_t g = 0; g < parts.size() && total > 0.0; ++g) {
+        const double w = width * std::max(0.0, static_cast<double>(parts[g])) / total;
+        if (w <= 0.0) continue;
+        bar += html::format("<rect x=\"{}\" width=\"{}\" height=\"{}\" fill=\"{}\"><title>{}</title></rect>",
+                            svg::number(x), svg::number(w), svg::number(height), groupColour(names, g), names[g]);
+        x += w;
+    }
+    return bar + "</svg>"_html;
+}
+
+// Which groups of stacks make each design value: a bar of their parts, and
+// the largest of them in figures.
+Markup contributionsSection(const ReportInputs& report) {
+    const std::vector<std::string>& names = *report.groupNames;
+    const model::Site& site = report.inputs.site;
+    Markup section = "<h2 class=\"page\" id=\"contributions\">Which stacks make the design values</h2>"_html;
+    section += html::format("<p>Each group's part of each design value at the receptor where it is highest: the "
+                            "model's own hours behind the value evaluated again with each stack's part kept. Values in "
+                            "{}; every value's parts, and those of every receptor, in contributions.csv.</p>",
+                            unit);
+    section += "<p class=\"group-legend\">"_html;
+    for (std::size_t g = 0; g < names.size(); ++g)
+        section += html::format("<span style=\"white-space: nowrap; margin-right: 12px\"><svg width=\"12\" "
+                                "height=\"12\" style=\"display: inline; vertical-align: middle\"><rect width=\"12\" "
+                                "height=\"12\" fill=\"{}\"/></svg> {}</span> ",
+                                groupColour(names, g), names[g]);
+    section += "</p>"_html;
+    section += html::format("<table><tr><th>design value</th><th class=\"num\">{}</th><th>receptor, date</th>"
+                            "<th>parts</th><th>the largest</th></tr>",
+                            unit);
+    for (const ReportContribution& shown : report.contributions) {
+        std::vector<std::size_t> order(shown.parts.size());
+        for (std::size_t g = 0; g < order.size(); ++g) order[g] = g;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return shown.parts[a] > shown.parts[b]; });
+        Markup largest;
+        for (std::size_t k = 0; k < order.size() && k < 3; ++k) {
+            const std::size_t g = order[k];
+            const double share = shown.value != 0.0f ? 100.0 * static_cast<double>(shown.parts[g]) /
+                                                           static_cast<double>(shown.value)
+                                                     : 0.0;
+            largest += html::format("{}{} {} ({}%)", k ? ", " : "", names[g],
+                                    value4(static_cast<double>(microgramsPerCubicMetre(shown.parts[g]))),
+                                    tools::decimalText(share, 1));
+        }
+        section += html::format("<tr><td>{}</td><td class=\"num\">{}</td><td>{}{}</td><td>{}</td><td>{}</td></tr>",
+                                shown.what, value4(microgramsPerCubicMetre(shown.value)),
+                                receptorLabel(site, shown.receptorIndex),
+                                shown.date.empty() ? std::string() : ", " + shown.date,
+                                stackedBar(names, shown.parts, "The groups' parts of the " + shown.what), largest);
+    }
+    section += "</table>"_html;
+    return section;
+}
+
+// Each run's design values side by side: for each averaging time, the
+// highest value of the map the report shows for it, its receptor and date.
+Markup yearsSection(const ReportInputs& report, const std::vector<YearInReport>& years) {
+    const model::Site& site = report.inputs.site;
+    const std::int32_t receptors = site.receptors.receptorCount;
+    Markup section = "<h2 class=\"page\" id=\"years\">The runs side by side</h2>"_html;
+    section += html::format("<p>Each run's highest value of each averaging time (its daily maxima at rank {}, as its own "
+                            "report shows them), with the receptor and the date. Values in {}.</p>",
+                            report.values.ranks.front().ranks, unit);
+    section += "<table><tr><th>averaging</th>"_html;
+    for (const YearInReport& year : years) section += html::format("<th class=\"num\">{}</th><th>where, when</th>", year.label);
+    section += "</tr>"_html;
+    const DesignValues& first = *years.front().values;
+    for (std::size_t s = 0; s < first.series.size(); ++s) {
+        const Series& series = first.series[s];
+        const std::int32_t rank = series.kind == SeriesKind::dailyMaximum ? first.ranks[s].ranks : 1;
+        section += html::format("<tr><td>{}{}</td>", series.kind == SeriesKind::dailyMaximum ? rankWords(rank) + " " : "",
+                                series.title);
+        for (const YearInReport& year : years) {
+            const Series& theirs = year.values->series[s];
+            const ReceptorRanks& ranks = year.values->ranks[s];
+            std::int32_t best = -1;
+            float value = 0.0f;
+            std::int32_t period = 0;
+            for (std::int32_t r = 0; r < receptors; ++r) {
+                const Ranked ranked = theirs.kind == SeriesKind::period ? Ranked{theirs.value(0, r, receptors), 0}
+                                                                         : ranks.at(r, rank);
+                if (ranked.period >= 0 && (best < 0 || ranked.value > value)) {
+                    best = r;
+                    value = ranked.value;
+                    period = ranked.period;
+                }
+            }
+            if (best < 0) {
+                section += "<td class=\"num\">&ndash;</td><td></td>"_html;
+                continue;
+            }
+            section += html::format(
+                "<td class=\"num\">{}</td><td>{}, {}</td>", value4(microgramsPerCubicMetre(value)),
+                receptorLabel(site, best),
+                theirs.kind == SeriesKind::period
+                    ? std::string("the whole run")
+                    : dateText(theirs.momentOf(static_cast<std::size_t>(period), best, receptors, year.inputs->timeline)));
+        }
+        section += "</tr>"_html;
+    }
+    section += "</table>"_html;
+    section += "<ul>"_html;
+    for (const YearInReport& year : years) {
+        const Inputs& inputs = *year.inputs;
+        section += html::format("<li>{}: {} and {}, {} records from {} to {}; its own results in {}/ (report.html)</li>",
+                                year.label, baseName(inputs.concentrationPath), baseName(inputs.meteorologyPath),
+                                inputs.values.records, dateText(inputs.timeline.at(0)),
+                                dateText(inputs.timeline.at(inputs.values.records - 1)), year.label);
+    }
+    section += "</ul>"_html;
+    return section;
+}
+
+}  // namespace
+
+std::string severalRunsReportHtml(const ReportInputs& report, const std::vector<YearInReport>& years) {
+    const model::Site& site = report.inputs.site;
+    const std::string title = reportTitle(site) + ", " + std::to_string(years.size()) + " runs";
+    Markup page = pageStart(title, baseName(report.inputs.deckPath));
+    std::string runs;
+    for (const YearInReport& year : years)
+        runs += (runs.empty() ? "" : ", ") + year.label + " (" + dateText(year.inputs->timeline.at(0)) + " to " +
+                dateText(year.inputs->timeline.at(year.inputs->values.records - 1)) + ")";
+    page += html::format("<header class=\"title\"><p class=\"kicker\">Dispersion model results over several runs</p>"
+                         "<h1>{}</h1><p class=\"subtitle\">Input deck {} &middot; {}</p><span class=\"units\">All "
+                         "concentrations in {} (micrograms per cubic metre){}.{}</span></header>\n",
+                         title, baseName(report.inputs.deckPath), runs, unit, unitsNote(report), backgroundNote(report));
+    if (report.forms && !report.forms->empty()) {
+        Markup cards = "<div class=\"cards\">"_html;
+        for (const FormValues& form : *report.forms) {
+            const std::vector<std::int32_t> top = highestReceptors(form.values, form.present, 1);
+            if (top.empty()) continue;
+            cards += card(report, form.form.id + ": " + form.form.title,
+                          static_cast<double>(microgramsPerCubicMetre(form.values[static_cast<std::size_t>(top[0])])),
+                          "at " + receptorLabel(site, top.front()), "");
+        }
+        cards += "</div>"_html;
+        page += html::format("<section><h2 id=\"summary\">The design values over the runs</h2>{}</section>\n", cards);
+        const MapContext context{report, worldOf(report)};
+        page += "<section><h2 class=\"page\" id=\"maps\">Maps of the forms</h2>"_html;
+        for (std::size_t f = 0; f < report.maps.size(); ++f) {
+            const ValueMap& map = report.maps[f];
+            page += html::format("<div class=\"keep\"><h3>{}: the {}</h3>{}</div>", map.id,
+                                 (*report.forms)[f].form.title, mapFigure(context, map, false, "map-" + map.id));
+        }
+        page += "</section>\n"_html;
+        page += html::format("<section>{}</section>\n", formsSection(report));
+        if (report.groupNames) page += html::format("<section>{}</section>\n", contributionsSection(report));
+    } else {
+        page += "<p>No form was asked for (--form): the runs' design values follow side by side.</p>"_html;
+    }
+    page += html::format("<section>{}</section>\n", yearsSection(report, years));
+    page += pageEnd(report);
+    return page.str();
+}
+
+std::string reportHtml(const ReportInputs& report) {
+    const Inputs& inputs = report.inputs;
+    const model::Site& site = inputs.site;
+    const std::string title = reportTitle(site);
+    Markup page = pageStart(title, baseName(inputs.deckPath));
     page += html::format("<header class=\"title\"><p class=\"kicker\">Dispersion model results</p><h1>{}</h1>"
                          "<p class=\"subtitle\">Input deck {} &middot; concentration file {}{}</p>",
                          title, baseName(inputs.deckPath), baseName(inputs.concentrationPath),
@@ -576,13 +978,13 @@ std::string reportHtml(const ReportInputs& report) {
                              ? html::format(" &middot; hourly meteorological file {}", baseName(inputs.meteorologyPath))
                              : Markup());
     page += html::format("<p class=\"subtitle\">{} records{}</p><span class=\"units\">All concentrations in {} "
-                         "(micrograms per cubic metre); the concentration file holds g/m\u00b3.</span></header>\n",
+                         "(micrograms per cubic metre){}; the concentration file holds g/m\u00b3.{}</span></header>\n",
                          inputs.values.records,
                          inputs.timeline.isDated()
                              ? html::format(", {} to {}", dateText(inputs.timeline.at(0)),
                                             dateText(inputs.timeline.at(inputs.values.records - 1)))
                              : " (no meteorological file: hours counted from the first record)"_html,
-                         unit);
+                         unit, unitsNote(report), backgroundNote(report));
 
     page += html::format("<section><h2 id=\"summary\">Where and when the air is worst</h2>{}</section>\n",
                          summaryCards(report));
@@ -605,17 +1007,12 @@ std::string reportHtml(const ReportInputs& report) {
     if (count == 0) page += "<p>No averaging time besides the 1-hour values.</p>"_html;
     page += "</section>\n"_html;
     page += html::format("<section>{}</section>\n", designValuesSection(report));
+    if (report.forms) page += html::format("<section>{}</section>\n", formsSection(report));
+    if (report.groupNames) page += html::format("<section>{}</section>\n", contributionsSection(report));
+    if (report.exceedances) page += html::format("<section>{}</section>\n", exceedancesSection(report));
     page += html::format("<section>{}</section>\n", timeSeriesSection(report));
     page += html::format("<section>{}</section>\n", weatherSection(report));
-    if (!report.files.empty()) {
-        page += "<section><h2 id=\"files\">Files of this run</h2><p>Beside this report in the output folder:</p><ul>"_html;
-        for (const std::string& file : report.files) page += html::format("<li>{}</li>", file);
-        page += "</ul></section>\n"_html;
-    }
-    page += html::format("<footer>Made by kobu-results {} from the files named above. Concentrations in {}. Dates are "
-                         "the hour a period ends at (hours 01 to 24).<div class=\"end-of-report\" "
-                         "id=\"end-of-report\"></div></footer>\n</main></body></html>\n",
-                         common::suiteVersion, unit);
+    page += pageEnd(report);
     return page.str();
 }
 

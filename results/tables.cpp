@@ -38,24 +38,60 @@ std::string stackCode(const model::Site& site, std::size_t stack) { return tools
 
 std::string pollutantName(const model::Site& site) { return tools::trimmed(site.stacks.pollutant); }
 
+Cell partsPerBillionCell(float gramsPerCubicMetre, double molecularWeight) {
+    const float ppb = partsPerBillion(microgramsPerCubicMetre(gramsPerCubicMetre), molecularWeight);
+    if (std::isfinite(ppb)) return ppb;
+    return WideReal{microgramsPerCubicMetreWide(gramsPerCubicMetre) * 24.45 / molecularWeight};
+}
+
+void addValue(std::vector<Cell>& row, float gramsPerCubicMetre, std::optional<double> molecularWeight) {
+    row.push_back(concentrationCell(gramsPerCubicMetre));
+    if (molecularWeight) row.push_back(partsPerBillionCell(gramsPerCubicMetre, *molecularWeight));
+}
+
+void addValueColumn(std::vector<Column>& columns, const std::string& name, std::optional<double> molecularWeight) {
+    columns.push_back({name + "_ugm3", ColumnKind::real});
+    if (molecularWeight) columns.push_back({name + "_ppb", ColumnKind::real});
+}
+
+namespace {
+
+// The columns every table of the receptors begins with, and a receptor's
+// cells in them.
+std::vector<Column> receptorColumns() {
+    return {{"receptor", ColumnKind::integer},
+            {"name", ColumnKind::text},
+            {"x", ColumnKind::coordinate},
+            {"y", ColumnKind::coordinate},
+            {"ground_m", ColumnKind::real}};
+}
+
+std::vector<Cell> receptorCells(const model::Site& site, const std::vector<XY>& points, std::int32_t r) {
+    std::vector<Cell> row;
+    row.emplace_back(r + 1);
+    row.emplace_back(receptorName(site, r));
+    row.emplace_back(points[static_cast<std::size_t>(r)].x);
+    row.emplace_back(points[static_cast<std::size_t>(r)].y);
+    row.emplace_back(site.receptors.receptorHeight[static_cast<std::size_t>(r)]);
+    return row;
+}
+
+}  // namespace
+
 Table receptorTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
-                    const Timeline& timeline) {
+                    const Timeline& timeline, std::optional<double> molecularWeight) {
     Table table;
-    table.columns = {{"receptor", ColumnKind::integer},
-                     {"name", ColumnKind::text},
-                     {"x", ColumnKind::coordinate},
-                     {"y", ColumnKind::coordinate},
-                     {"ground_m", ColumnKind::real}};
+    table.columns = receptorColumns();
     for (std::size_t s = 0; s < values.series.size(); ++s) {
         const Series& series = values.series[s];
         if (series.kind == SeriesKind::period) {
-            table.columns.push_back({"period_mean_ugm3", ColumnKind::real});
+            addValueColumn(table.columns, "period_mean", molecularWeight);
             table.columns.push_back({"period_hours", ColumnKind::integer});
             continue;
         }
         for (std::int32_t k = 1; k <= values.ranks[s].ranks; ++k) {
             const std::string id = valueId(series, k);
-            table.columns.push_back({id + "_ugm3", ColumnKind::real});
+            addValueColumn(table.columns, id, molecularWeight);
             table.columns.push_back({id + "_date", ColumnKind::text});
             if (series.hours > 1 || series.kind == SeriesKind::dailyMaximum)
                 table.columns.push_back({id + "_hours", ColumnKind::integer});
@@ -65,17 +101,12 @@ Table receptorTable(const model::Site& site, const std::vector<XY>& points, cons
     }
     const std::int32_t receptors = site.receptors.receptorCount;
     for (std::int32_t r = 0; r < receptors; ++r) {
-        std::vector<Cell> row;
-        row.emplace_back(r + 1);
-        row.emplace_back(receptorName(site, r));
-        row.emplace_back(points[static_cast<std::size_t>(r)].x);
-        row.emplace_back(points[static_cast<std::size_t>(r)].y);
-        row.emplace_back(site.receptors.receptorHeight[static_cast<std::size_t>(r)]);
+        std::vector<Cell> row = receptorCells(site, points, r);
         for (std::size_t s = 0; s < values.series.size(); ++s) {
             const Series& series = values.series[s];
             const ReceptorRanks& ranks = values.ranks[s];
             if (series.kind == SeriesKind::period) {
-                row.push_back(concentrationCell(series.value(0, r, receptors)));
+                addValue(row, series.value(0, r, receptors), molecularWeight);
                 row.emplace_back(series.periods.front().count);
                 continue;
             }
@@ -84,12 +115,13 @@ Table receptorTable(const model::Site& site, const std::vector<XY>& points, cons
                 const bool hasHours = series.hours > 1 || series.kind == SeriesKind::dailyMaximum;
                 if (ranked.period < 0) {
                     row.emplace_back();
+                    if (molecularWeight) row.emplace_back();
                     row.emplace_back();
                     if (hasHours) row.emplace_back();
                     continue;
                 }
                 const auto p = static_cast<std::size_t>(ranked.period);
-                row.push_back(concentrationCell(ranked.value));
+                addValue(row, ranked.value, molecularWeight);
                 row.emplace_back(dateText(series.momentOf(p, r, receptors, timeline)));
                 if (hasHours) row.emplace_back(series.periods[p].count);
             }
@@ -101,14 +133,17 @@ Table receptorTable(const model::Site& site, const std::vector<XY>& points, cons
 }
 
 Table topTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
-               const Timeline& timeline) {
+               const Timeline& timeline, std::optional<double> molecularWeight) {
     Table table;
-    table.columns = {{"series", ColumnKind::text},     {"averaging", ColumnKind::text},
-                     {"rank", ColumnKind::integer},    {"value_ugm3", ColumnKind::real},
-                     {"receptor", ColumnKind::integer}, {"name", ColumnKind::text},
-                     {"x", ColumnKind::coordinate},    {"y", ColumnKind::coordinate},
-                     {"date", ColumnKind::text},       {"hours", ColumnKind::integer},
-                     {"short", ColumnKind::integer}};
+    table.columns = {{"series", ColumnKind::text}, {"averaging", ColumnKind::text}, {"rank", ColumnKind::integer}};
+    addValueColumn(table.columns, "value", molecularWeight);
+    table.columns.insert(table.columns.end(), {{"receptor", ColumnKind::integer},
+                                               {"name", ColumnKind::text},
+                                               {"x", ColumnKind::coordinate},
+                                               {"y", ColumnKind::coordinate},
+                                               {"date", ColumnKind::text},
+                                               {"hours", ColumnKind::integer},
+                                               {"short", ColumnKind::integer}});
     const std::int32_t receptors = site.receptors.receptorCount;
     for (std::size_t s = 0; s < values.series.size(); ++s) {
         const Series& series = values.series[s];
@@ -120,7 +155,7 @@ Table topTable(const model::Site& site, const std::vector<XY>& points, const Des
             row.emplace_back(series.id);
             row.emplace_back(series.title);
             row.emplace_back(++rank);
-            row.push_back(concentrationCell(top.value));
+            addValue(row, top.value, molecularWeight);
             row.emplace_back(top.receptorIndex + 1);
             row.emplace_back(receptorName(site, top.receptorIndex));
             row.emplace_back(points[static_cast<std::size_t>(top.receptorIndex)].x);
@@ -136,7 +171,62 @@ Table topTable(const model::Site& site, const std::vector<XY>& points, const Des
     return table;
 }
 
-namespace {
+Table multiyearTable(const model::Site& site, const std::vector<FormValues>& forms,
+                     const std::vector<std::string>& labels, std::optional<double> molecularWeight) {
+    Table table;
+    table.columns = {{"form", ColumnKind::text}, {"receptor", ColumnKind::integer}};
+    addValueColumn(table.columns, "value", molecularWeight);
+    for (const std::string& label : labels) {
+        addValueColumn(table.columns, label, molecularWeight);
+        table.columns.push_back({label + "_date", ColumnKind::text});
+    }
+    const std::int32_t receptors = site.receptors.receptorCount;
+    for (const FormValues& form : forms) {
+        for (std::int32_t r = 0; r < receptors; ++r) {
+            const auto i = static_cast<std::size_t>(r);
+            std::vector<Cell> row;
+            row.emplace_back(form.form.id);
+            row.emplace_back(r + 1);
+            const auto addOrNothing = [&](bool present, float value) {
+                if (present) {
+                    addValue(row, value, molecularWeight);
+                } else {
+                    row.emplace_back();
+                    if (molecularWeight) row.emplace_back();
+                }
+            };
+            addOrNothing(form.present[i] != 0, form.values[i]);
+            for (const FormYear& year : form.years) {
+                addOrNothing(year.present[i] != 0, year.values[i]);
+                const bool dated = year.present[i] != 0 && form.form.kind != FormKind::meanOfAnnualMeans;
+                row.emplace_back(dated ? dateText(year.when[i]) : std::string());
+            }
+            table.rows.push_back(std::move(row));
+        }
+    }
+    return table;
+}
+
+Table formReceptorTable(const model::Site& site, const std::vector<XY>& points, const std::vector<FormValues>& forms,
+                        std::optional<double> molecularWeight) {
+    Table table;
+    table.columns = receptorColumns();
+    for (const FormValues& form : forms) addValueColumn(table.columns, form.form.id, molecularWeight);
+    for (std::int32_t r = 0; r < site.receptors.receptorCount; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        std::vector<Cell> row = receptorCells(site, points, r);
+        for (const FormValues& form : forms) {
+            if (form.present[i] != 0) {
+                addValue(row, form.values[i], molecularWeight);
+            } else {
+                row.emplace_back();
+                if (molecularWeight) row.emplace_back();
+            }
+        }
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
 
 std::string cellText(const Cell& cell) {
     if (std::holds_alternative<std::int32_t>(cell)) return std::to_string(std::get<std::int32_t>(cell));
@@ -149,8 +239,6 @@ std::string cellText(const Cell& cell) {
     }
     return "";
 }
-
-}  // namespace
 
 void writeCsv(std::ostream& out, const Table& table) {
     for (std::size_t c = 0; c < table.columns.size(); ++c) out << (c ? "," : "") << table.columns[c].name;

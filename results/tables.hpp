@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -11,6 +12,7 @@
 
 #include "model/site.hpp"
 #include "results/design_values.hpp"
+#include "results/forms.hpp"
 #include "results/site_geometry.hpp"
 
 namespace results {
@@ -60,13 +62,36 @@ std::string valueId(const Series& series, std::int32_t rank);
 // One row per receptor: number, name, x, y, ground height (m), then for
 // every series the ranks with their dates and hours present (the period: its
 // mean and hours; block series with a threshold: the count at or above it).
+// With a molecular weight (--ppb), each value's column "..._ugm3" is
+// followed by one of the same value in ppb, "..._ppb".
 Table receptorTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
-                    const Timeline& timeline);
+                    const Timeline& timeline, std::optional<double> molecularWeight = std::nullopt);
 // The overall highest values of every series but the daily maxima: series,
 // rank, value, receptor, name, x, y, date, hours present, and 1 in `short`
 // for a block with fewer than three quarters of its hours.
 Table topTable(const model::Site& site, const std::vector<XY>& points, const DesignValues& values,
-               const Timeline& timeline);
+               const Timeline& timeline, std::optional<double> molecularWeight = std::nullopt);
+
+// The same in ppb for a gas of the molecular weight (partsPerBillion).
+Cell partsPerBillionCell(float gramsPerCubicMetre, double molecularWeight);
+// A concentration of the file (g/m3) as its cell in ug/m3
+// (concentrationCell), and with a molecular weight its cell in ppb after it.
+void addValue(std::vector<Cell>& row, float gramsPerCubicMetre, std::optional<double> molecularWeight);
+// A value's column "NAME_ugm3", and with a molecular weight "NAME_ppb" after it.
+void addValueColumn(std::vector<Column>& columns, const std::string& name, std::optional<double> molecularWeight);
+
+// multiyear.csv: one row per form and receptor: form, receptor, the form's
+// value, then for each run (`labels`, "run_N_YY") the value it gives the
+// form and its date.  An empty value: the receptor has none.
+Table multiyearTable(const model::Site& site, const std::vector<FormValues>& forms,
+                     const std::vector<std::string>& labels, std::optional<double> molecularWeight);
+// The receptors with the forms' values, for the GIS layers of several runs:
+// number, name, x, y, ground height, then each form's value.
+Table formReceptorTable(const model::Site& site, const std::vector<XY>& points, const std::vector<FormValues>& forms,
+                        std::optional<double> molecularWeight);
+
+// A cell as a field of a CSV file (writeCsv).
+std::string cellText(const Cell& cell);
 
 // As comma-separated values with a heading row (tools/csv.hpp: texts quoted
 // where they must be, LF line ends).

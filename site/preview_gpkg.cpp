@@ -1,7 +1,5 @@
-#include <gdal_alg.h>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
-#include <fmt/format.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "site/kobu_site.hpp"
 #include "site/preview.hpp"
+#include "tools/contours.hpp"
 #include "tools/gdal.hpp"
 
 namespace site {
@@ -40,42 +39,24 @@ std::vector<DemContour> demContours(const SiteModel& site) {
     if (window.metres.empty()) return contours;
 
     // The window's cells as a raster of their own, in metres.
-    GDALDatasetUniquePtr raster(tools::gdalDriver("MEM").Create("", window.columns, window.rows, 1, GDT_Float32, nullptr));
     std::array<double, 6> transform = site.dem->geoTransform();
     const Point origin = site.dem->fromPixel({static_cast<double>(window.column), static_cast<double>(window.row)});
     transform[0] = origin.x;
     transform[3] = origin.y;
-    raster->SetGeoTransform(transform.data());
     std::vector<float> cells = window.metres;
     for (float& cell : cells)
         if (std::isnan(cell)) cell = static_cast<float>(contourNoData);
-    GDALRasterBand* band = raster->GetRasterBand(1);
-    if (band->RasterIO(GF_Write, 0, 0, window.columns, window.rows, cells.data(), window.columns, window.rows,
-                       GDT_Float32, 0, 0) != CE_None)
-        throw tools::GdalError("cannot hold the cells for the contours");
-
-    GDALDatasetUniquePtr lines(tools::gdalDriver("Memory").Create("", 0, 0, 0, GDT_Unknown, nullptr));
-    OGRLayer* drawn = layer(*lines, "contours", site.dem->crs(), wkbLineString,
-                            {{"id", OFTInteger}, {"metres", OFTReal}});
-    std::string levels = "FIXED_LEVELS=";
-    for (std::int32_t j = 1; j <= site.terrain.contours; ++j)
-        levels += fmt::format("{}{:.9g}", j > 1 ? "," : "", site.contourMetres(j));
-    const std::string noData = fmt::format("NODATA={:.1f}", contourNoData);
-    const char* options[] = {levels.c_str(), "ID_FIELD=0", "ELEV_FIELD=1", noData.c_str(), nullptr};
-    CPLErrorReset();
-    if (GDALContourGenerateEx(GDALRasterBand::ToHandle(band), OGRLayer::ToHandle(drawn), options, nullptr, nullptr) !=
-        CE_None)
-        throw tools::GdalError("GDAL cannot draw the contours");
+    GDALDatasetUniquePtr raster = tools::memoryGrid(window.columns, window.rows, transform, cells, std::nullopt);
+    std::vector<double> levels;
+    for (std::int32_t j = 1; j <= site.terrain.contours; ++j) levels.push_back(site.contourMetres(j));
 
     for (std::int32_t j = 1; j <= site.terrain.contours; ++j) contours.push_back({j, std::make_unique<OGRMultiLineString>()});
-    drawn->ResetReading();
-    for (auto& feature : *drawn) {
-        const double metres = feature->GetFieldAsDouble(1);
+    for (tools::ContourLine& line : tools::contourLines(*raster->GetRasterBand(1), levels, contourNoData)) {
+        const double metres = line.level;
         std::int32_t nearest = 1;
         for (std::int32_t j = 1; j <= site.terrain.contours; ++j)
             if (std::abs(site.contourMetres(j) - metres) < std::abs(site.contourMetres(nearest) - metres)) nearest = j;
-        std::unique_ptr<OGRGeometry> geometry(feature->StealGeometry());
-        if (!geometry) continue;
+        std::unique_ptr<OGRGeometry> geometry = std::move(line.geometry);
         if (OGRCoordinateTransformation* toDeck = site.frames->demToDeckTransformation(); toDeck != nullptr)
             if (geometry->transform(toDeck) != OGRERR_NONE) continue;
         auto* into = contours[static_cast<std::size_t>(nearest - 1)].lines->toMultiLineString();

@@ -116,6 +116,55 @@ std::string Crs::nameWithCode() const {
     return text;
 }
 
+bool Crs::AreaOfUse::contains(XY lonLat) const {
+    const bool withinLatitudes = lonLat.y >= south && lonLat.y <= north;
+    const bool withinLongitudes =
+        west <= east ? lonLat.x >= west && lonLat.x <= east : lonLat.x >= west || lonLat.x <= east;
+    return withinLatitudes && withinLongitudes;
+}
+
+std::optional<Crs::AreaOfUse> Crs::areaOfUse() const {
+    AreaOfUse area;
+    const char* name = nullptr;
+    if (!srs_->GetAreaOfUse(&area.west, &area.south, &area.east, &area.north, &name)) return std::nullopt;
+    // PROJ gives -1000 for bounds it does not know.
+    if (area.west < -180.0 || area.south < -90.0 || area.east < -180.0 || area.north < -90.0) return std::nullopt;
+    area.name = name != nullptr ? name : "";
+    return area;
+}
+
+std::optional<XY> Crs::lonLatOf(XY point) const {
+    const std::optional<Transformation> toLonLat = Transformation::between(*this, wgs84());
+    if (!toLonLat) return std::nullopt;
+    XY lonLat[] = {point};
+    toLonLat->apply(lonLat);
+    if (!std::isfinite(lonLat[0].x)) return std::nullopt;
+    return lonLat[0];
+}
+
+std::optional<double> Crs::gridConvergence(XY point) const {
+    if (!isProjected()) return std::nullopt;
+    // The system's own geographic system, so that no change of datum comes
+    // between the point and its meridian.
+    const std::unique_ptr<OGRSpatialReference> geographic(srs_->CloneGeogCS());
+    if (!geographic) return std::nullopt;
+    const Crs lonLatSystem(*geographic);
+    const std::optional<Transformation> toLonLat = Transformation::between(*this, lonLatSystem);
+    const std::optional<Transformation> toGrid = Transformation::between(lonLatSystem, *this);
+    if (!toLonLat || !toGrid) return std::nullopt;
+    XY lonLat[] = {point};
+    toLonLat->apply(lonLat);
+    // A step of about 11 m along the meridian, back in the grid: its
+    // bearing there is true north's.
+    XY along[] = {lonLat[0], {lonLat[0].x, lonLat[0].y + 1e-4}};
+    toGrid->apply(along);
+    const double dx = along[1].x - along[0].x;
+    const double dy = along[1].y - along[0].y;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0.0 && dy == 0.0)) return std::nullopt;
+    constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
+    return std::atan2(dx, dy) * degreesPerRadian;
+}
+
 void Transformation::Destroy::operator()(OGRCoordinateTransformation* ct) const {
     OGRCoordinateTransformation::DestroyCT(ct);
 }

@@ -59,6 +59,29 @@ public:
     // "WGS 84 / UTM zone 33N (EPSG:32633)".
     std::string nameWithCode() const;
 
+    // Where the system is meant to be used, as PROJ's database gives it:
+    // bounds in degrees of longitude and latitude and the area's name
+    // ("Between 12°E and 18°E, northern hemisphere ..."); nothing for a
+    // system without one (a local system, most systems made from a WKT text
+    // of one's own).
+    struct AreaOfUse {
+        double west = 0.0;  // west above east: the area crosses 180 degrees
+        double south = 0.0;
+        double east = 0.0;
+        double north = 0.0;
+        std::string name;
+        bool contains(XY lonLat) const;
+    };
+    std::optional<AreaOfUse> areaOfUse() const;
+
+    // A point of this system as WGS 84 longitude and latitude (degrees);
+    // nothing when PROJ cannot transform it.
+    std::optional<XY> lonLatOf(XY point) const;
+    // The grid convergence at `point` of this projected system: the angle
+    // in degrees, clockwise, from grid north (the system's y axis) to true
+    // north; nothing when PROJ cannot tell.
+    std::optional<double> gridConvergence(XY point) const;
+
     const OGRSpatialReference& reference() const { return *srs_; }
 
 private:

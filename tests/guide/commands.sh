@@ -73,7 +73,8 @@ for name in site.deck site.met peak.deck; do
 done
 
 # The bundled example's files under the guide's names: 62 days of 1989
-# (the February of the prekobu example among them), the example's deck,
+# (the February of the prekobu example among them) and of 1988 and 1990
+# (run of the deck each, for the analysis of several years), the example's deck,
 # the same deck with hourly emissions (PR024 = 1) and an emissions file of
 # the STACKS section's values, the concentration file of the run and its
 # 24-hour moving averages, and the postkobu decks the guide names, made of
@@ -96,6 +97,12 @@ mkdir "$work/example"
          { for (s = 1; s <= n; ++s) { split(stack[s], v, " ");
                printf "%s   %10.1f%10.1f%10.1f\n", substr($0, 1, 7), v[1], v[2], v[3] } }' stacks.txt site89.met > site89.emis
     kobu site89.met concentrations.bin < site.deck > kobu.lst 2> /dev/null
+    # Two more years of the same deck, for the analysis of several years.
+    for year in 88 90; do
+        make-weather "days$year.bin" --year "$year" --days 62 --seed "19$year" > /dev/null
+        prekobu "days$year.bin" "site$year.met" < all-days.card > /dev/null 2>&1
+        kobu "site$year.met" "site$year.conc" < site.deck > /dev/null 2>&1
+    done
     cp concentrations.bin boilers89.conc
     cp concentrations.bin turbines89.conc
     printf 'AVERAGE   24-HOUR MOVING AVERAGES\n   24  117\nEND\n' > average.deck

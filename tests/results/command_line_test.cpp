@@ -23,7 +23,7 @@ using namespace results_testing;
 TEST(CommandLine, AnswersHelpAndVersion) {
     const Outcome help = runResults({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: kobu-results [OPTIONS] DECK CONC [MET]"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: kobu-results [OPTIONS] DECK [CONC] [MET]"), std::string::npos);
     EXPECT_NE(help.out.find("--window"), std::string::npos);
     const Outcome version = runResults({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -76,23 +76,44 @@ TEST(PlotFiles, HoldOneLineAReceptorInFixedColumns) {
         const std::vector<std::string> names = words(plot.header[plot.header.size() - 2].substr(1));
         EXPECT_EQ(names.front(), "X");
         EXPECT_EQ(names.back(), "DATE(CONC)");
+        // The usual layout: the hill height between the ground and the
+        // flagpole, said so in the header.
+        EXPECT_EQ(std::vector<std::string>(names.begin() + 4, names.begin() + 7),
+                  (std::vector<std::string>{"ZELEV", "ZHILL", "ZFLAG"}));
+        EXPECT_NE(readFile(dir.file("out/plots/" + id + ".plt")).find("ZHILL is the receptor's hill height scale"),
+                  std::string::npos);
+        // A positional reader: each field of a line ends where the
+        // underline of its column ends.
+        const std::string& underline = plot.header.back();
+        std::vector<std::size_t> ends;
+        for (std::size_t c = 1; c < underline.size(); ++c)
+            if (underline[c] == '_' && (c + 1 == underline.size() || underline[c + 1] == ' ')) ends.push_back(c);
+        ASSERT_EQ(ends.size(), 11u);
+        for (const std::string& line : plot.data) {
+            std::vector<std::size_t> fieldEnds;
+            for (std::size_t c = 0; c < line.size(); ++c)
+                if (line[c] != ' ' && (c + 1 == line.size() || line[c + 1] == ' ')) fieldEnds.push_back(c);
+            EXPECT_EQ(fieldEnds, ends) << line;
+        }
         for (std::size_t r = 0; r < 5; ++r) {
             SCOPED_TRACE(id + " receptor " + std::to_string(r + 1));
             const std::vector<std::string> f = words(plot.data[r]);
-            ASSERT_EQ(f.size(), 10u);
+            ASSERT_EQ(f.size(), 11u);
             EXPECT_DOUBLE_EQ(std::stod(f[0]), offsets[r].first);
             EXPECT_DOUBLE_EQ(std::stod(f[1]), offsets[r].second);
             EXPECT_NEAR(std::stod(f[2]), std::stod(csv.rows[r].at(id + "_ugm3")), 5e-6);
             EXPECT_NEAR(std::stod(f[3]), ground[r], 1e-4);
-            EXPECT_EQ(f[4], "0.00");
-            EXPECT_EQ(f[5], "24-HR");
-            EXPECT_EQ(f[6], "ALL");
-            EXPECT_EQ(f[7], rank == 1 ? "1ST" : "2ND");
-            EXPECT_EQ(f[8], "POINTS");
-            EXPECT_EQ(f[9], plotForm(csv.rows[r].at(id + "_date")));
+            // The hill height scale: the ground again, the model having no other.
+            EXPECT_EQ(f[4], f[3]);
+            EXPECT_EQ(f[5], "0.00");
+            EXPECT_EQ(f[6], "24-HR");
+            EXPECT_EQ(f[7], "ALL");
+            EXPECT_EQ(f[8], rank == 1 ? "1ST" : "2ND");
+            EXPECT_EQ(f[9], "POINTS");
+            EXPECT_EQ(f[10], plotForm(csv.rows[r].at(id + "_date")));
             // Every field ends in the same column on every line.
             EXPECT_EQ(plot.data[r].size(), plot.data[0].size());
-            EXPECT_EQ(plot.data[r].find(f[5]) + f[5].size(), plot.data[0].find("24-HR") + 5);
+            EXPECT_EQ(plot.data[r].find(f[6]) + f[6].size(), plot.data[0].find("24-HR") + 5);
         }
         // The short day (8 of 24 hours) is named in the header where it
         // stands among the values.
@@ -107,13 +128,13 @@ TEST(PlotFiles, HoldOneLineAReceptorInFixedColumns) {
               std::string::npos);
     for (const std::string& line : third.data) {
         EXPECT_EQ(words(line)[2], "0.00000");
-        EXPECT_EQ(words(line)[9], "00000000");
+        EXPECT_EQ(words(line)[10], "00000000");
     }
     const PlotFile period = readPlot(dir.file("out/plots/period.plt"));
     ASSERT_EQ(period.data.size(), 5u);
-    EXPECT_EQ(words(period.data[0])[5], "PERIOD");
-    EXPECT_EQ(words(period.data[0])[7], "MEAN");
-    EXPECT_EQ(words(period.data[0])[9], "86010109");  // the last hour of the run
+    EXPECT_EQ(words(period.data[0])[6], "PERIOD");
+    EXPECT_EQ(words(period.data[0])[8], "MEAN");
+    EXPECT_EQ(words(period.data[0])[10], "86010109");  // the last hour of the run
 }
 
 // The file names and the coordinate system reach the header as they are,
@@ -149,7 +170,7 @@ TEST(PlotFiles, DateByCaseHourWithoutTheMeteorologicalFile) {
     EXPECT_NE(text.find("DATE is the case-hour"), std::string::npos);
     const PlotFile plot = readPlot(dir.file("out/plots/avg24h_rank1.plt"));
     for (const std::string& line : plot.data) {
-        const std::string date = words(line)[9];
+        const std::string date = words(line)[10];
         EXPECT_TRUE(date == "00000024" || date == "00000048") << date;  // 32 records: days 1 and 2
     }
 }

@@ -243,4 +243,45 @@ TEST(MarkupInNames, ReachesTheReportAsTextOnly) {
               std::string::npos);
 }
 
+// The report over several runs, with the forms' maps and the groups'
+// parts: it loads without a console message, with a map of each form (its
+// receptors' markers) and a bar of the groups' parts of each form.
+TEST(SeveralRuns, TheReportOverTheRunsLoadsWithItsMapsAndBars) {
+    const std::string chromium = testing_support::findChromium();
+    if (chromium.empty()) GTEST_SKIP() << "Chromium not found: install the Debian package chromium or set KOBU_CHROMIUM";
+    TempDir dir;
+    const std::string deck = std::string(KOBU_SOURCE_DIR) + "/examples/kobu.deck";
+    std::vector<std::string> arguments{deck};
+    for (const std::string year : {"88", "89"}) {
+        std::string met = twoDaysOfWeather();
+        for (std::size_t at = 0; at < met.size(); at = met.find('\n', at) + 1) met.replace(at, 2, year);
+        writeFile(dir.file(year + ".met"), met);
+        const auto model = testing_support::runWithDeck(model::runModel, readFile(deck),
+                                                        {dir.file(year + ".met"), dir.file(year + ".conc")});
+        ASSERT_EQ(model.status, 0) << model.output;
+        arguments.insert(arguments.end(), {"--run", dir.file(year + ".conc") + "," + dir.file(year + ".met")});
+    }
+    arguments.insert(arguments.end(), {"--out", dir.file("out"), "--form", "h2dm1h,annual", "--groups",
+                                       "UNITS=U1,U2", "--background", "5", "--formats", "html"});
+    const Outcome run = runResults(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const testing_support::LoadedPage page = testing_support::loadPage(chromium, dir.file("out/report.html"), dir);
+    ASSERT_EQ(page.status, 0) << page.log;
+    const std::string& dom = page.dom;
+    ASSERT_NE(dom.find("id=\"end-of-report\""), std::string::npos) << "the page did not load whole";
+    EXPECT_TRUE(page.console.empty()) << page.log;
+    std::size_t markers = 0;
+    for (std::size_t at = dom.find("class=\"receptor-dot\""); at != std::string::npos;
+         at = dom.find("class=\"receptor-dot\"", at + 1))
+        ++markers;
+    EXPECT_EQ(markers, 2u * 117u);
+    std::size_t bars = 0;
+    for (std::size_t at = dom.find("class=\"contribution-bar\""); at != std::string::npos;
+         at = dom.find("class=\"contribution-bar\"", at + 1))
+        ++bars;
+    EXPECT_EQ(bars, 2u);
+    for (const char* id : {"id=\"forms\"", "id=\"years\"", "id=\"contributions\"", "id=\"map-h2dm1h\""})
+        EXPECT_NE(dom.find(id), std::string::npos) << id;
+}
+
 }  // namespace

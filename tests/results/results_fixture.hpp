@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -70,6 +71,33 @@ inline std::vector<std::vector<float>> readConcentrations(const std::string& pat
     std::vector<float> values(static_cast<std::size_t>(receptors));
     while (common::readConcentrationRecord(file, header, values)) all.push_back(values);
     return all;
+}
+
+// The year of the century, day and hour of an hourly meteorological
+// file's records: its columns 1-2, 3-5 and 6-7.
+struct Stamp {
+    int year = 0, day = 0, hour = 0;
+};
+
+inline std::vector<Stamp> stampsOf(const std::string& path) {
+    std::vector<Stamp> stamps;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() < 7) continue;
+        stamps.push_back({std::stoi(line.substr(0, 2)), std::stoi(line.substr(2, 3)), std::stoi(line.substr(5, 2))});
+    }
+    return stamps;
+}
+
+// "85-12-31 24" by the standard calendar (years of the century 1900 + yy).
+inline std::string dateOf(int year, int day, int hour) {
+    using namespace std::chrono;
+    const year_month_day date{sys_days{std::chrono::year{1900 + year} / January / 1} + days{day - 1}};
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02u-%02u %02d", year, static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), hour);
+    return text;
 }
 
 // A CSV file as rows of named cells.

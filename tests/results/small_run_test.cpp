@@ -22,32 +22,6 @@ namespace {
 
 using namespace results_testing;
 
-struct Stamp {
-    int year = 0, day = 0, hour = 0;
-};
-
-// Columns 1-2, 3-5 and 6-7 of every line of the hourly file.
-std::vector<Stamp> stampsOf(const std::string& path) {
-    std::vector<Stamp> stamps;
-    std::istringstream in(readFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.size() < 7) continue;
-        stamps.push_back({std::stoi(line.substr(0, 2)), std::stoi(line.substr(2, 3)), std::stoi(line.substr(5, 2))});
-    }
-    return stamps;
-}
-
-// "85-12-31 24" by the standard calendar (years of the century 1900 + yy here).
-std::string dateOf(int year, int day, int hour) {
-    using namespace std::chrono;
-    const year_month_day date{sys_days{std::chrono::year{1900 + year} / January / 1} + days{day - 1}};
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d-%02u-%02u %02d", year, static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), hour);
-    return text;
-}
-
 struct Expected {
     float value = 0.0f;  // ug/m3
     std::string date;
