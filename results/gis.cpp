@@ -385,7 +385,7 @@ Isopleths LayerSet::addIsopleths(const std::string& id, DrawnIsopleths drawn) {
 
 void LayerSet::writeGeoPackage(const std::string& path) const {
     removeExisting(path);
-    GDALDatasetUniquePtr package = createVector("GPKG", path);
+    GDALDatasetUniquePtr package = tools::createGeoPackage(path);
     for (const std::string& name : impl_->names) {
         OGRLayer* source = impl_->memory->GetLayerByName(name.c_str());
         if (!package->CopyLayer(source, name.c_str(), nullptr))

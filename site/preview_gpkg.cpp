@@ -73,8 +73,7 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     CPLErrorReset();
-    GDALDatasetUniquePtr gpkg(tools::gdalDriver("GPKG").Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-    if (!gpkg) throw tools::GdalError("cannot write " + path);
+    GDALDatasetUniquePtr gpkg = tools::createGeoPackage(path);
     const tools::Crs* crs = site.frames->deckCrs();
     const double scale = site.options.verticalScale;
 

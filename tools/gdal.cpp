@@ -41,4 +41,13 @@ void addFeature(OGRLayer& layer, OGRFeature& feature) {
         throw GdalError(std::string("cannot add a feature to ") + layer.GetName());
 }
 
+GDALDatasetUniquePtr createGeoPackage(const std::string& path) {
+    GDALDriver& driver = gdalDriver("GPKG");
+    CPLSetThreadLocalConfigOption("OGR_SQLITE_JOURNAL", "OFF");
+    GDALDatasetUniquePtr dataset(driver.Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    CPLSetThreadLocalConfigOption("OGR_SQLITE_JOURNAL", nullptr);
+    if (!dataset) throw GdalError("cannot create " + path);
+    return dataset;
+}
+
 }  // namespace tools

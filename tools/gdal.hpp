@@ -3,6 +3,7 @@
 // one error a failure inside GDAL becomes.
 #pragma once
 
+#include <gdal_priv.h>
 #include <ogr_core.h>
 
 #include <stdexcept>
@@ -33,6 +34,13 @@ public:
 
 // GDAL's driver of that name (GDAL set up first); a GdalError without it.
 GDALDriver& gdalDriver(const char* name);
+
+// A new GeoPackage at `path`, or a GdalError.  The tools write every file
+// under a temporary name and give it its own when it is complete
+// (tools/outputs.hpp), so SQLite's rollback journal, which would keep a
+// half-written file consistent, is left out: it protects nothing here and
+// doubles the writes.
+GDALDatasetUniquePtr createGeoPackage(const std::string& path);
 
 // A field of `type` added to `layer`, or a GdalError.
 void addField(OGRLayer& layer, const char* name, OGRFieldType type);
