@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,15 +130,32 @@ RunDescription describe(const Analysis& analysis, const RunAnalysis& run) {
             crsDescription(analysis.crs())};
 }
 
-// The maps' grids, GeoTIFFs and isopleths, side by side, and the GeoPackage
-// and GeoJSON files of `table` (the receptors' attributes) and the maps.
-void writeMapFiles(const Analysis& analysis, tools::Outputs& outputs, const fs::path& folder, const Table& table,
-                   std::vector<ValueMap>& maps, Written& written) {
+// The GeoPackage and the GeoJSON file of a folder's maps, written once the
+// maps are made: from their layers alone, so on a thread of their own while
+// the report, which reads only the maps' plain values, is made.
+class LayerFiles {
+public:
+    explicit LayerFiles(const tools::Crs& crs) : set(crs) {}
+    LayerSet set;
+    fs::path geoPackage;  // temporary names; empty: not asked for
+    fs::path geoJson;
+    void write() const {
+        if (!geoPackage.empty()) set.writeGeoPackage(geoPackage.string());
+        if (!geoJson.empty()) set.writeReceptorsGeoJson(geoJson.string());
+    }
+};
+
+// The maps' grids, GeoTIFFs and isopleths, side by side, and the layers of
+// `table` (the receptors' attributes) and the maps, whose files are named
+// among the outputs and `written` here and written by LayerFiles::write.
+std::unique_ptr<LayerFiles> writeMapFiles(const Analysis& analysis, tools::Outputs& outputs, const fs::path& folder,
+                                          const Table& table, std::vector<ValueMap>& maps, Written& written) {
     const Options& options = analysis.options;
     const std::vector<XY>& points = analysis.points;
     const bool layers = options.wants(Format::gpkg) || options.wants(Format::geojson);
     const bool grids = options.wants(Format::gpkg) || options.wants(Format::tiff) || options.wants(Format::html);
-    LayerSet set(analysis.crs());
+    auto files = std::make_unique<LayerFiles>(analysis.crs());
+    LayerSet& set = files->set;
     if (layers) {
         set.addReceptors(table, points);
         set.addStacks(analysis.site(), analysis.placement);
@@ -203,13 +221,14 @@ void writeMapFiles(const Analysis& analysis, tools::Outputs& outputs, const fs::
         }
     }
     if (options.wants(Format::gpkg)) {
-        set.writeGeoPackage(outputs.temporaryFor(folder / "results.gpkg").string());
+        files->geoPackage = outputs.temporaryFor(folder / "results.gpkg");
         written.add(folder / "results.gpkg");
     }
     if (options.wants(Format::geojson)) {
-        set.writeReceptorsGeoJson(outputs.temporaryFor(folder / "receptors.geojson").string());
+        files->geoJson = outputs.temporaryFor(folder / "receptors.geojson");
         written.add(folder / "receptors.geojson");
     }
+    return files;
 }
 
 void writeTable(tools::Outputs& outputs, const fs::path& path, const Table& table, Written& written) {
@@ -421,7 +440,7 @@ void writeRun(const Analysis& analysis, const RunAnalysis& run, tools::Outputs& 
             if (forms) writeFormGroupPlots(analysis, outputs, folder, description, *forms, written);
         }
     }
-    writeMapFiles(analysis, outputs, folder, receptors, maps, written);
+    const std::unique_ptr<LayerFiles> layers = writeMapFiles(analysis, outputs, folder, receptors, maps, written);
 #ifdef KOBU_HAVE_NETCDF
     if (options.wants(Format::netcdf)) {
         const fs::path path = folder / "hourly.nc";
@@ -444,9 +463,15 @@ void writeRun(const Analysis& analysis, const RunAnalysis& run, tools::Outputs& 
                                                             : fs::relative(folder, written.folder).generic_string(),
                                    std::nullopt);
         OutputFile file(outputs, folder / "report.html");
+        // The GIS files are written meanwhile (the future waits for them
+        // also when the report fails).
+        std::future<void> layersWritten = std::async(std::launch::async, [&layers] { layers->write(); });
         file.stream() << reportHtml(report);
         file.close();
         written.add(folder / "report.html");
+        layersWritten.get();
+    } else {
+        layers->write();
     }
 }
 
@@ -487,7 +512,8 @@ void writeSeveralRuns(const Analysis& analysis, tools::Outputs& outputs, const f
         if (analysis.groups) writeFormGroupPlots(analysis, outputs, folder, description, analysis.forms, written);
     }
     writeMapFiles(analysis, outputs, folder, formReceptorTable(site, analysis.points, analysis.forms, ppb), maps,
-                  written);
+                  written)
+        ->write();
     if (options.wants(Format::html)) {
         ReportInputs report = reportInputs(analysis, analysis.runs.front(), maps);
         report.forms = &analysis.forms;
