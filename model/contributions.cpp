@@ -65,50 +65,31 @@ AskedHours askedHours(std::span<const std::int32_t> caseHours) {
     return asked;
 }
 
-// The EXECUTE section of the contributions: the hourly files read and
-// resolved case-hour by case-hour up to the last hour asked for, as kobu
-// reads them, and each hour asked for evaluated with its stacks' table.  A
+// The EXECUTE section of the resolved hours: the hourly files read and
+// resolved case-hour by case-hour up to `lastHour`, as kobu reads them.  A
 // fatal error of the hourly input stops the program as in kobu, with its
 // message.
-void readAndEvaluate(ModelRun& run, const HourlyFiles& files, const AskedHours& asked, StackContributions& out,
-                     std::optional<ContributionsError>& failed) {
+void readHours(ModelRun& run, const HourlyFiles& files, std::int32_t lastHour, ResolvedHours& out,
+               std::optional<ContributionsError>& failed) {
     const Site& site = run.site;
     const HourlyWeather executeCard = readExecuteDataCard(run);
-    out.stackCount = site.stacks.stackCount;
-    out.receptorCount = site.receptors.receptorCount;
-    const std::size_t tableSize = out.tableSize();
-    out.values.assign(out.caseHours.size() * tableSize, 0.0f);
-    out.stamps.assign(out.caseHours.size(), {});
-    if (asked.hours.empty()) return;
+    if (lastHour < 1) return;
     if (site.parameters.hourlyEmissions == 1 && files.emissions.empty()) {
         failed = noFileError("the deck reads the hourly emissions file (PR024 1), but none was given");
         return;
     }
-
     HourReader reader(run.files(), site.parameters, site.stacks, executeCard);
     HourInput hour;
     HourInputError error;
-    HourWorker worker;
-    HourResult result;
-    std::size_t next = 0;  // the next hour asked for, in asked.hours
-    while (next < asked.hours.size()) {
+    while (out.hourCount() < lastHour) {
         switch (reader.next(hour, error)) {
-            case HourReader::Outcome::endOfData:
-                failed = noFileError("case-hour " + std::to_string(asked.hours[next]) +
-                                     " was asked for, but the hourly files hold " +
-                                     std::to_string(hour.caseHour - 1) + " case-hours");
-                return;
+            case HourReader::Outcome::endOfData: return;
             case HourReader::Outcome::inputError: stopOnInputError(run.listing(), hour, error);
             case HourReader::Outcome::hour: break;
         }
-        if (hour.caseHour != asked.hours[next]) continue;
-        const std::vector<std::size_t>& places = asked.places[next++];
-        float* const first = out.values.data() + places.front() * tableSize;
-        evaluateHourByStack(hour.weather, hour.emissions, site, worker, result, std::span<float>(first, tableSize));
-        for (const std::size_t place : places) {
-            out.stamps[place] = hour.stamp;
-            if (place != places.front()) std::copy_n(first, tableSize, out.values.data() + place * tableSize);
-        }
+        out.stamps.push_back(hour.stamp);
+        out.weather.push_back(hour.weather);
+        out.emissions.push_back(hour.emissions);
     }
 }
 
@@ -123,14 +104,8 @@ common::InputError runTimeErrorAt(const common::RuntimeError& error) {
 
 }  // namespace
 
-ContributionsResult stackContributions(std::istream& deck, const std::string& deckName, const HourlyFiles& files,
-                                       std::span<const std::int32_t> caseHours) {
-    for (const std::int32_t hour : caseHours)
-        if (hour < 1)
-            return noFileError("case-hour " + std::to_string(hour) +
-                               " was asked for, but case-hours are counted from 1");
-    const AskedHours asked = askedHours(caseHours);
-
+ResolvedHoursResult resolveHours(std::istream& deck, const std::string& deckName, const HourlyFiles& files,
+                                 std::int32_t lastHour) {
     // The program frame kobu runs in: the deck, the hourly files bound in the
     // order of first use, no console to answer a prompt, the listing
     // discarded.
@@ -142,14 +117,13 @@ ContributionsResult stackContributions(std::istream& deck, const std::string& de
     common::Program program(io);
     ModelRun run(program);
 
-    StackContributions out;
-    out.caseHours.assign(caseHours.begin(), caseHours.end());
+    ResolvedHours out;
     std::optional<ContributionsError> failed;
     bool executed = false;
     try {
         runModelDeck(run, [&](ModelRun& r) {
             executed = true;
-            readAndEvaluate(r, files, asked, out, failed);
+            readHours(r, files, lastHour, out, failed);
         });
     } catch (const common::ProgramStop& stop) {
         if (stop.inputError) failed = ContributionsError{ContributionsError::Kind::fatalInput, *stop.inputError};
@@ -165,8 +139,8 @@ ContributionsResult stackContributions(std::istream& deck, const std::string& de
     } catch (const common::RuntimeError&) {
     }
     // A deck ended by END before any EXECUTE card runs no hours at all.
-    if (!failed && !executed && !asked.hours.empty())
-        failed = noFileError("case-hour " + std::to_string(asked.hours.front()) +
+    if (!failed && !executed && lastHour >= 1)
+        failed = noFileError("case-hour " + std::to_string(lastHour) +
                              " was asked for, but the deck has no EXECUTE section");
     if (failed) {
         common::InputError& at = failed->at;
@@ -174,13 +148,72 @@ ContributionsResult stackContributions(std::istream& deck, const std::string& de
         else if (at.fileName.empty() && at.unit != 0) at.fileName = program.files().nameOf(at.unit);
         return *std::move(failed);
     }
-    out.stackCount = run.site.stacks.stackCount;
-    out.receptorCount = run.site.receptors.receptorCount;
-    out.values.resize(out.caseHours.size() * out.tableSize());
-    out.stamps.resize(out.caseHours.size());
-    for (std::int32_t s = 0; s < out.stackCount; ++s)
+    out.site = run.site;
+    for (std::int32_t s = 0; s < run.site.stacks.stackCount; ++s)
         out.stackCodes.push_back(codeOf(run.site.stacks.codeName[static_cast<std::size_t>(s)]));
     return out;
+}
+
+ResolvedHoursResult resolveHours(const std::string& deckPath, const HourlyFiles& files, std::int32_t lastHour) {
+    std::ifstream deck(deckPath, std::ios::binary);
+    if (!deck) {
+        ContributionsError error;
+        error.kind = ContributionsError::Kind::runTime;
+        error.at = common::atFile(5, deckPath);
+        error.at.message = "cannot open the input deck";
+        return error;
+    }
+    return resolveHours(deck, deckPath, files, lastHour);
+}
+
+ContributionsResult stackContributions(const ResolvedHours& hours, std::span<const std::int32_t> caseHours) {
+    for (const std::int32_t hour : caseHours)
+        if (hour < 1)
+            return noFileError("case-hour " + std::to_string(hour) +
+                               " was asked for, but case-hours are counted from 1");
+    // The first hour asked for that the files do not hold.
+    std::int32_t beyond = 0;
+    for (const std::int32_t hour : caseHours)
+        if (hour > hours.hourCount() && (beyond == 0 || hour < beyond)) beyond = hour;
+    if (beyond > 0)
+        return noFileError("case-hour " + std::to_string(beyond) + " was asked for, but the hourly files hold " +
+                           std::to_string(hours.hourCount()) + " case-hours");
+    const Site& site = hours.site;
+    StackContributions out;
+    out.stackCodes = hours.stackCodes;
+    out.stackCount = site.stacks.stackCount;
+    out.receptorCount = site.receptors.receptorCount;
+    out.caseHours.assign(caseHours.begin(), caseHours.end());
+    const std::size_t tableSize = out.tableSize();
+    out.values.assign(out.caseHours.size() * tableSize, 0.0f);
+    out.stamps.assign(out.caseHours.size(), {});
+    const AskedHours asked = askedHours(caseHours);
+    HourWorker worker;
+    HourResult result;
+    for (std::size_t n = 0; n < asked.hours.size(); ++n) {
+        const auto k = static_cast<std::size_t>(asked.hours[n] - 1);
+        const std::vector<std::size_t>& places = asked.places[n];
+        float* const first = out.values.data() + places.front() * tableSize;
+        evaluateHourByStack(hours.weather[k], hours.emissions[k], site, worker, result,
+                            std::span<float>(first, tableSize));
+        for (const std::size_t place : places) {
+            out.stamps[place] = hours.stamps[k];
+            if (place != places.front()) std::copy_n(first, tableSize, out.values.data() + place * tableSize);
+        }
+    }
+    return out;
+}
+
+ContributionsResult stackContributions(std::istream& deck, const std::string& deckName, const HourlyFiles& files,
+                                       std::span<const std::int32_t> caseHours) {
+    for (const std::int32_t hour : caseHours)
+        if (hour < 1)
+            return noFileError("case-hour " + std::to_string(hour) +
+                               " was asked for, but case-hours are counted from 1");
+    const std::int32_t last = caseHours.empty() ? 0 : *std::max_element(caseHours.begin(), caseHours.end());
+    ResolvedHoursResult hours = resolveHours(deck, deckName, files, last);
+    if (auto* error = std::get_if<ContributionsError>(&hours)) return *std::move(error);
+    return stackContributions(std::get<ResolvedHours>(hours), caseHours);
 }
 
 ContributionsResult stackContributions(const std::string& deckPath, const HourlyFiles& files,

@@ -19,6 +19,9 @@
 
 #include "common/errors.hpp"
 #include "common/meteorological_record.hpp"
+#include "model/hourly_weather.hpp"
+#include "model/site_data.hpp"
+#include "model/sources.hpp"
 
 namespace model {
 
@@ -92,6 +95,39 @@ struct ContributionsError {
 };
 
 using ContributionsResult = std::variant<StackContributions, ContributionsError>;
+
+// A run's hours as the model resolves them, read once from their first
+// record up to the last hour wanted: each case-hour's stamp, weather and
+// stack values after the substitution of missing values, and the site, so
+// that the contributions of any of those hours can then be evaluated apart,
+// side by side, without reading the files again.
+struct ResolvedHours {
+    Site site;
+    std::vector<std::string> stackCodes;
+    // Case-hour k (from 1) at index k - 1.
+    std::vector<common::HourStamp> stamps;
+    std::vector<HourlyWeather> weather;
+    std::vector<StackEmissions> emissions;
+
+    std::int32_t hourCount() const { return static_cast<std::int32_t>(stamps.size()); }
+};
+
+using ResolvedHoursResult = std::variant<ResolvedHours, ContributionsError>;
+
+// The hours of the run of `deck` over `files`, case-hours 1 to `lastHour`
+// or to the end of the files when they hold fewer: the deck read up to its
+// EXECUTE data card, the hourly files up to that hour, nothing beyond (so an
+// error in a later hour, where kobu would stop, is not seen).  `deckName`
+// names the deck in the error's location.
+ResolvedHoursResult resolveHours(std::istream& deck, const std::string& deckName, const HourlyFiles& files,
+                                 std::int32_t lastHour);
+ResolvedHoursResult resolveHours(const std::string& deckPath, const HourlyFiles& files, std::int32_t lastHour);
+
+// Each stack's contribution in the case-hours `caseHours` of `hours`
+// (counted from 1; any order, repeats allowed; an hour beyond
+// hours.hourCount() is an error naming the first such).  Reads only
+// `hours`: calls may run side by side.
+ContributionsResult stackContributions(const ResolvedHours& hours, std::span<const std::int32_t> caseHours);
 
 // Each stack's contribution in the case-hours `caseHours` (counted from 1,
 // as kobu numbers them; any order, repeats allowed) of the run of `deck`

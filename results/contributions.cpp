@@ -166,6 +166,15 @@ void Contributions::evaluate(const std::string& deckPath, const RunFiles& files,
                                                (fewestPairHoursPerCall + pairs - 1) / pairs});
     const std::size_t calls = (hours.size() + hoursPerCall - 1) / hoursPerCall;
     const model::HourlyFiles hourly{files.meteorology, files.emissions};
+    // The hours read and resolved once, up to the last one needed; then
+    // evaluated in runs side by side.
+    const std::int32_t lastHour = hours.empty() ? 0 : hours.back() + 1;
+    const model::ResolvedHoursResult resolved = model::resolveHours(deckPath, hourly, lastHour);
+    // An input that kobu would stop at, or that cannot be read: the inputs
+    // cannot be used.
+    if (const auto* error = std::get_if<model::ContributionsError>(&resolved))
+        throw InputFailure(error->diagnostic(programName));
+    const model::ResolvedHours& resolvedHours = std::get<model::ResolvedHours>(resolved);
     std::vector<CallSums> results(calls);
     // Each call adds up its own hours, side by side; the calls' sums are then
     // added in the order of the calls, so that the sums are the same on any
@@ -176,7 +185,7 @@ void Contributions::evaluate(const std::string& deckPath, const RunFiles& files,
         const std::size_t to = std::min(hours.size(), from + hoursPerCall);
         std::vector<std::int32_t> caseHours;
         for (std::size_t i = from; i < to; ++i) caseHours.push_back(hours[i] + 1);
-        model::ContributionsResult result = model::stackContributions(deckPath, hourly, caseHours);
+        model::ContributionsResult result = model::stackContributions(resolvedHours, caseHours);
         if (auto* error = std::get_if<model::ContributionsError>(&result)) {
             mine.error = *error;
             return;
