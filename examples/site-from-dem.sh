@@ -31,7 +31,7 @@ cmake --build "$build" --target make-example-dem kobu-site make-weather prekobu 
 
 mkdir -p "$out"
 cd "$out"
-rm -rf site.tif sections.txt kobu.deck weather.bin hourly.met concentrations.bin prekobu.card postkobu.deck \
+rm -rf site.tif sections.txt sections.txt.site.json kobu.deck kobu.deck.site.json weather.bin hourly.met concentrations.bin prekobu.card postkobu.deck \
        kobu.lst prekobu.lst postkobu.lst kobu-site.log preview
 
 echo "== make-example-dem: site.tif (synthetic)"
@@ -41,6 +41,8 @@ echo "== kobu-site: the sections of the deck, and the previews in preview/"
     --stacks "$here/dem-site/stacks.csv" --receptors rings:1,2,3,5,8:16 --hills \
     --out sections.txt --preview preview 2> kobu-site.log || { cat kobu-site.log >&2; exit 1; }
 cat "$here/dem-site/head.deck" sections.txt "$here/dem-site/tail.deck" > kobu.deck
+# kobu-results finds the site's coordinate system beside the deck it reads.
+cp sections.txt.site.json kobu.deck.site.json
 
 echo "== make-weather: $days days of 1988 (seed 1988), prekobu"
 "$build/pre/make-weather" weather.bin --year 88 --days "$days" --seed 1988 > /dev/null
