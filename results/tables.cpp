@@ -11,14 +11,6 @@
 
 namespace results {
 
-std::string shortestDecimal(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-double decimalValue(float value) { return std::strtod(shortestDecimal(value).c_str(), nullptr); }
-
 Cell concentrationCell(float gramsPerCubicMetre) {
     const float value = microgramsPerCubicMetre(gramsPerCubicMetre);
     if (std::isfinite(value)) return value;

@@ -14,6 +14,7 @@
 #include "results/design_values.hpp"
 #include "results/forms.hpp"
 #include "results/site_geometry.hpp"
+#include "tools/number_text.hpp"
 
 namespace results {
 
@@ -49,11 +50,8 @@ struct Table {
     std::vector<std::vector<Cell>> rows;
 };
 
-// "437.2961": the shortest decimal form that reads back as `value`.
-std::string shortestDecimal(float value);
-// The double nearest to that decimal form: 437.2961 rather than the float's
-// exact binary value, for the writers that hold 64-bit reals.
-double decimalValue(float value);
+using tools::decimalValue;
+using tools::shortestDecimal;
 
 // The name a series and rank give columns, layers and files: "avg24h_rank1",
 // "period".

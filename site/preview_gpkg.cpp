@@ -9,6 +9,7 @@
 #include "site/preview.hpp"
 #include "tools/contours.hpp"
 #include "tools/gdal.hpp"
+#include "tools/number_text.hpp"
 
 namespace site {
 
@@ -83,8 +84,8 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
         OGRFeature feature(source->GetLayerDefn());
         feature.SetField("x", site.source.x);
         feature.SetField("y", site.source.y);
-        feature.SetField("base_height", site.source.baseHeight);
-        feature.SetField("base_metres", site.source.baseHeight * scale);
+        feature.SetField("base_height", tools::decimalValue(site.source.baseHeight));
+        feature.SetField("base_metres", tools::decimalValue(static_cast<float>(site.source.baseHeight * scale)));
         OGRPoint point = deckPoint(site, site.sourceDeck);
         feature.SetGeometry(&point);
         tools::addFeature(*source, feature);
@@ -115,7 +116,7 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
             at.SetField("wind_direction", 10 * i);
             at.SetField("contour", j);
             at.SetField("letter", std::string(1, contourLetter(j)).c_str());
-            at.SetField("height", site.terrain.contourHeight(j));
+            at.SetField("height", tools::decimalValue(site.terrain.contourHeight(j)));
             at.SetField("distance_km", km);
             OGRPoint point = deckPoint(site, {site.sourceDeck.x + km * 1000.0 * ray.x,
                                               site.sourceDeck.y + km * 1000.0 * ray.y});
@@ -132,11 +133,15 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
         OGRFeature feature(receptors->GetLayerDefn());
         feature.SetField("number", ++number);
         feature.SetField("name", r.card.name.c_str());
-        feature.SetField("height", r.card.height);
+        feature.SetField("height", tools::decimalValue(r.card.height));
         feature.SetField("on_dem", r.onModel ? 1 : 0);
         feature.SetField("below_base", r.belowBase ? 1 : 0);
         feature.SetField("hill", r.hill ? 1 : 0);
-        OGRPoint point = deckPoint(site, r.receptor.deck);
+        // Where the model puts it: the card's coordinates, to the centimetre.
+        const auto metres = [&site](float card) {
+            return std::round(tools::decimalValue(card) * site.options.horizontalScale * 100.0) / 100.0;
+        };
+        OGRPoint point = deckPoint(site, Point{metres(r.card.x), metres(r.card.y)});
         feature.SetGeometry(&point);
         tools::addFeature(*receptors, feature);
     }
@@ -147,8 +152,8 @@ void writeGeoPackage(const SiteModel& site, const std::vector<DemContour>& conto
         OGRFeature feature(lines->GetLayerDefn());
         feature.SetField("contour", contour.contour);
         feature.SetField("letter", std::string(1, contourLetter(contour.contour)).c_str());
-        feature.SetField("height", site.terrain.contourHeight(contour.contour));
-        feature.SetField("metres", site.contourMetres(contour.contour));
+        feature.SetField("height", tools::decimalValue(site.terrain.contourHeight(contour.contour)));
+        feature.SetField("metres", tools::decimalValue(static_cast<float>(site.contourMetres(contour.contour))));
         feature.SetGeometry(contour.lines.get());
         tools::addFeature(*lines, feature);
     }

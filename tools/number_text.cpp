@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 
@@ -125,5 +126,13 @@ std::string percentText(double share) {
     const bool whole = std::abs(value - std::round(value)) < 1e-9;
     return whole || value >= 10.0 ? fmt::format("{:.0f}%", value) : fmt::format("{:.1f}%", value);
 }
+
+std::string shortestDecimal(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+double decimalValue(float value) { return std::strtod(shortestDecimal(value).c_str(), nullptr); }
 
 }  // namespace tools

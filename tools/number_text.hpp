@@ -62,4 +62,11 @@ std::vector<double> niceLevels(const std::vector<double>& values);
 // more without decimals, smaller ones with one ("12%", "2.5%", "0%").
 std::string percentText(double share);
 
+// "437.2961": the shortest decimal form that reads back as `value`.
+std::string shortestDecimal(float value);
+// The double nearest to that decimal form: 437.2961 rather than the float's
+// exact binary value 437.29610443115234, for writers that hold 64-bit reals
+// (GeoPackage and NetCDF attributes, JSON).
+double decimalValue(float value);
+
 }  // namespace tools

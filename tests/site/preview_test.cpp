@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 #include "site_fixture.hpp"
 #include "support/browser.hpp"
@@ -78,6 +79,22 @@ TEST_F(Preview, TheGeoPackageHoldsTheLayersInTheDecksSystem) {
     OGRFeatureUniquePtr hill(receptors->GetNextFeature());
     ASSERT_TRUE(hill);
     EXPECT_STREQ(hill->GetFieldAsString("name"), "HILL1");
+
+    // Each receptor where its card puts it, and its height as the card
+    // gives it: no 32-bit noise (997.406005859375 for 997.406).
+    receptors->SetAttributeFilter(nullptr);
+    receptors->ResetReading();
+    const std::size_t first = run.out.find("POINTS");
+    std::istringstream cards(run.out.substr(run.out.find('\n', first) + 1));
+    for (OGRFeatureUniquePtr r(receptors->GetNextFeature()); r; r.reset(receptors->GetNextFeature())) {
+        std::string card;
+        std::getline(cards, card);
+        SCOPED_TRACE(card);
+        const OGRPoint* at = r->GetGeometryRef()->toPoint();
+        EXPECT_EQ(at->getX(), std::stod(card.substr(10, 10)) * 1000.0);
+        EXPECT_EQ(at->getY(), std::stod(card.substr(20, 10)) * 1000.0);
+        EXPECT_EQ(r->GetFieldAsDouble("height"), std::stod(card.substr(30, 10)));
+    }
 }
 
 TEST_F(Preview, ThePageIsSelfContained) {
