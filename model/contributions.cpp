@@ -28,12 +28,29 @@ std::string ContributionsError::diagnostic(std::string_view program) const {
 namespace {
 
 
+// The deck `deckPath` that cannot be opened: a run-time error, as kobu's.
+ContributionsError deckNotOpened(const std::string& deckPath) {
+    ContributionsError error;
+    error.kind = ContributionsError::Kind::runTime;
+    error.at = common::atFile(5, deckPath);
+    error.at.message = "cannot open the input deck";
+    return error;
+}
+
 // An error that no file is at fault for.
 ContributionsError noFileError(std::string message) {
     ContributionsError error;
     error.at = common::atFile(0);
     error.at.message = std::move(message);
     return error;
+}
+
+// An hour asked for below 1, where case-hours start.
+std::optional<ContributionsError> hourBeforeTheFirst(std::span<const std::int32_t> caseHours) {
+    for (const std::int32_t hour : caseHours)
+        if (hour < 1)
+            return noFileError("case-hour " + std::to_string(hour) + " was asked for, but case-hours are counted from 1");
+    return std::nullopt;
 }
 
 // The stack's code as the deck gives it, without the blanks that fill its
@@ -156,21 +173,12 @@ ResolvedHoursResult resolveHours(std::istream& deck, const std::string& deckName
 
 ResolvedHoursResult resolveHours(const std::string& deckPath, const HourlyFiles& files, std::int32_t lastHour) {
     std::ifstream deck(deckPath, std::ios::binary);
-    if (!deck) {
-        ContributionsError error;
-        error.kind = ContributionsError::Kind::runTime;
-        error.at = common::atFile(5, deckPath);
-        error.at.message = "cannot open the input deck";
-        return error;
-    }
+    if (!deck) return deckNotOpened(deckPath);
     return resolveHours(deck, deckPath, files, lastHour);
 }
 
 ContributionsResult stackContributions(const ResolvedHours& hours, std::span<const std::int32_t> caseHours) {
-    for (const std::int32_t hour : caseHours)
-        if (hour < 1)
-            return noFileError("case-hour " + std::to_string(hour) +
-                               " was asked for, but case-hours are counted from 1");
+    if (auto error = hourBeforeTheFirst(caseHours)) return *std::move(error);
     // The first hour asked for that the files do not hold.
     std::int32_t beyond = 0;
     for (const std::int32_t hour : caseHours)
@@ -206,10 +214,7 @@ ContributionsResult stackContributions(const ResolvedHours& hours, std::span<con
 
 ContributionsResult stackContributions(std::istream& deck, const std::string& deckName, const HourlyFiles& files,
                                        std::span<const std::int32_t> caseHours) {
-    for (const std::int32_t hour : caseHours)
-        if (hour < 1)
-            return noFileError("case-hour " + std::to_string(hour) +
-                               " was asked for, but case-hours are counted from 1");
+    if (auto error = hourBeforeTheFirst(caseHours)) return *std::move(error);
     const std::int32_t last = caseHours.empty() ? 0 : *std::max_element(caseHours.begin(), caseHours.end());
     ResolvedHoursResult hours = resolveHours(deck, deckName, files, last);
     if (auto* error = std::get_if<ContributionsError>(&hours)) return *std::move(error);
@@ -219,13 +224,7 @@ ContributionsResult stackContributions(std::istream& deck, const std::string& de
 ContributionsResult stackContributions(const std::string& deckPath, const HourlyFiles& files,
                                        std::span<const std::int32_t> caseHours) {
     std::ifstream deck(deckPath, std::ios::binary);
-    if (!deck) {
-        ContributionsError error;
-        error.kind = ContributionsError::Kind::runTime;
-        error.at = common::atFile(5, deckPath);
-        error.at.message = "cannot open the input deck";
-        return error;
-    }
+    if (!deck) return deckNotOpened(deckPath);
     return stackContributions(deck, deckPath, files, caseHours);
 }
 

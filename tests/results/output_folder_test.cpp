@@ -23,14 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace results_testing;
-
-std::vector<std::string> filesUnder(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (!entry.is_directory()) names.push_back(fs::relative(entry.path(), folder).generic_string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testing_support::filesUnder;
 
 class OutputFolder : public ::testing::Test {
 protected:

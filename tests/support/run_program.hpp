@@ -1,6 +1,7 @@
 // Running a whole program in-process on strings and temporary files.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +37,15 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The files under `folder` (not its folders), relative to it, sorted.
+inline std::vector<std::string> filesUnder(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (!entry.is_directory()) names.push_back(std::filesystem::relative(entry.path(), folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

@@ -15,18 +15,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::filesUnder;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
-
-// The files under `folder`, relative, sorted (the manifest included).
-std::vector<std::string> filesUnder(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (!entry.is_directory()) names.push_back(fs::relative(entry.path(), folder).generic_string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void run(const fs::path& out, const std::vector<std::pair<std::string, std::string>>& files) {
     tools::Outputs outputs(out.string() + ".lock");
