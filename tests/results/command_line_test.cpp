@@ -6,12 +6,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "post/driver.hpp"
+#include "results/options.hpp"
 #include "results_fixture.hpp"
 
 extern char** environ;
@@ -19,6 +21,7 @@ extern char** environ;
 namespace {
 
 using namespace results_testing;
+using testing_support::filesUnder;
 
 TEST(CommandLine, AnswersHelpAndVersion) {
     const Outcome help = runResults({"--help"});
@@ -65,6 +68,8 @@ TEST_F(Refusals, BadOptions) {
         {{"--formats", "pdf"}, "--formats"},
         {{"--threshold", "nan"}, "not a finite number: nan"},
         {{"--levels", "1,inf"}, "not a finite number: inf"},
+        {{"--levels", "-5"}, "--levels: Value -5 not in range"},
+        {{"--levels", "5,0"}, "--levels: Value 0 not in range"},
         {{"--crs", "EPSG:32633", "--origin", "nan,5"}, "not a finite number: nan"},
         {{"--crs", "EPSG:32633", "--origin", "1,2,3"}, "--origin takes EASTING,NORTHING"},
         {{"--levels", levelList(51)}, "--levels takes at most 50 levels, not 51"},
@@ -234,6 +239,63 @@ TEST_F(Refusals, StandardOutputThatCannotBeWritten) {
         EXPECT_EQ(WEXITSTATUS(status), 1) << words.front();
         EXPECT_EQ(readFile(dir.file("err.txt")), "kobu-results: error: cannot write to standard output\n");
     }
+}
+
+// Each format alone writes its own files and no other, and standard output
+// lists the files at the top of the folder and then the folders of plot
+// files and grids, each only when it was written.
+TEST(Formats, EachAloneWritesItsOwnFilesAndListsThem) {
+    TempDir dir;
+    const std::string conc = smallConcentrations(dir);
+    struct Case {
+        std::string formats;
+        std::vector<std::string> files;  // besides the manifest
+        std::vector<std::string> listed;
+    };
+    const std::vector<std::string> maps{"avg1h_rank1", "avg24h_rank1", "daymax1h_rank1", "period"};
+    const auto each = [&maps](const std::string& folder, const std::string& extension) {
+        std::vector<std::string> names;
+        for (const std::string& map : maps) names.push_back(folder + "/" + map + extension);
+        return names;
+    };
+    std::vector<Case> cases{
+        {"csv", {"exceedances.csv", "receptors.csv", "top.csv"}, {"receptors.csv", "top.csv", "exceedances.csv"}},
+        {"plot", each("plots", ".plt"), {"plots/ (plot files)"}},
+        {"gpkg", {"results.gpkg"}, {"results.gpkg"}},
+        {"tiff", each("grids", ".tif"), {"grids/ (GeoTIFF grids)"}},
+        {"geojson", {"receptors.geojson"}, {"receptors.geojson"}},
+        {"html", {"report.html"}, {"report.html"}},
+        {"geojson,html,csv",
+         {"exceedances.csv", "receptors.csv", "receptors.geojson", "report.html", "top.csv"},
+         {"receptors.csv", "top.csv", "exceedances.csv", "receptors.geojson", "report.html"}},
+    };
+    if (results::netcdfBuilt()) cases.push_back({"netcdf", {"hourly.nc"}, {"hourly.nc"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formats);
+        const std::string out = dir.file("out-" + c.formats);
+        const Outcome run = runResults({smallDeck, conc, smallMet, "--out", out, "--averages", "1,24", "--ranks", "1",
+                                        "--threshold", "50", "--formats", c.formats});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> files = c.files;
+        files.insert(files.begin(), ".manifest");
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(filesUnder(out), files);
+        std::string listing = "kobu-results: " + std::to_string(c.files.size()) +
+                              (c.files.size() == 1 ? " file in " : " files in ") + out + "\n";
+        for (const std::string& name : c.listed) listing += "  " + out + "/" + name + "\n";
+        EXPECT_EQ(run.out, listing);
+    }
+    // Several runs: each run's files in its folder, named on a line of its
+    // own; the folders of plot files are the runs', not the top's.
+    const std::string out = dir.file("runs");
+    const Outcome runs = runResults({smallDeck, "--run", conc + "," + smallMet, "--run", conc + "," + smallMet,
+                                     "--out", out, "--averages", "1", "--ranks", "1", "--formats", "csv,plot"});
+    ASSERT_EQ(runs.status, 0) << runs.err;
+    EXPECT_EQ(runs.out, "kobu-results: 10 files in " + out + "\n  " + out + "/run_1_85/ (the files of run_1_85)\n  " +
+                            out + "/run_2_85/ (the files of run_2_85)\n");
+    EXPECT_EQ(filesUnder(out + "/run_2_85"), (std::vector<std::string>{"plots/avg1h_rank1.plt",
+                                                                         "plots/daymax1h_rank1.plt", "plots/period.plt",
+                                                                         "receptors.csv", "top.csv"}));
 }
 
 TEST_F(Refusals, OneFileIsOneFile) {
