@@ -104,6 +104,43 @@ TEST_F(SmallRun, BlockValuesRanksAndDatesAgreeWithTheCalendarGrouping) {
     }
 }
 
+// receptors.csv with --averages 1,2: the receptor's columns, then each
+// series' ranks (value, date and, for blocks of more than one hour and the
+// daily maxima, the hours present) and, with a threshold, its count, the
+// period mean and its hours; the 2-hour values those of the clock's blocks.
+TEST_F(SmallRun, TheReceptorTableOfOneAndTwoHourAverages) {
+    const std::string ranks = "avg1h_rank1_ugm3,avg1h_rank1_date,avg1h_rank2_ugm3,avg1h_rank2_date,";
+    const std::string blocks = "avg2h_rank1_ugm3,avg2h_rank1_date,avg2h_rank1_hours,avg2h_rank2_ugm3,avg2h_rank2_date,"
+                               "avg2h_rank2_hours,";
+    const std::string rest = "period_mean_ugm3,period_hours,daymax1h_rank1_ugm3,daymax1h_rank1_date,"
+                             "daymax1h_rank1_hours,daymax1h_rank2_ugm3,daymax1h_rank2_date,daymax1h_rank2_hours\n";
+    for (const bool threshold : {false, true}) {
+        SCOPED_TRACE(threshold ? "with a threshold" : "without a threshold");
+        std::vector<std::string> arguments{smallDeck, conc, smallMet, "--out", dir.file("two"), "--averages", "1,2",
+                                           "--ranks", "2", "--formats", "csv"};
+        if (threshold) arguments.insert(arguments.end(), {"--threshold", "50"});
+        const Outcome run = runResults(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string text = readFile(dir.file("two/receptors.csv"));
+        const std::string count = threshold ? "avg1h_at_or_above_threshold," : "";
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+                  "receptor,name,x,y,ground_m," + ranks + count + blocks +
+                      (threshold ? "avg2h_at_or_above_threshold," : "") + rest);
+        const Csv csv = readCsv(dir.file("two/receptors.csv"));
+        ASSERT_EQ(csv.rows.size(), 5u);
+        const auto expected = blockRanks(chi, stamps, 2, 2);
+        for (std::size_t r = 0; r < 5; ++r) {
+            for (std::size_t k = 0; k < 2; ++k) {
+                const std::string column = "avg2h_rank" + std::to_string(k + 1);
+                SCOPED_TRACE(column + " at receptor " + std::to_string(r + 1));
+                EXPECT_EQ(cellValue(csv.rows[r], column + "_ugm3"), expected[r][k].value);
+                EXPECT_EQ(csv.rows[r].at(column + "_date"), expected[r][k].date);
+                EXPECT_EQ(csv.rows[r].at(column + "_hours"), std::to_string(expected[r][k].hours));
+            }
+        }
+    }
+}
+
 TEST_F(SmallRun, ShortBlocksAndTheGapShowInHoursAndDates) {
     // Receptor 1 has two 24-hour values: the full day 365 and the short
     // day 1 (8 hours, hour 4 missing), dated by its nominal end.
