@@ -17,12 +17,14 @@
 
 #include "results_fixture.hpp"
 #include "support/browser.hpp"
+#include "support/colour.hpp"
 
 namespace {
 
 using namespace results_testing;
 using testing_support::domAttribute;
 using testing_support::domText;
+using testing_support::lightness;
 
 class Browser : public ::testing::Test {
 protected:
@@ -127,17 +129,6 @@ TEST_F(Browser, PrintsToAnImageThatIsNeitherBlankNorCut) {
     }
     EXPECT_GT(colours.size(), 200u);
     EXPECT_GT(drawn, sampled / 10);
-}
-
-// The CIE L* of a colour 0xrrggbb (sRGB, D65).
-double lightness(int colour) {
-    const auto linear = [](int channel) {
-        const double v = channel / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    const double y =
-        0.2126 * linear(colour >> 16) + 0.7152 * linear((colour >> 8) & 0xff) + 0.0722 * linear(colour & 0xff);
-    return y > 216.0 / 24389.0 ? 116.0 * std::cbrt(y) - 16.0 : y * 24389.0 / 27.0;
 }
 
 // The areas between the site map's isopleths as the browser draws them: the
