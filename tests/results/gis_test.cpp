@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "results_fixture.hpp"
+#include "support/markup.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
         writeConcentrations(dir.file("plane.conc"), {chi});
         std::vector<std::string> arguments{dir.file("plane.deck"), dir.file("plane.conc"), "--out", dir.file("out"),
                                            "--averages", "1", "--ranks", "1", "--levels", "70,100,130",
-                                           "--formats", "gpkg,tiff,geojson"};
+                                           "--formats", "gpkg,tiff,geojson,html"};
         if (projected()) arguments.insert(arguments.end(), {"--crs", "EPSG:32633", "--origin", "500000,4500000"});
         const Outcome run = runResults(arguments);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -100,7 +101,21 @@ TEST_P(PlaneField, GeoPackageLayersHoldTheSiteAndItsIsopleths) {
         EXPECT_STREQ(feature->GetFieldAsString("avg1h_rank1_date"), "hour 1");
         EXPECT_STREQ(feature->GetFieldAsString("name"), ("POINT " + std::to_string(number)).c_str());
     }
-    EXPECT_EQ(package->GetLayerByName("stacks")->GetFeatureCount(), 1);
+    // The stack with each of its values in its own field, at the source.
+    OGRLayer* stacks = package->GetLayerByName("stacks");
+    ASSERT_EQ(stacks->GetFeatureCount(), 1);
+    expectTheSystem(stacks->GetSpatialRef());
+    stacks->ResetReading();
+    const OGRFeatureUniquePtr stack(stacks->GetNextFeature());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->GetFieldAsInteger("stack"), 1);
+    EXPECT_STREQ(stack->GetFieldAsString("code"), "STK");
+    const std::vector<std::pair<const char*, double>> values{{"height_m", 50.0},          {"diameter_m", 2.0},
+                                                             {"exit_velocity_ms", 10.0},  {"gas_temperature_k", 400.0},
+                                                             {"emission_gs", 100.0},      {"base_elevation_m", 0.0}};
+    for (const auto& [field, value] : values) EXPECT_EQ(stack->GetFieldAsDouble(field), value) << field;
+    EXPECT_EQ(stack->GetGeometryRef()->toPoint()->getX(), originX());
+    EXPECT_EQ(stack->GetGeometryRef()->toPoint()->getY(), originY());
     EXPECT_EQ(package->GetLayerByName("terrain")->GetFeatureCount(), 0);
 
     // Each isopleth lies where the field has its level, inside the receptors' outline.
@@ -128,6 +143,30 @@ TEST_P(PlaneField, GeoPackageLayersHoldTheSiteAndItsIsopleths) {
     }
     EXPECT_EQ(levels, (std::set<double>{70.0, 100.0, 130.0}));
     EXPECT_GT(vertices, 10u);
+}
+
+// The report's site map draws each level's isopleth as a path of its own,
+// the lowest level first: for the plane, three parallel straight lines
+// (2 x - y the same along each, x and y on the page, away from the
+// outline, where the cells cross it), equally far apart as their levels
+// are.
+TEST_P(PlaneField, TheReportDrawsEachLevelsIsoplethOnItsOwn) {
+    const std::string html = readFile(dir.file("out/report.html"));
+    const std::string map = testing_support::partOf(html, "id=\"site-map\"", "</svg>");
+    std::vector<double> offsets;
+    for (const testing_support::Tag& path : testing_support::tagsOf(map, "path")) {
+        if (path["stroke"] != "#7f1d1d" || path["stroke-width"] != "0.9") continue;
+        const auto points = testing_support::pathPoints(path["d"]);
+        ASSERT_GE(points.size(), 8u);
+        const std::size_t quarter = points.size() / 4;
+        const double offset = 2.0 * points[2 * quarter].x - points[2 * quarter].y;
+        for (std::size_t k = quarter; k < points.size() - quarter; ++k)
+            EXPECT_NEAR(2.0 * points[k].x - points[k].y, offset, 0.05) << offsets.size();
+        offsets.push_back(offset);
+    }
+    ASSERT_EQ(offsets.size(), 3u);
+    EXPECT_GT(offsets[1] - offsets[0], 10.0);
+    EXPECT_NEAR(offsets[2] - offsets[1], offsets[1] - offsets[0], 0.1);
 }
 
 TEST_P(PlaneField, GeoTiffIsNorthUpWithTheFieldInsideAndNoDataOutside) {
@@ -225,6 +264,47 @@ TEST(Attributes, ReceptorsLieWhereTheirCoordinatesSay) {
             EXPECT_EQ(feature->GetFieldAsDouble("y"), y);
         }
     }
+}
+
+// Receptors at three corners of a square of 4 km, the field 100 ug/m3 at
+// the right angle and rising 20 per km along both legs: its level 100.2 m
+// cuts the corner 10 m from it, within one cell of the grid, a line of two
+// points only once clipped; it is kept, and every line lies within the
+// outline.
+TEST(Isopleths, ALineOfTwoPointsAcrossACornerIsKept) {
+    TempDir dir;
+    const std::vector<std::pair<double, double>> corners{{0, 0}, {4, 0}, {0, 4}};
+    writeFile(dir.file("corner.deck"), deckWithReceptors(corners));
+    std::vector<float> chi;
+    for (const auto& [x, y] : corners) chi.push_back(static_cast<float>((100.0 + 20.0 * x + 20.0 * y) * 1e-6));
+    writeConcentrations(dir.file("corner.conc"), {chi});
+    const Outcome run = runResults({dir.file("corner.deck"), dir.file("corner.conc"), "--out", dir.file("out"),
+                                    "--averages", "1", "--ranks", "1", "--levels", "100.2,150", "--formats", "gpkg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Dataset package = open(dir.file("out/results.gpkg"), GDAL_OF_VECTOR);
+    ASSERT_TRUE(package);
+    OGRLayer* isopleths = package->GetLayerByName("iso_avg1h_rank1");
+    ASSERT_NE(isopleths, nullptr);
+    std::map<double, std::vector<std::vector<std::pair<double, double>>>> lines;
+    isopleths->ResetReading();
+    for (auto& feature : *isopleths) {
+        for (const OGRLineString* line : *feature->GetGeometryRef()->toMultiLineString()) {
+            auto& points = lines[feature->GetFieldAsDouble("level_ugm3")].emplace_back();
+            for (const OGRPoint& p : *line) {
+                points.emplace_back(p.getX(), p.getY());
+                EXPECT_GE(p.getX(), -1e-6);
+                EXPECT_GE(p.getY(), -1e-6);
+                EXPECT_LE(p.getX() + p.getY(), 4000.0 + 1e-6);
+            }
+        }
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[100.2].size(), 1u);
+    const auto& corner = lines[100.2].front();
+    ASSERT_EQ(corner.size(), 2u);
+    EXPECT_NEAR(corner[0].first + corner[0].second, 10.0, 1e-3);
+    EXPECT_NEAR(corner[1].first + corner[1].second, 10.0, 1e-3);
+    EXPECT_NEAR(std::abs(corner[0].first - corner[1].first), 10.0, 1e-3);
 }
 
 TEST(Grids, NoneWhenTheReceptorsEncloseNoArea) {
