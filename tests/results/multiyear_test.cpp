@@ -213,6 +213,7 @@ TEST_F(ThreeYears, FormsAgreeWithTheYearsWorkedOutFromTheirFiles) {
     // Each form's plot file holds its values; the report its section.
     const std::string plot = readFile(dir.file("out/plots/h2h24h.plt"));
     EXPECT_NE(plot.find("the highest of their values, DATE its hour"), std::string::npos);
+    EXPECT_EQ(plot.find("no value of the form"), std::string::npos);  // every receptor has one
     const std::string report = readFile(dir.file("out/report.html"));
     EXPECT_NE(report.find("id=\"forms\""), std::string::npos);
     EXPECT_NE(report.find("id=\"years\""), std::string::npos);

@@ -137,6 +137,50 @@ TEST(PlotFiles, HoldOneLineAReceptorInFixedColumns) {
     EXPECT_EQ(words(period.data[0])[10], "86010109");  // the last hour of the run
 }
 
+// A plot file's header notes only what is so of its values: how many come
+// from short periods, and how many receptors have no value at its rank.
+TEST(PlotFiles, NoteShortPeriodsAndMissingRanksOnlyWhereThereAreSome) {
+    TempDir dir;
+    const std::string conc = smallConcentrations(dir);
+    const Outcome run = runResults({smallDeck, conc, smallMet, "--out", dir.file("out"), "--averages", "1,24",
+                                    "--ranks", "3", "--formats", "csv,plot"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Csv csv = readCsv(dir.file("out/receptors.csv"));
+    std::vector<std::string> ids{"period"};
+    for (const char* series : {"avg1h", "avg24h", "daymax1h"})
+        for (int rank = 1; rank <= 3; ++rank) ids.push_back(std::string(series) + "_rank" + std::to_string(rank));
+    std::size_t notes = 0;
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        // The values of fewer than three quarters of their period's hours
+        // (the second day has 8), and the receptors without a value.
+        std::size_t shortValues = 0, missing = 0;
+        for (const auto& row : csv.rows) {
+            const std::string column = id == "period" ? "period_mean" : id;
+            if (row.at(column + "_ugm3").empty()) ++missing;
+            else if (row.count(id + "_hours") && std::stoi(row.at(id + "_hours")) < 18) ++shortValues;
+        }
+        std::vector<std::string> expected;
+        if (shortValues > 0)
+            expected.push_back("* " + std::to_string(shortValues) +
+                               " of the 5 values come from periods with fewer than three quarters of their 24 hours.");
+        if (missing > 0)
+            expected.push_back("* " + std::to_string(missing) + " receptors have no rank-" + id.substr(id.size() - 1) +
+                               " value (the run has fewer periods): value 0, date 00000000.");
+        notes += expected.size();
+        // The header's lines after the one that says what DATE is, up to the
+        // names of the columns.
+        const PlotFile plot = readPlot(dir.file("out/plots/" + id + ".plt"));
+        std::size_t first = 0;
+        while (first < plot.header.size() && !plot.header[first].starts_with("* DATE is")) ++first;
+        ASSERT_LE(first + 3, plot.header.size());
+        EXPECT_EQ(std::vector<std::string>(plot.header.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                                           plot.header.end() - 2),
+                  expected);
+    }
+    EXPECT_GE(notes, 4u);
+}
+
 // The file names and the coordinate system reach the header as they are,
 // however long (a receptor's name, 32 columns of the deck, does not reach
 // it).
