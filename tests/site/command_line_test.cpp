@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "site_fixture.hpp"
+#include "tools/text.hpp"
 
 namespace {
 
@@ -39,7 +40,10 @@ TEST_F(CommandLine, InputErrorsEndWithStatusTwoAndOneMessage) {
         std::string message;
     };
     const Case cases[] = {
-        {{dir.file("missing.tif"), source}, "missing.tif: error: cannot read the elevation model"},
+        // GDAL's reason after kobu-site's words.
+        {{dir.file("missing.tif"), source},
+         "missing.tif: error: cannot read the elevation model: " + dir.file("missing.tif") +
+             ": No such file or directory\n"},
         {{dir.file("not-a-dem.tif"), source}, "not-a-dem.tif: error: cannot read the elevation model"},
         {{dem(), sourceArgument(sourceX + 7000.0, sourceY)},
          "error: the source (--source 507000, 5000000, in the elevation model's coordinate system, WGS 84 / UTM zone "
@@ -215,14 +219,15 @@ TEST_F(CommandLine, GridsAndStacks) {
     EXPECT_EQ(loaded.receptors.receptorY[0], 1000.0f * 5001.0f);
 }
 
+// Two cones: 300 m high 2 km east, 200 m high 2.5 km west and 1 km north,
+// their peaks on cell centres.
+double cones(double e, double n) {
+    const double a = 300.0 * std::max(0.0, 1.0 - std::hypot(e - 2025.0, n - 25.0) / 800.0);
+    const double b = 200.0 * std::max(0.0, 1.0 - std::hypot(e + 2475.0, n - 1025.0) / 800.0);
+    return 100.0 + std::max(a, b);
+}
+
 TEST_F(CommandLine, SummitsBecomeHillReceptors) {
-    // Two cones: 300 m high 2 km east, 200 m high 2.5 km west and 1 km north,
-    // their peaks on cell centres.
-    const auto cones = [](double e, double n) {
-        const double a = 300.0 * std::max(0.0, 1.0 - std::hypot(e - 2025.0, n - 25.0) / 800.0);
-        const double b = 200.0 * std::max(0.0, 1.0 - std::hypot(e + 2475.0, n - 1025.0) / 800.0);
-        return 100.0 + std::max(a, b);
-    };
     writeDem(dir.file("cones.tif"), cones, 50.0, 6000.0);
     const SiteRun run = runSite({dir.file("cones.tif"), sourceArgument(), "--radius", "5", "--vertical-scale", "1",
                                  "--receptors", "rings:1:4", "--hills"});
@@ -237,6 +242,72 @@ TEST_F(CommandLine, SummitsBecomeHillReceptors) {
     EXPECT_NEAR(loaded.receptors.receptorX[5], sourceX - 2475.0, 1.0);
     EXPECT_NEAR(loaded.receptors.receptorY[5], sourceY + 1025.0, 1.0);
     EXPECT_FLOAT_EQ(loaded.receptors.receptorHeight[5], 300.0f);
+}
+
+// With --horizontal-scale 1 the cards hold metres (UTM's, as few decimals
+// as their fields leave room for), the note names PR001, and a deck with
+// PR001 1 puts the source and the receptors where the default's kilometres
+// put them, over the same terrain table.
+TEST_F(CommandLine, AHorizontalScaleOfOneWritesMetres) {
+    const std::vector<std::string> arguments{dem(), sourceArgument(), "--radius", "5", "--receptors", "rings:1,2.5:8"};
+    const SiteRun km = runSite(arguments);
+    std::vector<std::string> inMetres = arguments;
+    inMetres.insert(inMetres.end(), {"--horizontal-scale", "1"});
+    const SiteRun metres = runSite(inMetres);
+    ASSERT_EQ(km.status, 0) << km.err;
+    ASSERT_EQ(metres.status, 0) << metres.err;
+    expectSectionsFit(metres.out);
+    EXPECT_EQ(km.err.find("PR001"), std::string::npos) << km.err;
+    EXPECT_NE(metres.err.find("note: the deck's PARAMETERS section must set PR001 to 1\n"), std::string::npos)
+        << metres.err;
+    EXPECT_EQ(noteSourceCard(metres.err).substr(0, 20), " 500000.00 5000000.0");
+    const model::Site byKm = loadSections(deckAround(km.out, "", noteSourceCard(km.err)));
+    const model::Site byMetres = loadSections(deckAround(metres.out, scaleCard("PR001", 1.0), noteSourceCard(metres.err)));
+    EXPECT_EQ(byMetres.stacks.sourceX, byKm.stacks.sourceX);
+    EXPECT_EQ(byMetres.stacks.sourceY, byKm.stacks.sourceY);
+    ASSERT_EQ(byMetres.receptors.receptorCount, 16);
+    ASSERT_EQ(byKm.receptors.receptorCount, 16);
+    for (std::size_t r = 0; r < 16; ++r) {
+        EXPECT_NEAR(byMetres.receptors.receptorX[r], byKm.receptors.receptorX[r], 0.5) << r;
+        EXPECT_NEAR(byMetres.receptors.receptorY[r], byKm.receptors.receptorY[r], 0.5) << r;
+        EXPECT_EQ(byMetres.receptors.receptorHeight[r], byKm.receptors.receptorHeight[r]) << r;
+    }
+    EXPECT_EQ(km.out.substr(km.out.find("TERRAIN")), metres.out.substr(metres.out.find("TERRAIN")));
+}
+
+// The summits fill the room the rings leave, the highest first, up to 400
+// receptors; those left out are counted in a warning.
+TEST_F(CommandLine, SummitsBeyondFourHundredReceptorsAreLeftOutWithAWarning) {
+    writeDem(dir.file("cones.tif"), cones, 50.0, 6000.0);
+    struct Case {
+        const char* rings;
+        int ringReceptors;
+        std::vector<std::string> hills;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"rings:1,2:199", 398, {"HILL1", "HILL2"}, nullptr},
+        {"rings:1,2,3:133", 399, {"HILL1"}, "1 of the lowest summits are left out"},
+        {"rings:1,2,3,4:100", 400, {}, "2 of the lowest summits are left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rings);
+        const SiteRun run = runSite({dir.file("cones.tif"), sourceArgument(), "--radius", "5", "--vertical-scale", "1",
+                                     "--receptors", c.rings, "--hills"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const model::Site loaded = loadSections(deckAround(run.out, scaleCard("PR002", 1.0), noteSourceCard(run.err)));
+        ASSERT_EQ(loaded.receptors.receptorCount, c.ringReceptors + static_cast<int>(c.hills.size()));
+        for (std::size_t k = 0; k < c.hills.size(); ++k)
+            EXPECT_EQ(tools::trimmed(loaded.receptors.receptorName[static_cast<std::size_t>(c.ringReceptors) + k]),
+                      c.hills[k]);
+        const std::string warning = c.warning ? std::string("warning: ") + c.warning +
+                                                    ": the model takes at most 400 receptors\n"
+                                              : std::string();
+        EXPECT_EQ(run.err.find("warning:") == std::string::npos, !c.warning) << run.err;
+        if (c.warning) {
+            EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+        }
+    }
 }
 
 TEST_F(CommandLine, AnEsriAsciiGridWithoutACoordinateSystem) {
