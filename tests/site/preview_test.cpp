@@ -194,6 +194,33 @@ TEST_F(Preview, TheCircleIsLabelledWithBearings) {
               std::string::npos);
 }
 
+// A DEM of cells longer one way than the other, far from its system's
+// origin: the rays are sampled every half of the shorter side, whichever
+// side it is, as the page says.
+TEST(PreviewRays, AreSampledByHalfTheShorterSideOfTheCells) {
+    TempDir dir;
+    for (const auto& [width, height] : {std::pair{20.0, 40.0}, std::pair{40.0, 20.0}}) {
+        SCOPED_TRACE(std::to_string(width) + " by " + std::to_string(height));
+        site::SyntheticGrid grid;
+        grid.crs = "EPSG:32633";
+        grid.west = sourceX - 4000.0;
+        grid.north = sourceY + 4000.0;
+        grid.cellWidth = width;
+        grid.cellHeight = height;
+        grid.columns = static_cast<int>(8000.0 / width);
+        grid.rows = static_cast<int>(8000.0 / height);
+        site::writeSyntheticDem(dir.file("dem.tif"), grid,
+                                [](double x, double y) { return cone(x - sourceX, y - sourceY); });
+        const SiteRun run = runSite({dir.file("dem.tif"), sourceArgument(), "--radius", "3.5", "--vertical-scale", "1",
+                                     "--preview", dir.file("preview")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(readFile(dir.file("preview/site.html"))
+                      .find("<dt>Rays</dt><dd>36, to 3.5 km, sampled every 10.0 m (half the DEM's cell of 20.0 m or "
+                            "less)</dd>"),
+                  std::string::npos);
+    }
+}
+
 // A receptor's name, a stack's code and the elevation model's file name,
 // all made of markup, reach the page as text that equals them exactly: no
 // element comes from them, and none is escaped twice.  (The page shows no
