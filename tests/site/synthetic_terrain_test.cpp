@@ -212,4 +212,24 @@ TEST(SyntheticTerrain, DefaultContoursSpanTheBaseToTheHighestGround) {
     EXPECT_EQ(high.terrain.beginningHeight, 310.0f);
 }
 
+// The highest ground is that within the radius: a peak beyond it, among the
+// cells held around the circle, does not set the bands.
+TEST(SyntheticTerrain, TheHighestGroundIsWithinTheRadius) {
+    // A hill of 300 m on a cell centre 2 km east; beyond the radius of 5 km,
+    // to the north-east, a mountain of 800 m.
+    const auto terrain = [](double e, double n) {
+        const double hill = 300.0 * std::max(0.0, 1.0 - std::hypot(e - 2010.0, n - 10.0) / 800.0);
+        const double mountain = 800.0 * std::max(0.0, 1.0 - std::hypot(e - 4500.0, n - 4500.0) / 1000.0);
+        return ground + std::max(hill, mountain);
+    };
+    TempDir dir;
+    writeDem(dir.file("dem.tif"), terrain, cell);
+    const SiteRun run = runSite({dir.file("dem.tif"), sourceArgument(), "--radius", "5", "--vertical-scale", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const model::Site loaded = loadSections(deckAround(run.out, scaleCard("PR002", 1.0), noteSourceCard(run.err)));
+    // 20 bands of 15 m from the base of 100 m to the hill's top.
+    EXPECT_EQ(loaded.terrain.contourIncrement, 15.0f);
+    EXPECT_EQ(loaded.terrain.beginningHeight, 107.5f);
+}
+
 }  // namespace
