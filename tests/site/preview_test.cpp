@@ -11,16 +11,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <sstream>
+#include <tuple>
 
 #include "site_fixture.hpp"
 #include "support/browser.hpp"
+#include "support/markup.hpp"
+#include "tools/text.hpp"
 
 namespace {
 
 using namespace site_testing;
 using testing_support::domText;
+using testing_support::partOf;
+using testing_support::pathCommands;
+using testing_support::PagePoint;
 using testing_support::readFile;
+using testing_support::Tag;
+using testing_support::tagsOf;
 
 // A cone 300 m high, 1.2 km in radius, 2 km east of the source, on ground
 // of 100 m.
@@ -155,6 +164,187 @@ TEST_F(Preview, ThePageRendersInABrowser) {
     EXPECT_GT(count(0xd0, 0x00, 0x00), 30u) << "no source";
     EXPECT_GT(count(0x2c, 0x3e, 0x9e), 200u) << "no lines of the first contour";
     EXPECT_GT(count(0xa5, 0x00, 0x26), 30u) << "no lines of the last contour";
+}
+
+// The map's disc: its centre and radius on the page, and the pixels of a
+// km of the deck.
+struct Disc {
+    double cx = 0, cy = 0, r = 0, pixelsPerKm = 0;
+    PagePoint at(double deckX, double deckY) const {
+        return {cx + (deckX - sourceX) / 1000.0 * pixelsPerKm, cy - (deckY - sourceY) / 1000.0 * pixelsPerKm};
+    }
+};
+
+Disc discOf(const std::string& page, double radiusKm) {
+    for (const Tag& circle : tagsOf(page, "circle"))
+        if (circle["class"] == "disc")
+            return {circle.number("cx"), circle.number("cy"), circle.number("r"), circle.number("r") / radiusKm};
+    ADD_FAILURE() << "the map has no disc";
+    return {};
+}
+
+// The contours are A, B, C, ... from the lowest: in the legend, the table's
+// heading and the table's dots on the map, each with its height; the table
+// on the page is the one the model reads, a dash for a contour a direction
+// does not reach.
+TEST_F(Preview, EachContourItsLetterAndTheTableTheModelReads) {
+    const std::string page = readFile(dir.file("preview/site.html"));
+    std::vector<std::string> legend;
+    for (const Tag& text : tagsOf(partOf(page, "<g class=\"legend\">", "</g>"), "text"))
+        if (text["x"] == "930") legend.push_back(text.text);
+    EXPECT_EQ(legend, (std::vector<std::string>{"A  150.0", "B  200.0", "C  250.0", "D  300.0", "E  350.0"}));
+    const std::string table = partOf(page, "<table class=\"distances\">", "</table>");
+    EXPECT_NE(table.find("<tr><th>wind</th><th>towards<br>bearing</th><th>A<br>150.0</th><th>B<br>200.0</th><th>C<br>"
+                         "250.0</th><th>D<br>300.0</th><th>E<br>350.0</th></tr>"),
+              std::string::npos);
+    const model::Site loaded = loadSections(deckAround(run.out, scaleCard("PR002", 1.0), noteSourceCard(run.err)));
+    std::size_t reached = 0;
+    for (std::size_t i = 0; i < 36; ++i) {
+        SCOPED_TRACE("wind " + std::to_string(10 * (i + 1)));
+        const std::string wind = std::to_string(10 * (i + 1));
+        char bearing[8];
+        std::snprintf(bearing, sizeof bearing, "%03zu", (10 * (i + 1) + 180) % 360);
+        std::string row = "<tr><th>" + wind + "</th><td>" + bearing + "</td>";
+        const auto count = static_cast<std::size_t>(loaded.terrain.contourCount[i]);
+        for (std::size_t j = 0; j < 5; ++j) {
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "<td>%.2f</td>", static_cast<double>(loaded.terrain.contourDistance[i][j]));
+            row += j < count ? std::string(cell) : std::string("<td class=\"none\">&ndash;</td>");
+            if (j < count) {
+                ++reached;
+                char title[64];
+                std::snprintf(title, sizeof title, "<title>wind %s, contour %c: %.2f km</title>", wind.c_str(),
+                              static_cast<char>('A' + j), static_cast<double>(loaded.terrain.contourDistance[i][j]));
+                EXPECT_NE(page.find(title), std::string::npos) << title;
+            }
+        }
+        EXPECT_NE(table.find(row + "</tr>"), std::string::npos) << row;
+    }
+    EXPECT_GE(reached, 10u);
+}
+
+// The receptors are crosses where they stand, the summit a triangle on its
+// top: a ring's receptors on their bearings at their distances from the
+// disc's centre, in the disc's scale.
+TEST_F(Preview, ReceptorsAndSummitsAreMarkedWhereTheyStand) {
+    const std::string page = readFile(dir.file("preview/site.html"));
+    const std::string map = partOf(page, "<svg", "<g class=\"north\"");
+    const Disc disc = discOf(page, 3.5);
+    const model::Site loaded = loadSections(deckAround(run.out, scaleCard("PR002", 1.0), noteSourceCard(run.err)));
+    std::size_t crosses = 0, hills = 0;
+    for (const char* kind : {"receptor", "hill"}) {
+        for (const Tag& path : tagsOf(map, "path")) {
+            if (path["class"] != kind) continue;
+            const auto commands = pathCommands(path["d"]);
+            ASSERT_FALSE(commands.empty());
+            // A cross's first stroke starts 3 px up and left of its centre; a
+            // triangle's apex is 5 px above its summit.
+            const PagePoint marked = std::string(kind) == "hill"
+                                         ? PagePoint{commands[0].numbers[0], commands[0].numbers[1] + 5.0}
+                                         : PagePoint{commands[0].numbers[0] + 3.0, commands[0].numbers[1] + 3.0};
+            const std::string title = tagsOf(partOf(map, path["d"], "</path>"), "title").front().text;
+            const auto number = static_cast<std::size_t>(std::stoi(title));
+            ASSERT_GE(number, 1u);
+            ASSERT_LE(number, 17u);
+            const std::string name = tools::trimmed(loaded.receptors.receptorName[number - 1]);
+            EXPECT_EQ(title.substr(title.find(' ') + 1, name.size()), name);
+            EXPECT_EQ(std::string(kind) == "hill", name.starts_with("HILL")) << name;
+            const PagePoint expected =
+                disc.at(loaded.receptors.receptorX[number - 1], loaded.receptors.receptorY[number - 1]);
+            EXPECT_NEAR(marked.x, expected.x, 0.06) << name;
+            EXPECT_NEAR(marked.y, expected.y, 0.06) << name;
+            if (name.starts_with("R")) {
+                // R1KM045: 1 km on bearing 45.
+                const double km = std::stod(name.substr(1));
+                const double bearing = std::stod(name.substr(name.find("KM") + 2)) * std::numbers::pi / 180.0;
+                EXPECT_NEAR(marked.x, disc.cx + km / 3.5 * disc.r * std::sin(bearing), 0.1) << name;
+                EXPECT_NEAR(marked.y, disc.cy - km / 3.5 * disc.r * std::cos(bearing), 0.1) << name;
+            }
+            (std::string(kind) == "hill" ? hills : crosses) += 1;
+        }
+    }
+    EXPECT_EQ(crosses, 16u);
+    EXPECT_EQ(hills, 1u);
+}
+
+// The DEM's contours drawn simplified: far fewer vertices than GDAL's
+// lines, each kept one of them, and every vertex of GDAL's within a third
+// of a pixel (and the page's rounding) of the line drawn.
+TEST_F(Preview, TheDemsContoursAreDrawnWithinAThirdOfAPixel) {
+    const std::string page = readFile(dir.file("preview/site.html"));
+    const Disc disc = discOf(page, 3.5);
+    std::vector<Tag> drawn;
+    for (const Tag& path : tagsOf(page, "path"))
+        if (path["class"] == "dem" && path.has("d")) drawn.push_back(path);
+    ASSERT_EQ(drawn.size(), 5u);
+    tools::useGdal();
+    GDALDatasetUniquePtr gpkg(GDALDataset::Open(dir.file("preview/site.gpkg").c_str(), GDAL_OF_VECTOR));
+    ASSERT_TRUE(gpkg);
+    OGRLayer* contours = gpkg->GetLayerByName("dem_contours");
+    for (std::size_t j = 0; j < drawn.size(); ++j) {
+        SCOPED_TRACE("contour " + std::to_string(j + 1));
+        // The page's lines, one for each M.
+        std::vector<std::vector<PagePoint>> lines;
+        for (const auto& command : pathCommands(drawn[j]["d"])) {
+            if (command.letter == 'M') lines.emplace_back();
+            lines.back().push_back({command.numbers[0], command.numbers[1]});
+        }
+        contours->SetAttributeFilter(("contour = " + std::to_string(j + 1)).c_str());
+        contours->ResetReading();
+        OGRFeatureUniquePtr feature(contours->GetNextFeature());
+        ASSERT_TRUE(feature);
+        std::vector<PagePoint> vertices;
+        for (const OGRLineString* line : *feature->GetGeometryRef()->toMultiLineString())
+            for (const OGRPoint& p : *line) vertices.push_back(disc.at(p.getX(), p.getY()));
+        std::size_t shown = 0;
+        for (const auto& line : lines) {
+            shown += line.size();
+            for (const PagePoint& p : line) {
+                double nearest = 1e9;
+                for (const PagePoint& v : vertices) nearest = std::min(nearest, std::hypot(p.x - v.x, p.y - v.y));
+                EXPECT_LT(nearest, 0.08) << p.x << " " << p.y;
+            }
+        }
+        EXPECT_LT(shown * 2, vertices.size());
+        for (const PagePoint& v : vertices) {
+            double nearest = 1e9;
+            for (const auto& line : lines) {
+                for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+                    const PagePoint a = line[k], b = line[k + 1];
+                    const double dx = b.x - a.x, dy = b.y - a.y;
+                    const double length = dx * dx + dy * dy;
+                    const double t =
+                        length > 0 ? std::clamp(((v.x - a.x) * dx + (v.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+                    nearest = std::min(nearest, std::hypot(v.x - a.x - t * dx, v.y - a.y - t * dy));
+                }
+            }
+            EXPECT_LT(nearest, 1.0 / 3.0 + 0.1) << v.x << " " << v.y;
+        }
+    }
+}
+
+// The scale bar is a round length of about a quarter of the radius, its
+// label in km, as long as that on the map's scale.
+TEST(PreviewScaleBar, IsAsLongAsItsLabelOnTheMap) {
+    TempDir dir;
+    writeDem(dir.file("dem.tif"), cone, 500.0, 42000.0);
+    for (const auto& [radius, label, km] : {std::tuple{"3.5", "0.5 km", 0.5}, std::tuple{"40", "10 km", 10.0}}) {
+        SCOPED_TRACE(radius);
+        const SiteRun run = runSite({dir.file("dem.tif"), sourceArgument(), "--radius", radius, "--vertical-scale", "1",
+                                     "--first", "150", "--step", "50", "--preview", dir.file("preview")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string page = readFile(dir.file("preview/site.html"));
+        const Disc disc = discOf(page, std::stod(radius));
+        const std::string bar = partOf(page, "<g class=\"scale\"", "</g>");
+        const std::vector<Tag> halves = tagsOf(bar, "rect");
+        ASSERT_EQ(halves.size(), 2u);
+        EXPECT_NEAR(halves[0].number("width") + halves[1].number("width"), km * disc.pixelsPerKm, 0.11);
+        const std::vector<Tag> texts = tagsOf(bar, "text");
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1].text, label);
+        EXPECT_NEAR(texts[1].number("x"), km * disc.pixelsPerKm, 0.06);
+        EXPECT_NE(page.find(std::string(">radius ") + radius + " km</text>"), std::string::npos);
+    }
 }
 
 // The numbers around the map's circle are bearings from the source, as on a
