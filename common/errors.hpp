@@ -42,6 +42,11 @@ struct ProgramStop {
     std::optional<InputError> inputError;
 };
 
+// The run was ended from outside between two of its steps, at the caller's
+// request (ProgramIo::interruption): ends the program as a run-time error,
+// status 1, its files closed as after any other.
+struct Interrupted {};
+
 [[noreturn]] inline void stopProgram() { throw ProgramStop{}; }
 [[noreturn]] inline void stopProgram(InputError error) { throw ProgramStop{std::move(error)}; }
 

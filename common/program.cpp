@@ -81,6 +81,14 @@ int runProgram(ProgramIo& io, const std::function<void(Program&)>& body) {
         message = error.what();
         failure = failureOf(error);
     };
+    // A run-time error the record layer has no unit for.
+    const auto endedBy = [&](const char* text) {
+        status = runTimeErrorStatus;
+        message = text;
+        failure = InputError{};
+        failure->unit = 0;
+        failure->message = message;
+    };
     try {
         body(program);
     } catch (const ProgramStop& stop) {
@@ -91,11 +99,9 @@ int runProgram(ProgramIo& io, const std::function<void(Program&)>& body) {
     } catch (const RuntimeError& error) {
         runTimeError(error);
     } catch (const std::bad_alloc&) {
-        status = runTimeErrorStatus;
-        message = "out of memory";
-        failure = InputError{};
-        failure->unit = 0;
-        failure->message = message;
+        endedBy("out of memory");
+    } catch (const Interrupted&) {
+        endedBy("the run was interrupted");
     }
     try {
         program.files().closeAll();

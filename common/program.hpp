@@ -2,6 +2,7 @@
 // the numbered files, and the two ways of ending.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <istream>
 #include <map>
@@ -47,6 +48,12 @@ struct ProgramIo {
     // Shown every diagnostic the program gives, as a value, whether or not
     // there is an error stream (see Diagnostics::observe).
     DiagnosticObserver observeDiagnostics = {};
+    // Set by the caller, from any thread, to end a long run early: the
+    // program looks at it between hours and ends with the run-time error
+    // "the run was interrupted" (Interrupted).  None in the programs, whose
+    // runs a signal ends.
+    const std::atomic<bool>* interruption = nullptr;
+    bool interrupted() const { return interruption != nullptr && interruption->load(std::memory_order_relaxed); }
 };
 
 // Exit statuses.

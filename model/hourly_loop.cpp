@@ -14,6 +14,7 @@
 #endif
 
 #include "common/input_error.hpp"
+#include "common/program.hpp"
 #include "model/evaluation.hpp"
 #include "model/handover.hpp"
 #include "model/hour_writer.hpp"
@@ -74,10 +75,12 @@ struct HourBatch {
 // hour's input and result: reading and resolving the hour (in order),
 // evaluating it (which depends on nothing but the hour and the run-wide
 // state), and writing its records (in order).
-void runHoursInOrder(HourReader& reader, const Site& site, HourWriter& writer, Progress& progress) {
+void runHoursInOrder(HourReader& reader, const Site& site, HourWriter& writer, Progress& progress,
+                     const common::ProgramIo& io) {
     HourWorker worker;
     HourSlot slot;
     while (true) {
+        if (io.interrupted()) throw common::Interrupted{};
         readSlot(reader, slot);
         if (slot.outcome == HourReader::Outcome::endOfData) return;
         evaluateSlot(slot, site, worker);
@@ -128,7 +131,7 @@ StepBody<Signature, Body> stepBody(Body body) {
 // read, and its end is reached by the writing after every hour before it has
 // been written.
 void runHoursSideBySide(HourReader& reader, const Site& site, HourWriter& writer, Progress& progress,
-                        int threads, bool detailed) {
+                        const common::ProgramIo& io, int threads, bool detailed) {
     // The hours in flight: four batches of eight hours for each thread that
     // can run (threads asked for beyond the hardware's get no batches of
     // their own).  The rows of a detailed listing make an hour's result
@@ -168,6 +171,13 @@ void runHoursSideBySide(HourReader& reader, const Site& site, HourWriter& writer
         batch->count = 0;
         while (batch->count < hoursPerBatch && !lastRead) {
             HourSlot& slot = batch->slots[batch->count];
+            // An interruption ends the input where an error would: after
+            // the hours read before it are written.
+            if (io.interrupted()) {
+                batch->failure = std::make_exception_ptr(common::Interrupted{});
+                lastRead = true;
+                break;
+            }
             try {
                 readSlot(reader, slot);
             } catch (...) {
@@ -287,12 +297,12 @@ void runHourlyLoop(ModelRun& run) {
     const int threads = loopThreads(io.threads);
 #ifdef KOBU_HAVE_TBB
     if (threads > 1) {
-        runHoursSideBySide(reader, run.site, writer, progress, threads, p.detailedPrint == 1);
+        runHoursSideBySide(reader, run.site, writer, progress, io, threads, p.detailedPrint == 1);
         return;
     }
 #endif
     (void)threads;
-    runHoursInOrder(reader, run.site, writer, progress);
+    runHoursInOrder(reader, run.site, writer, progress, io);
 }
 
 }  // namespace model

@@ -5,6 +5,8 @@
 // hours (model::stackContributions).  Neither holds the GIL while the model
 // works.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -54,7 +56,7 @@ void checkEmissions(const RunRequest& request, const model::Site& site, std::vec
                                           *request.emissions));
 }
 
-RunOutcome runModel(const RunRequest& request) {
+RunOutcome runModel(const RunRequest& request, const std::atomic<bool>& interruption) {
     RunOutcome outcome;
     // The site first, for the receptors of the result and to tell a missing
     // emissions file; a deck with an error is left to the model to report.
@@ -83,6 +85,7 @@ RunOutcome runModel(const RunRequest& request) {
         io.threads = threads.threads;
     }
     io.outputStreams[concentrationUnit] = &records;
+    io.interruption = &interruption;
     DiagnosticLog log(program, request.deck);
     io.observeDiagnostics = log.observer();
 
@@ -109,6 +112,31 @@ RunOutcome runModel(const RunRequest& request) {
     outcome.records = decodeConcentrations(file, "<unit 9>", site->receptors.receptorCount, program, bytes);
     outcome.timeline = recordTimeline(outcome.records.records, 1, hours.get(), request.met, program);
     return outcome;
+}
+
+// The run on a thread of its own while this one, the caller's, waits with
+// the GIL released and every 50 ms takes it to let Python handle its
+// signals: a Ctrl-C (KeyboardInterrupt), or an exception raised by a signal
+// handler, asks the run to end before its next hour and is raised once the
+// run has ended.
+RunOutcome runInterruptibly(RunRequest request) {
+    std::atomic<bool> interruption = false;
+    auto run = std::async(std::launch::async,
+                          [&request, &interruption] { return runModel(request, interruption); });
+    while (run.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        bool raised = false;
+        {
+            py::gil_scoped_acquire held;
+            raised = PyErr_CheckSignals() != 0;
+        }
+        if (raised) {
+            interruption = true;
+            run.wait();
+            py::gil_scoped_acquire held;
+            throw py::error_already_set();
+        }
+    }
+    return run.get();
 }
 
 py::dict contributionsOf(model::StackContributions&& c, const model::Site& site) {
@@ -147,7 +175,7 @@ void defineModel(py::module_& module) {
             RunOutcome outcome;
             {
                 py::gil_scoped_release free;
-                outcome = runModel({deck, met, std::move(emissions), threads});
+                outcome = runInterruptibly({deck, met, std::move(emissions), threads});
             }
             // The warnings of a run come before the error that ended it.
             warn(outcome.warnings);

@@ -1,9 +1,12 @@
 // The hourly loop on several threads writes exactly what it writes on one:
 // the listing, the concentration file, the exit status and standard error
 // (but its wall time), for plain and detailed runs, hourly emissions, a
-// fatal stop and a run-time error half way through the hours.
+// fatal stop and a run-time error half way through the hours; and a run
+// asked to end part way stops between hours on any number of threads.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +186,82 @@ INSTANTIATE_TEST_SUITE_P(
                  withLateTimeDisagreement, true, false},
         LoopCase{"RunTimeErrorHalfWay", bench::k1Parameters(), false, 0, 120, nullptr, false, true}),
     [](const ::testing::TestParamInfo<LoopCase>& param) { return std::string(param.param.name); });
+
+// A concentration file in memory that asks the run to end once it holds a
+// given number of bytes.
+class InterruptingBuffer : public std::stringbuf {
+public:
+    InterruptingBuffer(std::atomic<bool>& interruption, std::size_t after)
+        : interruption_(interruption), after_(after) {}
+
+protected:
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        const std::streamsize written = std::stringbuf::xsputn(bytes, count);
+        written_ += static_cast<std::size_t>(written);
+        if (written_ >= after_) interruption_ = true;
+        return written;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()) && ++written_ >= after_) interruption_ = true;
+        return std::stringbuf::overflow(c);
+    }
+
+private:
+    std::atomic<bool>& interruption_;
+    std::size_t after_;
+    std::size_t written_ = 0;
+};
+
+// A run asked to end (ProgramIo::interruption) stops between hours: the
+// hours read before it are written whole, then the files are closed and the
+// run ends as at a run-time error, on one thread after the very hour during
+// whose writing it was asked, on several after the hours already read.
+TEST(Interruption, EndsTheRunBetweenHoursAsARunTimeError) {
+    constexpr std::size_t record = 1642;  // K1's 400 receptors and the weather, framed
+    constexpr int hours = 400;
+    TempDir dir;
+    {
+        std::ofstream met(dir.file("met.txt"), std::ios::binary);
+        common::TextOutput out(met, 7);
+        bench::writeMeteorologicalFile(out, hours, 0);
+    }
+    std::ostringstream deck;
+    {
+        common::TextOutput out(deck, 5);
+        bench::writeModelDeck(out, bench::k1Parameters(), false);
+    }
+    for (const int threads : {1, 3}) {
+        for (const std::size_t after : {std::size_t{0}, 5 * record}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, asked after " + std::to_string(after) + " bytes");
+            std::atomic<bool> interruption = after == 0;
+            InterruptingBuffer buffer(interruption, after == 0 ? SIZE_MAX : after);
+            std::ostream concentrations(&buffer);
+            std::istringstream in(deck.str());
+            std::ostringstream listing, errors;
+            common::ProgramIo io{in, listing, in, {dir.file("met.txt")}, &errors};
+            io.program = "kobu";
+            io.threads = threads;
+            io.outputStreams[9] = &concentrations;
+            io.interruption = &interruption;
+            EXPECT_EQ(model::runModel(io), 1);
+            EXPECT_TRUE(listing.str().ends_with("Run-time error: the run was interrupted\r\n"))
+                << listing.str().substr(listing.str().size() - std::min<std::size_t>(200, listing.str().size()));
+            EXPECT_NE(errors.str().find("kobu: error: the run was interrupted"), std::string::npos) << errors.str();
+            // Whole records and the end byte (nothing, when no record was written).
+            const std::size_t size = buffer.str().size();
+            ASSERT_TRUE(size == 0 || (size >= 2 && (size - 2) % record == 0)) << size;
+            const std::size_t written = size == 0 ? 0 : (size - 2) / record;
+            if (after == 0) {
+                EXPECT_EQ(written, 0u);
+            } else if (threads == 1) {
+                EXPECT_EQ(written, 5u);
+            } else {
+                EXPECT_GE(written, 5u);
+                EXPECT_LT(written, static_cast<std::size_t>(hours));
+            }
+        }
+    }
+}
 
 TEST(ThreadSetting, KobuThreadsTakesAWholeNumberOfThreads) {
     EXPECT_EQ(model::threadSetting(nullptr).threads, 0);

@@ -1,8 +1,10 @@
 """The model in-process: kobu.run gives the kobu program's concentrations and
 listing, byte for byte, on any number of threads and without holding the
-GIL; its errors and warnings are the program's; kobu.load_site and
-kobu.contributions read the deck by the model's readers."""
+GIL, and a Ctrl-C ends it between hours; its errors and warnings are the
+program's; kobu.load_site and kobu.contributions read the deck by the model's
+readers."""
 
+import _thread
 import pickle
 import threading
 import time
@@ -105,6 +107,28 @@ def test_the_model_runs_without_the_gil(tmp_path):
     # Held for the run, the GIL would stop the ticks for all of it.
     assert ended - started > 0.2
     assert gaps.max() < 0.5 * (ended - started), (gaps.max(), ended - started)
+
+
+def test_ctrl_c_ends_a_run_at_its_next_hour(tmp_path):
+    deck = heavy_deck(tmp_path)
+    met = example_met(tmp_path, 366)
+    started = time.perf_counter()
+    whole = kobu.run(deck, met, threads=1)
+    taken = time.perf_counter() - started
+    assert taken > 0.2
+    # Ctrl-C a tenth of the way in: the run ends within the module's
+    # 50 ms of looking, not at the end of its hours.
+    ctrl_c = threading.Timer(taken / 10, _thread.interrupt_main)
+    started = time.perf_counter()
+    ctrl_c.start()
+    with pytest.raises(KeyboardInterrupt):
+        kobu.run(deck, met, threads=1)
+    interrupted = time.perf_counter() - started
+    ctrl_c.join()
+    assert interrupted < taken / 10 + 0.5 * taken, (interrupted, taken)
+    # Nothing of the interrupted run is left over: the next is whole.
+    again = kobu.run(deck, met, threads=2)
+    assert (bits(again.concentrations.chi.values) == bits(whole.concentrations.chi.values)).all()
 
 
 def with_card(tmp_path, old, new):
