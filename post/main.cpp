@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "common/command_line.hpp"
+#include "common/files.hpp"
 #include "post/driver.hpp"
 
 namespace {
@@ -33,6 +34,7 @@ const std::string usage = std::string(
 
 int main(int argc, char** argv) {
     common::setUpStandardStreams();
+    common::removeTemporaryFilesOnSignal();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (auto status = common::answerStandardOption(arguments, "postkobu", usage, std::cout)) return *status;
     common::ProgramIo io{std::cin, std::cout, std::cin, std::move(arguments), &std::cerr};

@@ -1,12 +1,14 @@
-// A kobu run killed part way leaves the concentration file of an earlier run
-// whole: the new file is written beside it and takes its name only when the
-// run ends.
+// A kobu run killed or interrupted part way leaves the concentration file of
+// an earlier run whole: the new file is written beside it and takes its name
+// only when the run ends, and a signal that can be handled removes it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <thread>
@@ -53,6 +55,46 @@ bool beingWritten(const fs::path& target) {
         if (name.rfind("." + target.filename().string() + ".", 0) == 0 && entry.file_size() > 1000) return true;
     }
     return false;
+}
+
+// The files in `folder`, by name.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Ctrl-C, a cancelled job or a closed terminal: the run ends by the signal
+// as before, the earlier file stays whole, and the file it was writing
+// beside it is gone.  (After SIGKILL, above, that file stays: nothing runs.)
+TEST(InterruptedRun, LeavesTheEarlierFileAndNothingElse) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        testing_support::TempDir dir;
+        bench::writeCases(dir.path(), 3000);
+        const std::string conc = dir.file("conc.bin");
+        testing_support::writeFile(conc, "the concentration file of an earlier run");
+        const std::vector<std::string> before = namesIn(dir.path());
+
+        const pid_t pid = startKobu(dir.file("k2.deck"), dir.file("k2.lst"), {dir.file("met.txt"), conc});
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        bool ended = false;
+        while (!beingWritten(conc) && !ended) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(ended) << "the run ended before the signal: give it more hours";
+        ASSERT_EQ(::kill(pid, signal), 0);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(readFile(conc), "the concentration file of an earlier run");
+        std::vector<std::string> after = namesIn(dir.path());
+        after.erase(std::remove(after.begin(), after.end(), "k2.lst"), after.end());
+        EXPECT_EQ(after, before);
+    }
 }
 
 TEST(KilledRun, TheEarlierConcentrationFileStaysWhole) {
