@@ -1,14 +1,10 @@
 #include "common/files.hpp"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
-#include <cstring>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -18,6 +14,7 @@
 #include "common/errors.hpp"
 #include "common/text.hpp"
 #include "common/input_error.hpp"
+#include "common/signal_cleanup.hpp"
 
 namespace common {
 
@@ -74,61 +71,7 @@ std::optional<fs::path> temporaryFor(const fs::path& target) {
     return std::nullopt;
 }
 
-// The temporary files being written, for the handler of the signals that
-// end the program: it may run at any moment on any thread, so it takes no
-// lock and reads no memory that changes under it.  Each path has a slot of
-// its own, never used again, marked live once it is written; a file beyond
-// the slots or of a longer path is not removed by a signal.
-class PendingTemporaries {
-public:
-    static constexpr std::size_t slots = 256;
-
-    std::optional<std::size_t> add(const fs::path& path) {
-        const std::string& text = path.native();
-        if (text.size() >= PATH_MAX) return std::nullopt;
-        const std::size_t slot = next_.fetch_add(1);
-        if (slot >= slots) return std::nullopt;
-        std::memcpy(paths_[slot].data(), text.c_str(), text.size() + 1);
-        live_[slot].store(true, std::memory_order_release);
-        return slot;
-    }
-    void remove(std::size_t slot) { live_[slot].store(false, std::memory_order_release); }
-
-    // Async-signal-safe.
-    void unlinkAll() {
-        const std::size_t used = std::min(next_.load(std::memory_order_acquire), slots);
-        for (std::size_t slot = 0; slot < used; ++slot)
-            if (live_[slot].load(std::memory_order_acquire)) ::unlink(paths_[slot].data());
-    }
-
-private:
-    std::atomic<std::size_t> next_{0};
-    std::array<std::atomic<bool>, slots> live_{};
-    std::array<std::array<char, PATH_MAX>, slots> paths_{};
-};
-
-PendingTemporaries pendingTemporaries;
-
-extern "C" void removeTemporariesAndEnd(int signal) {
-    pendingTemporaries.unlinkAll();
-    // The handler was reset as it was called (SA_RESETHAND): the signal,
-    // blocked until the handler returns, then ends the program.
-    ::raise(signal);
-}
-
 }  // namespace
-
-void removeTemporaryFilesOnSignal() {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-        struct sigaction handler {};
-        handler.sa_handler = removeTemporariesAndEnd;
-        handler.sa_flags = SA_RESETHAND;
-        ::sigemptyset(&handler.sa_mask);
-        ::sigaction(signal, &handler, nullptr);
-    }
-}
 
 struct FileSet::OpenFile {
     std::string name;
@@ -138,7 +81,7 @@ struct FileSet::OpenFile {
     // Written under this name until the file is closed; empty when written
     // in place.
     fs::path temporary;
-    // Its slot among the files a signal removes.
+    // Its mark among the files a signal removes.
     std::optional<std::size_t> pending;
     fs::path target;
     bool forReading = false;
@@ -174,7 +117,7 @@ FileSet::~FileSet() {
         file->stream.close();
         std::error_code error;
         fs::remove(file->temporary, error);
-        if (file->pending) pendingTemporaries.remove(*file->pending);
+        unmarkForRemovalOnSignal(file->pending);
     }
 }
 
@@ -268,7 +211,7 @@ FileSet::OpenFile& FileSet::open(int unit, bool forReading, bool unformatted) {
         const fs::path target = fileBehind(file->name);
         if (auto temporary = temporaryFor(target)) {
             file->temporary = *temporary;
-            file->pending = pendingTemporaries.add(file->temporary);
+            file->pending = markForRemovalOnSignal(file->temporary);
             file->target = target;
             file->stream.open(file->temporary, std::ios::out | std::ios::trunc | std::ios::binary);
         } else {
@@ -361,10 +304,10 @@ void FileSet::closeAll() {
                 if (error) {
                     const std::string why = error.message();
                     fs::remove(file->temporary, error);
-                    if (file->pending) pendingTemporaries.remove(*file->pending);
+                    unmarkForRemovalOnSignal(file->pending);
                     throw RuntimeError(unit, "cannot write file " + file->name + " (" + why + ")");
                 }
-                if (file->pending) pendingTemporaries.remove(*file->pending);
+                unmarkForRemovalOnSignal(file->pending);
                 file->temporary.clear();
             }
             if (writeFailed) throw RuntimeError(unit, "write error");

@@ -105,13 +105,4 @@ private:
     std::vector<FileUse> bound_;
 };
 
-// Makes SIGINT, SIGTERM and SIGHUP (Ctrl-C, a job cancelled, a terminal
-// closed) remove the files being written under temporary names before the
-// program ends by the signal, as it would have without the handler: the
-// earlier files of their names stay, and nothing of the run is left beside
-// them.  A signal the program was started to ignore stays ignored.  For the
-// programs' `main`: a library run inside another program leaves that
-// program's signals alone.
-void removeTemporaryFilesOnSignal();
-
 }  // namespace common

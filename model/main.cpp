@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "common/command_line.hpp"
-#include "common/files.hpp"
+#include "common/signal_cleanup.hpp"
 #include "model/kobu.hpp"
 #include "model/threads.hpp"
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "common/command_line.hpp"
-#include "common/files.hpp"
+#include "common/signal_cleanup.hpp"
 #include "post/driver.hpp"
 
 namespace {

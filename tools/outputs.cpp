@@ -12,6 +12,8 @@
 #include <optional>
 #include <system_error>
 
+#include "common/signal_cleanup.hpp"
+
 namespace tools {
 
 namespace fs = std::filesystem;
@@ -69,6 +71,7 @@ Outputs::~Outputs() {
         std::error_code error;
         for (const fs::path& temporary : temporaries_) fs::remove(temporary, error);
     }
+    for (const auto& mark : marks_) common::unmarkForRemovalOnSignal(mark);
     if (lock_ >= 0) ::close(lock_);
 }
 
@@ -129,6 +132,7 @@ fs::path Outputs::temporaryFor(const fs::path& file) {
     fs::remove(temporary, error);  // a stale one, or a link planted there
     files_.push_back(file);
     temporaries_.push_back(temporary);
+    marks_.push_back(common::markForRemovalOnSignal(temporary));
     return temporary;
 }
 
@@ -159,6 +163,8 @@ void Outputs::commit() {
         if (error)
             throw OutputError(OutputError::Kind::failed,
                               "cannot give " + files_[k].string() + " its name (" + error.message() + ")");
+        common::unmarkForRemovalOnSignal(marks_[k]);
+        marks_[k].reset();
     }
     committed_ = true;
     for (const Folder& folder : folders_) {

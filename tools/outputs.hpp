@@ -13,15 +13,19 @@
 //   and it does not write again, so no file of an earlier run stands beside
 //   the new ones unannounced;
 // - a run that fails, or is killed, before it commits leaves every earlier
-//   file as it was (a killed run's temporary files are removed by the next
-//   run, which holds the lock and so knows them to be stale).
+//   file as it was; its temporary files are removed as it fails, or by a
+//   signal that ends it (SIGINT, SIGTERM, SIGHUP, when the tool's main asks
+//   for that), and what SIGKILL leaves by the next run, which holds the
+//   lock and so knows them to be stale.
 //
 // A name in the folder that is a symbolic link is replaced by the new file,
 // never followed, and a subfolder that is a link is refused: nothing outside
 // the outputs is ever written.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,6 +88,9 @@ private:
     std::vector<Folder> folders_;
     std::vector<std::filesystem::path> files_;
     std::vector<std::filesystem::path> temporaries_;
+    // Each temporary's mark among the files a signal that ends the tool
+    // removes (common/signal_cleanup.hpp).
+    std::vector<std::optional<std::size_t>> marks_;
     bool committed_ = false;
 };
 

@@ -1,7 +1,7 @@
 // kobu-results' output folder as one set of files: a rerun that writes fewer
-// leaves only its own, a run that fails or is killed leaves the earlier
-// results whole, a second run on the same folder is refused, and a link
-// planted in the folder is replaced, never followed.
+// leaves only its own, a run that fails, is interrupted or is killed leaves
+// the earlier results whole, a second run on the same folder is refused, and
+// a link planted in the folder is replaced, never followed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <thread>
@@ -80,9 +81,11 @@ TEST_F(OutputFolder, APlantedLinkIsReplacedAndTheFileItLeadsToUntouched) {
     EXPECT_TRUE(readFile(out + "/top.csv").starts_with("series,"));
 }
 
-// The kobu-results program on a year of the benchmark's largest case,
-// killed once it has begun its files.
-TEST(KilledResults, TheEarlierResultsStayWhole) {
+// The kobu-results program on a year of the benchmark's largest case, ended
+// by a signal once it has begun its files: the earlier results stay whole;
+// Ctrl-C or a cancelled job also removes what it had begun, as the tool ends
+// by the signal, and after SIGKILL the next run clears it.
+TEST(InterruptedResults, TheEarlierResultsStayWhole) {
     TempDir dir;
     bench::writeCases(dir.path(), 8784);
     const std::string conc = dir.file("k1.conc");
@@ -93,34 +96,41 @@ TEST(KilledResults, TheEarlierResultsStayWhole) {
     ASSERT_EQ(runResults({dir.file("k1.deck"), conc, dir.file("met.txt"), "--out", out, "--formats", "csv"}).status,
               0);
     const std::string top = readFile(out + "/top.csv");
-
-    std::vector<std::string> words{KOBU_RESULTS_PROGRAM, dir.file("k1.deck"), conc, dir.file("met.txt"), "--out", out};
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, KOBU_RESULTS_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // Killed once a temporary file is there.
     const auto begun = [&] {
         for (const auto& entry : fs::recursive_directory_iterator(out))
             if (entry.path().filename().string().rfind(".partial.", 0) == 0) return true;
         return false;
     };
-    int status = 0;
-    bool ended = false;
-    while (!begun() && !ended) {
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+
+    for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::vector<std::string> words{KOBU_RESULTS_PROGRAM, dir.file("k1.deck"), conc, dir.file("met.txt"), "--out",
+                                       out};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, KOBU_RESULTS_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        // Ended once a temporary file is there.
+        int status = 0;
+        bool ended = false;
+        while (!begun() && !ended) {
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ASSERT_FALSE(ended) << "kobu-results ended before the signal";
+        ::kill(pid, signal);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(readFile(out + "/top.csv"), top);
+        EXPECT_EQ(begun(), signal == SIGKILL);
     }
-    ASSERT_FALSE(ended) << "kobu-results ended before it was killed";
-    ::kill(pid, SIGKILL);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_EQ(readFile(out + "/top.csv"), top);
     // The next run clears what the killed one left.
     ASSERT_EQ(runResults({dir.file("k1.deck"), conc, dir.file("met.txt"), "--out", out, "--formats", "csv"}).status,
               0);
