@@ -3,20 +3,17 @@
 // only when the run ends, and a signal that can be handled removes it.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <thread>
 
 #include "bench/bench_cases.hpp"
+#include "support/process.hpp"
 #include "support/run_program.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -26,26 +23,8 @@ using testing_support::readFile;
 // Starts kobu on `deck` (standard input) with `arguments`, its listing to
 // `listing`, on one thread.
 pid_t startKobu(const std::string& deck, const std::string& listing, const std::vector<std::string>& arguments) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, deck.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, listing.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> words{KOBU_PROGRAM};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> settings{"KOBU_THREADS=1"};
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind("KOBU_THREADS=", 0) != 0) settings.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& setting : settings) envp.push_back(setting.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, KOBU_PROGRAM, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return failed == 0 ? pid : -1;
+    return testing_support::startProcess(KOBU_PROGRAM, arguments,
+                                         {.in = deck, .out = listing, .settings = {"KOBU_THREADS=1"}});
 }
 
 // The file kobu writes beside `target` while it runs, once it holds records.
@@ -65,23 +44,28 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
-// Ctrl-C, a cancelled job or a closed terminal: the run ends by the signal
-// as before, the earlier file stays whole, and the file it was writing
-// beside it is gone.  (After SIGKILL, above, that file stays: nothing runs.)
-TEST(InterruptedRun, LeavesTheEarlierFileAndNothingElse) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        testing_support::TempDir dir;
-        bench::writeCases(dir.path(), 3000);
-        const std::string conc = dir.file("conc.bin");
-        testing_support::writeFile(conc, "the concentration file of an earlier run");
-        const std::vector<std::string> before = namesIn(dir.path());
+// Ended by a signal once it has written records: by Ctrl-C, a cancelled job
+// or a closed terminal, the run removes the file it was writing and ends by
+// the signal; by SIGKILL, nothing runs and that file stays beside the
+// earlier one.  Either way the earlier file is whole, and a run that ends
+// gives it its new records.
+TEST(KilledRun, TheEarlierConcentrationFileStaysWhole) {
+    testing_support::TempDir dir;
+    bench::writeCases(dir.path(), 3000);
+    const std::string conc = dir.file("conc.bin");
+    const std::string earlier = "the concentration file of an earlier run";
+    testing_support::writeFile(conc, earlier);
+    const std::vector<std::string> before = namesIn(dir.path());
 
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
         const pid_t pid = startKobu(dir.file("k2.deck"), dir.file("k2.lst"), {dir.file("met.txt"), conc});
         ASSERT_GT(pid, 0);
+        // Ended once it has written records, or once the file of the
+        // earlier run has changed.
         int status = 0;
         bool ended = false;
-        while (!beingWritten(conc) && !ended) {
+        while (!beingWritten(conc) && readFile(conc) == earlier && !ended) {
             ended = ::waitpid(pid, &status, WNOHANG) == pid;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -90,41 +74,19 @@ TEST(InterruptedRun, LeavesTheEarlierFileAndNothingElse) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), signal);
-        EXPECT_EQ(readFile(conc), "the concentration file of an earlier run");
+        EXPECT_EQ(readFile(conc), earlier);
         std::vector<std::string> after = namesIn(dir.path());
         after.erase(std::remove(after.begin(), after.end(), "k2.lst"), after.end());
-        EXPECT_EQ(after, before);
+        if (signal == SIGKILL) {
+            EXPECT_EQ(after.size(), before.size() + 1);
+        } else {
+            EXPECT_EQ(after, before);
+        }
     }
-}
 
-TEST(KilledRun, TheEarlierConcentrationFileStaysWhole) {
-    testing_support::TempDir dir;
-    bench::writeCases(dir.path(), 3000);
-    const std::string conc = dir.file("conc.bin");
-    testing_support::writeFile(conc, "the concentration file of an earlier run");
-
-    const pid_t pid = startKobu(dir.file("k2.deck"), dir.file("k2.lst"), {dir.file("met.txt"), conc});
-    ASSERT_GT(pid, 0);
-    // Killed once it has written records, or once the file of the earlier
-    // run has changed.
-    int status = 0;
-    bool ended = false;
-    while (!beingWritten(conc) && fs::file_size(conc) == 40 && !ended) {
-        ended = ::waitpid(pid, &status, WNOHANG) == pid;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(ended) << "the run ended before it was killed: give it more hours";
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(readFile(conc), "the concentration file of an earlier run");
-
-    // A run that ends gives the file its new records.
-    const pid_t whole = startKobu(dir.file("k2.deck"), dir.file("k2.lst"), {dir.file("met.txt"), conc});
-    ASSERT_GT(whole, 0);
-    ASSERT_EQ(::waitpid(whole, &status, 0), whole);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testing_support::exitStatusOf(
+                  startKobu(dir.file("k2.deck"), dir.file("k2.lst"), {dir.file("met.txt"), conc})),
+              0);
     EXPECT_EQ(readFile(conc).size(), 1u + 3000u * (1616u + 26u) + 1u);
 }
 

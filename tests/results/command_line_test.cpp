@@ -1,10 +1,7 @@
 // The command line and the inputs kobu-results refuses: exit status 2 and a
 // message in the compiler form for a bad option or an input it cannot use,
 // 1 for an output it cannot write; --help and --version.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +12,7 @@
 #include "post/driver.hpp"
 #include "results/options.hpp"
 #include "results_fixture.hpp"
-
-extern char** environ;
+#include "support/process.hpp"
 
 namespace {
 
@@ -221,22 +217,9 @@ TEST_F(Refusals, StandardOutputThatCannotBeWritten) {
     EXPECT_FALSE(readCsv(dir.file("out/top.csv")).rows.empty());
     // The program itself with /dev/full as its standard output; --help too.
     for (const std::vector<std::string>& words : {arguments, std::vector<std::string>{"--help"}}) {
-        std::vector<std::string> command{KOBU_RESULTS_PROGRAM};
-        command.insert(command.end(), words.begin(), words.end());
-        std::vector<char*> argv;
-        for (std::string& word : command) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, dir.file("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, KOBU_RESULTS_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1) << words.front();
+        const int status = testing_support::exitStatusOf(
+            testing_support::startProcess(KOBU_RESULTS_PROGRAM, words, {.out = "/dev/full", .err = dir.file("err.txt")}));
+        EXPECT_EQ(status, 1) << words.front();
         EXPECT_EQ(readFile(dir.file("err.txt")), "kobu-results: error: cannot write to standard output\n");
     }
 }

@@ -4,21 +4,18 @@
 // a link planted in the folder is replaced, never followed.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <thread>
 
 #include "bench/bench_cases.hpp"
 #include "results_fixture.hpp"
+#include "support/process.hpp"
 #include "tools/outputs.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -104,18 +101,9 @@ TEST(InterruptedResults, TheEarlierResultsStayWhole) {
 
     for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
         SCOPED_TRACE(strsignal(signal));
-        std::vector<std::string> words{KOBU_RESULTS_PROGRAM, dir.file("k1.deck"), conc, dir.file("met.txt"), "--out",
-                                       out};
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, KOBU_RESULTS_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = testing_support::startProcess(
+            KOBU_RESULTS_PROGRAM, {dir.file("k1.deck"), conc, dir.file("met.txt"), "--out", out});
+        ASSERT_GT(pid, 0);
         // Ended once a temporary file is there.
         int status = 0;
         bool ended = false;
