@@ -1,5 +1,6 @@
 #include "common/signal_cleanup.hpp"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -55,9 +56,20 @@ Marks& marks() {
 
 extern "C" void removeMarkedAndEnd(int signal) {
     marks().unlinkLive();
-    // The handler was reset as it was called (SA_RESETHAND): the signal,
-    // blocked until the handler returns, then ends the program.
+    // The signal's own action again, and the signal, unblocked, once more:
+    // it ends the program as it would have without the handler.  Only if
+    // that fails does the program end by itself, with the shell's status for
+    // the signal.
+    struct sigaction own {};
+    own.sa_handler = SIG_DFL;
+    ::sigemptyset(&own.sa_mask);
+    ::sigaction(signal, &own, nullptr);
+    sigset_t just {};
+    ::sigemptyset(&just);
+    ::sigaddset(&just, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
     ::raise(signal);
+    ::_exit(128 + signal);
 }
 
 }  // namespace
@@ -69,7 +81,6 @@ void removeTemporaryFilesOnSignal() {
         if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
         struct sigaction handler {};
         handler.sa_handler = removeMarkedAndEnd;
-        handler.sa_flags = SA_RESETHAND;
         ::sigemptyset(&handler.sa_mask);
         ::sigaction(signal, &handler, nullptr);
     }
