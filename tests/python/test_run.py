@@ -6,6 +6,7 @@ readers."""
 
 import _thread
 import pickle
+import signal
 import threading
 import time
 
@@ -117,14 +118,19 @@ def test_ctrl_c_ends_a_run_at_its_next_hour(tmp_path):
     taken = time.perf_counter() - started
     assert taken > 0.2
     # Ctrl-C a tenth of the way in: the run ends within the module's
-    # 50 ms of looking, not at the end of its hours.
+    # 50 ms of looking, not at the end of its hours.  (Python's own handler,
+    # also where the tests were started to ignore SIGINT.)
     ctrl_c = threading.Timer(taken / 10, _thread.interrupt_main)
-    started = time.perf_counter()
-    ctrl_c.start()
-    with pytest.raises(KeyboardInterrupt):
-        kobu.run(deck, met, threads=1)
-    interrupted = time.perf_counter() - started
-    ctrl_c.join()
+    handler = signal.signal(signal.SIGINT, signal.default_int_handler)
+    try:
+        started = time.perf_counter()
+        ctrl_c.start()
+        with pytest.raises(KeyboardInterrupt):
+            kobu.run(deck, met, threads=1)
+        interrupted = time.perf_counter() - started
+        ctrl_c.join()
+    finally:
+        signal.signal(signal.SIGINT, handler)
     assert interrupted < taken / 10 + 0.5 * taken, (interrupted, taken)
     # Nothing of the interrupted run is left over: the next is whole.
     again = kobu.run(deck, met, threads=2)
