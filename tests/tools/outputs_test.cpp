@@ -1,15 +1,19 @@
 // A tool's outputs as one set: written beside their names and renamed when
 // the run commits, the last run's files that are not written again removed,
-// one run at a time, nothing written through a planted link.
+// one run at a time, nothing written through a planted link, nothing left by
+// a run a signal ends.
 #include "tools/outputs.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
+#include "common/signal_cleanup.hpp"
 #include "support/run_program.hpp"
 
 namespace {
@@ -74,6 +78,49 @@ TEST(Outputs, AKilledRunsFilesAreClearedByTheNextRun) {
     EXPECT_EQ(readFile((out / "top.csv").string()), "earlier");
     run(out, {{"top.csv", "new"}});
     EXPECT_EQ(filesUnder(out), (std::vector<std::string>{".manifest", "top.csv"}));
+}
+
+// A run ended by a signal the tools handle removes its temporary files and
+// still ends by that signal; one committed is not undone.
+TEST(Outputs, ARunEndedBySignalLeavesNothingOfItself) {
+    TempDir dir;
+    const fs::path out = dir.path() / "results";
+    run(out, {{"top.csv", "earlier"}});
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(signal, SIG_DFL);
+            common::removeTemporaryFilesOnSignal();
+            tools::Outputs outputs(out.string() + ".lock");
+            outputs.ownFolder(out);
+            outputs.write(out / "top.csv", "half");
+            outputs.write(out / "plots/a.plt", "half");
+            ::raise(signal);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(filesUnder(out), (std::vector<std::string>{".manifest", "top.csv"}));
+        EXPECT_EQ(readFile((out / "top.csv").string()), "earlier");
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        common::removeTemporaryFilesOnSignal();
+        {
+            tools::Outputs outputs(out.string() + ".lock");
+            outputs.ownFolder(out);
+            outputs.write(out / "top.csv", "committed");
+            outputs.commit();
+        }
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(readFile((out / "top.csv").string()), "committed");
 }
 
 TEST(Outputs, ASecondRunOnTheSameOutputsIsRefused) {
