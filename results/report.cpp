@@ -263,7 +263,13 @@ Markup mapSvg(const MapContext& context, const ValueMap& map, bool siteMap, cons
         symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#7f1d1d\" stroke-width=\"1.2\"/>"_html, "isopleth"});
     if (!report.terrain.empty())
         symbols.push_back({"<path d=\"M-10 0H10\" stroke=\"#a0785a\" stroke-width=\"1.2\"/>"_html, "terrain contour"});
-    doc.text({770, 30}, tools::capitalised(map.title), 13, "start", svg::ink, "font-weight=\"bold\""_html);
+    // The legend's column is 230 units wide: a long title ("4th highest
+    // daily maximum 1-hour") is set smaller to stay within it.
+    const std::string legendTitle = tools::capitalised(map.title);
+    const double titleSize =
+        legendTitle.size() <= 28 ? 13.0
+                                 : std::max(9.0, std::floor(13.0 * 28.0 / static_cast<double>(legendTitle.size())));
+    doc.text({770, 30}, legendTitle, titleSize, "start", svg::ink, "font-weight=\"bold\""_html);
     svg::drawLegend(doc, {770, 40}, unit, ramp, symbols, map.hasIsopleths);
     return doc.markup();
 }

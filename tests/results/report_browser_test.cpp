@@ -7,6 +7,7 @@
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -129,6 +130,44 @@ TEST_F(Browser, PrintsToAnImageThatIsNeitherBlankNorCut) {
     }
     EXPECT_GT(colours.size(), 200u);
     EXPECT_GT(drawn, sampled / 10);
+}
+
+// Each map's title over its legend, as the browser sets it, ends within the
+// drawing, the longest ("4th highest daily maximum 1-hour") too: measured
+// by a script in a copy of the page (the report itself runs none).
+TEST_F(Browser, EachLegendsTitleFitsTheMap) {
+    std::string html = report.html;
+    const std::size_t policy = html.find("<meta http-equiv=\"Content-Security-Policy\"");
+    ASSERT_NE(policy, std::string::npos);
+    html.erase(policy, html.find('>', policy) + 1 - policy);
+    const std::string script = R"(<script>
+const out = [];
+for (const svg of document.querySelectorAll('svg[role="img"]')) {
+  const title = svg.querySelector('text[x="770"][y="30"]');
+  if (!title) continue;
+  const box = title.getBBox();
+  out.push(title.textContent + '|' + (box.x + box.width <= svg.viewBox.baseVal.width ? 'fits' : 'cut'));
+}
+document.body.setAttribute('data-legend-titles', out.join(';'));
+</script>)";
+    html.insert(html.rfind("</body>"), script);
+    const std::string copy = dir.file("measured.html");
+    writeFile(copy, html);
+    const testing_support::LoadedPage loaded = testing_support::loadPage(chromium, copy, dir);
+    ASSERT_EQ(loaded.status, 0) << loaded.log;
+    const std::size_t at = loaded.dom.find("data-legend-titles=\"");
+    ASSERT_NE(at, std::string::npos) << loaded.log;
+    const std::string titles = loaded.dom.substr(at + 20, loaded.dom.find('"', at + 20) - at - 20);
+    std::size_t maps = 0, longest = 0;
+    std::istringstream each(titles);
+    for (std::string title; std::getline(each, title, ';');) {
+        ++maps;
+        const std::string text = title.substr(0, title.rfind('|'));
+        longest = std::max(longest, text.size());
+        EXPECT_EQ(title.substr(title.rfind('|') + 1), "fits") << text;
+    }
+    EXPECT_GE(maps, 5u);
+    EXPECT_GT(longest, 28u);  // a title set smaller is among them
 }
 
 // The areas between the site map's isopleths as the browser draws them: the
