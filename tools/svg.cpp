@@ -328,10 +328,8 @@ void drawWindRose(Document& rose, XY centre, double radius, const std::vector<st
     // A rose without wind (every hour calm) still gets its first ring.
     const double ring = roundUp(std::max(largest, 1e-6) / 4.0, steps);
     const double outer = std::max(ring, std::ceil(largest / ring) * ring);
-    for (double r = ring; r <= outer * (1.0 + 1e-9); r += ring) {
+    for (double r = ring; r <= outer * (1.0 + 1e-9); r += ring)
         rose.circle(centre, r / outer * radius, "none", gridLine, 1);
-        rose.text({centre.x + 3, centre.y - r / outer * radius - 3}, percentText(r), 10, "start", mutedInk);
-    }
     static constexpr std::array<const char*, 4> compass{"N", "E", "S", "W"};
     for (std::size_t k = 0; k < compass.size(); ++k) {
         const double angle = static_cast<double>(k) * pi / 2.0;
@@ -359,6 +357,11 @@ void drawWindRose(Document& rose, XY centre, double radius, const std::vector<st
             rose.path(data + "Z", colours[c], paper, 0.6);
         }
     }
+    // The rings' shares over the wedges, each on a halo of the paper: the
+    // north wedge would hide them.
+    for (double r = ring; r <= outer * (1.0 + 1e-9); r += ring)
+        rose.text({centre.x + 3, centre.y - r / outer * radius - 3}, percentText(r), 10, "start", mutedInk,
+                  "paint-order=\"stroke\" stroke=\"#ffffff\" stroke-width=\"3\""_html);
 }
 
 }  // namespace tools::svg

@@ -47,7 +47,7 @@ TEST(Stability, SharesOfTheClassesAndOfTheRest) {
 
 // Each wind of the records is a wedge on its sector's compass point, as
 // long as its share on the rose's rings, stacked outwards by speed class in
-// the class's colour; the legend names each class's speeds beside its
+// the class's colour, the rings' shares over them; the legend names each class's speeds beside its
 // colour, the fastest first.
 TEST(WindRose, WedgesStandOnTheirSectorsAsLongAsTheirSharesAndTheLegendNamesTheClasses) {
     // A fifth of the records each: north at 1 m/s; east at 4 and at 12 m/s;
@@ -97,6 +97,17 @@ TEST(WindRose, WedgesStandOnTheirSectorsAsLongAsTheirSharesAndTheLegendNamesTheC
         EXPECT_NEAR(nearest, wedge.inner / outerShare * outerRadius, 0.02);
         EXPECT_NEAR(farthest, wedge.outer / outerShare * outerRadius, 0.02);
     }
+    // The rings' shares are drawn over the wedges, on a halo of the paper:
+    // the north wedge would hide them.
+    const std::size_t lastWedge = svg.rfind(wedges.back()["d"]);
+    std::size_t ringLabels = 0;
+    for (const Tag& text : tagsOf(svg, "text")) {
+        if (text["x"] != "188") continue;
+        ++ringLabels;
+        EXPECT_GT(svg.find(">" + text.text + "</text>"), lastWedge) << text.text;
+        EXPECT_EQ(text["stroke"], "#ffffff") << text.text;
+    }
+    EXPECT_GE(ringLabels, 2u);
     std::vector<std::pair<std::string, std::string>> legend;  // colour, speeds
     const std::vector<Tag> swatches = tagsOf(svg, "rect");
     std::vector<std::string> labels;
