@@ -16,9 +16,6 @@
 
 #include "results_fixture.hpp"
 
-#ifdef KOBU_HAVE_TBB
-#include <oneapi/tbb/global_control.h>
-#endif
 
 namespace {
 
@@ -245,11 +242,7 @@ TEST_F(ThreeStacks, TheFormsOverSeveralRunsWithTheirParts) {
 // threads.
 TEST_F(ThreeStacks, TheSamePartsOnAnyNumberOfThreads) {
     const auto run = [&](const std::string& out, std::size_t threads) {
-#ifdef KOBU_HAVE_TBB
-        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-#else
-        (void)threads;
-#endif
+        const ThreadLimit limit(threads);
         const Outcome outcome = runResults({deck, conc, smallMet, "--out", dir.file(out), "--contributions",
                                             "--threshold", "20", "--formats", "csv"});
         EXPECT_EQ(outcome.status, 0) << outcome.err;

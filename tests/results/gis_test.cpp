@@ -322,13 +322,6 @@ TEST(Grids, NoneWhenTheReceptorsEncloseNoArea) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("out/report.html")));
 }
 
-}  // namespace
-
-#ifdef KOBU_HAVE_TBB
-#include <oneapi/tbb/global_control.h>
-#endif
-
-namespace {
 
 // Every file as its bytes, by its name in the folder; the GeoPackage (whose
 // tables note when each layer was written) as its layers: name, then each
@@ -378,11 +371,7 @@ TEST(Threads, EveryThreadCountWritesTheSameFiles) {
     }
     writeConcentrations(dir.file("hill.conc"), records);
     const auto run = [&](const std::string& out, std::size_t threads) {
-#ifdef KOBU_HAVE_TBB
-        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-#else
-        (void)threads;
-#endif
+        const ThreadLimit limit(threads);
         const Outcome outcome = runResults({dir.file("hill.deck"), dir.file("hill.conc"), "--out", dir.file(out),
                                             "--averages", "1,3,8", "--ranks", "3", "--threshold", "30"});
         EXPECT_EQ(outcome.status, 0) << outcome.err;

@@ -3,7 +3,9 @@
 // in-process, and its CSV files read back.
 #pragma once
 
+#include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,10 @@
 #include "results/kobu_results.hpp"
 #include "support/run_program.hpp"
 #include "tools/csv.hpp"
+
+#ifdef KOBU_HAVE_TBB
+#include <oneapi/tbb/global_control.h>
+#endif
 
 namespace results_testing {
 
@@ -203,5 +209,40 @@ inline ExampleReport exampleReport(const TempDir& dir, const std::vector<std::st
     report.html = readFile(dir.file("report/report.html"));
     return report;
 }
+
+// The points of a GeoPackage's receptors layer, in its order; none when the
+// file or the layer cannot be read.
+inline std::vector<std::pair<double, double>> gpkgReceptorPoints(const std::string& gpkg) {
+    GDALAllRegister();
+    GDALDatasetUniquePtr dataset(GDALDataset::FromHandle(
+        GDALOpenEx(gpkg.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+    std::vector<std::pair<double, double>> points;
+    if (!dataset) return points;
+    OGRLayer* layer = dataset->GetLayerByName("receptors");
+    if (!layer) return points;
+    for (auto& feature : *layer) {
+        const OGRPoint* point = feature->GetGeometryRef()->toPoint();
+        points.emplace_back(point->getX(), point->getY());
+    }
+    return points;
+}
+
+// While it lives, oneTBB runs on at most `threads` threads (without oneTBB
+// there is one anyway).
+class ThreadLimit {
+public:
+    explicit ThreadLimit(std::size_t threads)
+#ifdef KOBU_HAVE_TBB
+        : limit_(tbb::global_control::max_allowed_parallelism, threads) {
+    }
+
+private:
+    tbb::global_control limit_;
+#else
+    {
+        (void)threads;
+    }
+#endif
+};
 
 }  // namespace results_testing

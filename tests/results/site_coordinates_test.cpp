@@ -23,22 +23,6 @@ namespace {
 
 using namespace results_testing;
 
-// The receptors layer's points.
-std::vector<std::pair<double, double>> receptorPoints(const std::string& gpkg) {
-    GDALAllRegister();
-    GDALDatasetUniquePtr dataset(GDALDataset::FromHandle(
-        GDALOpenEx(gpkg.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
-    std::vector<std::pair<double, double>> points;
-    if (!dataset) return points;
-    OGRLayer* layer = dataset->GetLayerByName("receptors");
-    if (!layer) return points;
-    for (auto& feature : *layer) {
-        const OGRPoint* point = feature->GetGeometryRef()->toPoint();
-        points.emplace_back(point->getX(), point->getY());
-    }
-    return points;
-}
-
 class SiteCoordinates : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,10 +56,10 @@ TEST_F(SiteCoordinates, TheSiteFileBesideTheDeckPlacesTheOutputsAsTheRightOption
     ASSERT_EQ(carried.status, 0) << carried.err;
     EXPECT_NE(carried.err.find("site.deck.site.json: note: the outputs in EPSG:32633"), std::string::npos)
         << carried.err;
-    const auto expected = receptorPoints(dir.file("typed/results.gpkg"));
+    const auto expected = gpkgReceptorPoints(dir.file("typed/results.gpkg"));
     ASSERT_EQ(expected.size(), 3u);
     EXPECT_EQ(expected.front(), (std::pair<double, double>{513300.0, 4476800.0}));
-    EXPECT_EQ(receptorPoints(dir.file("carried/results.gpkg")), expected);
+    EXPECT_EQ(gpkgReceptorPoints(dir.file("carried/results.gpkg")), expected);
     // The same options again agree with the file, to a hundredth of a metre.
     EXPECT_EQ(run("again", {"--crs", "EPSG:32633", "--origin", "512300.004,4476799.996"}).status, 0);
     // --site names a file anywhere.
@@ -83,7 +67,7 @@ TEST_F(SiteCoordinates, TheSiteFileBesideTheDeckPlacesTheOutputsAsTheRightOption
     writeSite(dir.file("elsewhere.json"));
     const Outcome named = run("named", {"--site", dir.file("elsewhere.json")});
     ASSERT_EQ(named.status, 0) << named.err;
-    EXPECT_EQ(receptorPoints(dir.file("named/results.gpkg")).front(), (std::pair<double, double>{513400.0, 4476800.0}));
+    EXPECT_EQ(gpkgReceptorPoints(dir.file("named/results.gpkg")).front(), (std::pair<double, double>{513400.0, 4476800.0}));
 }
 
 TEST_F(SiteCoordinates, ASystemKnownOnlyByItsWktText) {
@@ -100,7 +84,7 @@ TEST_F(SiteCoordinates, ASystemKnownOnlyByItsWktText) {
     writeSite(deck + ".site.json");
     const Outcome fromWkt = run("wkt");
     ASSERT_EQ(fromWkt.status, 0) << fromWkt.err;
-    EXPECT_EQ(receptorPoints(dir.file("wkt/results.gpkg")).front(), (std::pair<double, double>{513300.0, 4476800.0}));
+    EXPECT_EQ(gpkgReceptorPoints(dir.file("wkt/results.gpkg")).front(), (std::pair<double, double>{513300.0, 4476800.0}));
 }
 
 TEST_F(SiteCoordinates, RefusesWhatDisagreesOrLiesOutsideTheSystem) {
@@ -172,10 +156,10 @@ TEST_F(SiteCoordinates, ASiteWithoutASystemLeavesTheChoiceToTheOptions) {
     const Outcome local = run("local");
     ASSERT_EQ(local.status, 0) << local.err;
     EXPECT_NE(local.err.find("gives no coordinate system"), std::string::npos) << local.err;
-    EXPECT_EQ(receptorPoints(dir.file("local/results.gpkg")).front(), (std::pair<double, double>{1000.0, 0.0}));
+    EXPECT_EQ(gpkgReceptorPoints(dir.file("local/results.gpkg")).front(), (std::pair<double, double>{1000.0, 0.0}));
     const Outcome given = run("given", {"--crs", "EPSG:32633", "--origin", "512300,4476800"});
     ASSERT_EQ(given.status, 0) << given.err;
-    EXPECT_EQ(receptorPoints(dir.file("given/results.gpkg")).front(), (std::pair<double, double>{513300.0, 4476800.0}));
+    EXPECT_EQ(gpkgReceptorPoints(dir.file("given/results.gpkg")).front(), (std::pair<double, double>{513300.0, 4476800.0}));
 }
 
 // A DEM in zone 33N around the site: a cone 300 m high on ground at 100 m,

@@ -20,19 +20,6 @@ namespace {
 
 using namespace results_testing;
 
-std::vector<std::pair<double, double>> receptorPoints(const std::string& gpkg) {
-    GDALAllRegister();
-    GDALDatasetUniquePtr dataset(GDALDataset::FromHandle(
-        GDALOpenEx(gpkg.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
-    std::vector<std::pair<double, double>> points;
-    if (!dataset) return points;
-    for (auto& feature : *dataset->GetLayerByName("receptors")) {
-        const OGRPoint* point = feature->GetGeometryRef()->toPoint();
-        points.emplace_back(point->getX(), point->getY());
-    }
-    return points;
-}
-
 TEST(SiteRoundTrip, KobuSitesSiteFilePlacesTheResultsAsTheRightCrsAndOriginDo) {
     TempDir dir;
     // A hill 2 km north-east of the source, in zone 33N.
@@ -69,16 +56,16 @@ TEST(SiteRoundTrip, KobuSitesSiteFilePlacesTheResultsAsTheRightCrsAndOriginDo) {
     ASSERT_EQ(typed.status, 0) << typed.err;
     const Outcome carried = run("carried", {"--site", siteFile});
     ASSERT_EQ(carried.status, 0) << carried.err;
-    const auto expected = receptorPoints(dir.file("typed/results.gpkg"));
+    const auto expected = gpkgReceptorPoints(dir.file("typed/results.gpkg"));
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(receptorPoints(dir.file("carried/results.gpkg")), expected);
+    EXPECT_EQ(gpkgReceptorPoints(dir.file("carried/results.gpkg")), expected);
     // The first ring's first receptor 1 km from the source, where the site is.
     EXPECT_NEAR(std::hypot(expected.front().first - 500000.4, expected.front().second - 4999999.7), 1000.0, 1.0);
     // Beside the deck, it needs no --site.
     std::filesystem::copy_file(siteFile, deck + ".site.json");
     const Outcome beside = run("beside", {});
     ASSERT_EQ(beside.status, 0) << beside.err;
-    EXPECT_EQ(receptorPoints(dir.file("beside/results.gpkg")), expected);
+    EXPECT_EQ(gpkgReceptorPoints(dir.file("beside/results.gpkg")), expected);
     // And its report draws the terrain from the site file's DEM.
     const Outcome page = runResults({deck, dir.file("site.conc"), dir.file("site.met"), "--out", dir.file("page"),
                                      "--formats", "html"});
